@@ -17,17 +17,20 @@ constexpr std::size_t readBufferSize = 1 << 16;
 // Characters of a record line besides its data: ":", count, address, type, checksum.
 constexpr std::size_t recordOverhead = 1 + 2 + 4 + 2 + 2;
 
+// Digit value of every character code: 0-15 for 0-9, A-F, a-f; -1 for all others.
+constexpr std::array<std::int8_t, 256> hexDigitValue = [] {
+    std::array<std::int8_t, 256> value{};
+    for (int c = 0; c < 256; ++c)
+        value[c] = c >= '0' && c <= '9'   ? static_cast<std::int8_t>(c - '0')
+                   : c >= 'A' && c <= 'F' ? static_cast<std::int8_t>(c - 'A' + 10)
+                   : c >= 'a' && c <= 'f' ? static_cast<std::int8_t>(c - 'a' + 10)
+                                          : std::int8_t{-1};
+    return value;
+}();
+
 } // namespace
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+int hexDigit(char c) { return hexDigitValue[static_cast<unsigned char>(c)]; }
 
 int hexByte(std::string_view text, std::size_t pos) {
     if (pos >= text.size() || text.size() - pos < 2)
@@ -82,16 +85,35 @@ bool InputReader::readLine(std::string &line) {
     for (;;) {
         if (position_ == end_ && !refill())
             return !line.empty(); // a last line without a line feed still counts
-        char c = buffer_[position_++];
-        if (c == '\n') {
+        const char *text = buffer_.data() + position_;
+        const std::size_t available = end_ - position_;
+        const void *lineFeed = std::memchr(text, '\n', available);
+        const std::size_t span =
+            lineFeed != nullptr ? static_cast<const char *>(lineFeed) - text : available;
+        // Store the characters before the line feed in runs between CRs, which are dropped.
+        std::size_t used = 0;
+        while (used < span) {
+            if (text[used] == '\r') {
+                ++used;
+                continue;
+            }
+            const void *cr = std::memchr(text + used, '\r', span - used);
+            std::size_t run = cr != nullptr ? static_cast<const char *>(cr) - (text + used)
+                                            : span - used;
+            std::size_t take = std::min(run, maxLineLength - line.size());
+            line.append(text + used, take);
+            used += take;
+            if (line.size() == maxLineLength) {
+                position_ += used;
+                return true; // cut: the next character starts the next line
+            }
+        }
+        position_ += span;
+        if (lineFeed != nullptr) {
+            ++position_;
             ++physicalLine_;
             return true;
         }
-        if (c == '\r')
-            continue;
-        line.push_back(c);
-        if (line.size() == maxLineLength)
-            return true; // cut: the next character starts the next line
     }
 }
 
