@@ -27,8 +27,7 @@ void applyOption(const std::string &option, RunState &state) {
 // Opens the input in binary mode; throws "Fatal: can't open file:<name>".
 std::FILE *openInput(const std::string &name) {
     std::FILE *file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr)
-        throw FatalError("Fatal: can't open file:" + name);
+    if (file == nullptr) throw FatalError("Fatal: can't open file:" + name);
     return file;
 }
 
@@ -38,12 +37,10 @@ bool parseCommandLine(const std::vector<std::string> &args, RunState &state) {
     std::size_t next = 0;
     while (next < args.size() && !args[next].empty() && args[next][0] == '-')
         applyOption(args[next++], state);
-    if (args.size() - next < 2)
-        return false;
+    if (args.size() - next < 2) return false;
     state.inputName = args[next];
     state.dxName = args[next + 1];
-    if (args.size() - next > 2)
-        state.isxName = args[next + 2]; // further arguments are ignored
+    if (args.size() - next > 2) state.isxName = args[next + 2]; // further arguments are ignored
     return true;
 }
 

@@ -13,13 +13,12 @@
 namespace quillon {
 
 // Printed when fewer than two file arguments are given.
-inline constexpr std::string_view usageText =
-    "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
-    "quillon infile.hex outfile.dx\n"
-    "\t-b\tbinary\n"
-    "\t-s<start>\n"
-    " or\n"
-    "quillon infile.hex outfile.dx symfile.isx\n";
+inline constexpr std::string_view usageText = "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
+                                              "quillon infile.hex outfile.dx\n"
+                                              "\t-b\tbinary\n"
+                                              "\t-s<start>\n"
+                                              " or\n"
+                                              "quillon infile.hex outfile.dx symfile.isx\n";
 
 // Reads options and file names (args without the program name); false when
 // fewer than two file arguments follow the options.

@@ -1,7 +1,7 @@
-// Input lines, raw blocks and Intel HEX record fields. Lines are cut as the
-// converter has always cut them (255 characters, CR dropped anywhere) but a
-// last line without a line feed is kept. Record fields are read only inside
-// the line; any fault is reported to the caller, which makes it fatal.
+// Input lines, raw blocks and Intel HEX record fields. Lines are cut at 255
+// characters and every CR is dropped; a last line without a line feed is kept.
+// Record fields are read only inside the line; any fault is reported to the
+// caller, which makes it fatal.
 #include "hex_reader.h"
 
 #include <algorithm>
@@ -30,23 +30,22 @@ constexpr std::array<std::int8_t, 256> hexDigitValue = [] {
 
 } // namespace
 
-int hexDigit(char c) { return hexDigitValue[static_cast<unsigned char>(c)]; }
+int hexDigit(char c) {
+    return hexDigitValue[static_cast<unsigned char>(c)];
+}
 
 int hexByte(std::string_view text, std::size_t pos) {
-    if (pos >= text.size() || text.size() - pos < 2)
-        return -1;
+    if (pos >= text.size() || text.size() - pos < 2) return -1;
     int high = hexDigit(text[pos]);
     int low = hexDigit(text[pos + 1]);
-    if (high < 0 || low < 0)
-        return -1;
+    if (high < 0 || low < 0) return -1;
     return high * 16 + low;
 }
 
 int hexWord(std::string_view text, std::size_t pos) {
     int high = hexByte(text, pos);
     int low = hexByte(text, pos + 2);
-    if (high < 0 || low < 0)
-        return -1;
+    if (high < 0 || low < 0) return -1;
     return high * 256 + low;
 }
 
@@ -60,17 +59,14 @@ InputReader::InputReader(std::FILE *file, std::string name)
     : file_(file), name_(std::move(name)), buffer_(readBufferSize) {}
 
 InputReader::~InputReader() {
-    if (file_ != nullptr)
-        std::fclose(file_);
+    if (file_ != nullptr) std::fclose(file_);
 }
 
 bool InputReader::refill() {
-    if (atEnd_)
-        return false;
+    if (atEnd_) return false;
     std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     if (got == 0) {
-        if (std::ferror(file_))
-            throw FatalError("Fatal: can't read file:" + name_);
+        if (std::ferror(file_)) throw FatalError("Fatal: can't read file:" + name_);
         atEnd_ = true;
         return false;
     }
@@ -98,8 +94,8 @@ bool InputReader::readLine(std::string &line) {
                 continue;
             }
             const void *cr = std::memchr(text + used, '\r', span - used);
-            std::size_t run = cr != nullptr ? static_cast<const char *>(cr) - (text + used)
-                                            : span - used;
+            std::size_t run =
+                cr != nullptr ? static_cast<const char *>(cr) - (text + used) : span - used;
             std::size_t take = std::min(run, maxLineLength - line.size());
             line.append(text + used, take);
             used += take;
@@ -118,8 +114,7 @@ bool InputReader::readLine(std::string &line) {
 }
 
 std::size_t InputReader::readBlock(std::uint8_t *out, std::size_t capacity) {
-    if (position_ == end_ && !refill())
-        return 0;
+    if (position_ == end_ && !refill()) return 0;
     std::size_t count = std::min(capacity, end_ - position_);
     std::memcpy(out, buffer_.data() + position_, count);
     position_ += count;
@@ -128,30 +123,24 @@ std::size_t InputReader::readBlock(std::uint8_t *out, std::size_t capacity) {
 
 RecordFault parseRecord(std::string_view line, HexRecord &record) {
     int count = hexByte(line, 1);
-    if (count < 0)
-        return RecordFault::countField;
+    if (count < 0) return RecordFault::countField;
     if (line.size() < recordOverhead + 2 * static_cast<std::size_t>(count))
         return RecordFault::tooShort;
     int address = hexWord(line, 3);
-    if (address < 0)
-        return RecordFault::addressField;
+    if (address < 0) return RecordFault::addressField;
     int type = hexByte(line, 7);
-    if (type < 0)
-        return RecordFault::typeField;
+    if (type < 0) return RecordFault::typeField;
 
     unsigned sum = count + (address >> 8) + (address & 0xFF) + type;
     for (int i = 0; i < count; ++i) {
         int value = hexByte(line, 9 + 2 * static_cast<std::size_t>(i));
-        if (value < 0)
-            return RecordFault::dataField;
+        if (value < 0) return RecordFault::dataField;
         record.data[i] = static_cast<std::uint8_t>(value);
         sum += value;
     }
     int checksum = hexByte(line, 9 + 2 * static_cast<std::size_t>(count));
-    if (checksum < 0)
-        return RecordFault::checksumField;
-    if ((sum + checksum) % 256 != 0)
-        return RecordFault::checksum;
+    if (checksum < 0) return RecordFault::checksumField;
+    if ((sum + checksum) % 256 != 0) return RecordFault::checksum;
 
     record.count = count;
     record.address = static_cast<std::uint16_t>(address);

@@ -84,10 +84,10 @@ static_assert(recordFaultText.size() == static_cast<std::size_t>(RecordFault::ch
 //   column 1 ":", 2-3 count, 4-7 address (high byte first), 8-9 type,
 //   10 on count data bytes, then the checksum: two's complement of the byte sum.
 struct HexRecord {
-    int count = 0;                         // number of data bytes
-    std::uint16_t address = 0;             // load address of the first data byte
-    int type = 0;                          // 0 data; any other value ends the data
-    std::array<std::uint8_t, 256> data{};  // the data bytes
+    int count = 0;                        // number of data bytes
+    std::uint16_t address = 0;            // load address of the first data byte
+    int type = 0;                         // 0 data; any other value ends the data
+    std::array<std::uint8_t, 256> data{}; // the data bytes
 };
 
 // Decodes the record line (its ":" already checked) into record; the first fault found.

@@ -30,19 +30,20 @@ void writeFill(OutputFile &dx, std::size_t count) {
 // Ends an image: the DX file goes back to its start, where a consumer that wants the
 // image descriptor in front of the image would need it. Nothing is written there;
 // the seek fails harmlessly on a pipe, so only the flush before it is checked.
-void endImage(OutputFile &dx) { (void)dx.seekStart(); }
+void endImage(OutputFile &dx) {
+    (void)dx.seekStart();
+}
 
 } // namespace
 
-void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data,
-                  std::uint16_t address, int count) {
+void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std::uint16_t address,
+                  int count) {
     if (!state.imageStarted) {
         state.imageStarted = true;
         state.imageStart = address;
         state.nextAddress = address;
     }
-    if (address < state.nextAddress)
-        throw FatalError("fatal:address back!");
+    if (address < state.nextAddress) throw FatalError("fatal:address back!");
     writeFill(dx, static_cast<std::uint16_t>(address - state.nextAddress));
     dx.write(data, static_cast<std::size_t>(count));
     state.nextAddress = static_cast<std::uint16_t>(address + count);
@@ -52,13 +53,10 @@ void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx) {
     std::string line;
     HexRecord record;
     while (input.readLine(line)) {
-        if (line.empty() || line[0] != ':')
-            throw FatalError("fatal:err :");
+        if (line.empty() || line[0] != ':') throw FatalError("fatal:err :");
         RecordFault fault = parseRecord(line, record);
-        if (fault != RecordFault::none)
-            recordFault(input, fault);
-        if (record.type != 0)
-            break; // end of the data; the symbol lines follow this line
+        if (fault != RecordFault::none) recordFault(input, fault);
+        if (record.type != 0) break; // end of the data; the symbol lines follow this line
         putImageData(state, dx, record.data.data(), record.address, record.count);
     }
     endImage(dx);
@@ -81,11 +79,22 @@ ImageDescriptor imageDescriptor(const RunState &state) {
     std::uint16_t last = state.binaryMode
                              ? static_cast<std::uint16_t>(start + state.bytesCopied - 1)
                              : static_cast<std::uint16_t>(state.nextAddress - 1);
-    return {'A', 'R', 'A', 'M', 'D', 'A', 'T', 'A',
-            static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>(start >> 8),
-            0, 0,
-            static_cast<std::uint8_t>(last & 0xFF), static_cast<std::uint8_t>(last >> 8),
-            0, 0};
+    return {'A',
+            'R',
+            'A',
+            'M',
+            'D',
+            'A',
+            'T',
+            'A',
+            static_cast<std::uint8_t>(start & 0xFF),
+            static_cast<std::uint8_t>(start >> 8),
+            0,
+            0,
+            static_cast<std::uint8_t>(last & 0xFF),
+            static_cast<std::uint8_t>(last >> 8),
+            0,
+            0};
 }
 
 } // namespace quillon

@@ -13,15 +13,21 @@ constexpr std::size_t nameColumn = 7;  // column 8, from 0
 } // namespace
 
 std::array<std::uint8_t, 9> isxHeader(std::uint16_t count) {
-    return {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04,
-            static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)};
+    return {0x01,
+            0x00,
+            0x00,
+            0x00,
+            0x00,
+            0x00,
+            0x04,
+            static_cast<std::uint8_t>(count & 0xFF),
+            static_cast<std::uint8_t>(count >> 8)};
 }
 
 SymbolLine readSymbolLine(const std::string &line) {
     SymbolLine symbol;
     symbol.value = scanHex(line, valueColumn);
-    if (line.size() > nameColumn)
-        symbol.name = std::string_view(line).substr(nameColumn);
+    if (line.size() > nameColumn) symbol.name = std::string_view(line).substr(nameColumn);
     return symbol;
 }
 
@@ -40,13 +46,11 @@ void writeIsxFile(RunState &state, InputReader &input, OutputFile &isx) {
     isx.write(isxHeader(0).data(), 9);
     std::string line;
     while (input.readLine(line)) {
-        if (line.empty() || line[0] != ';')
-            continue;
+        if (line.empty() || line[0] != ';') continue;
         writeIsxSymbol(isx, readSymbolLine(line));
         ++state.symbolCount;
     }
-    if (!isx.seekStart())
-        throw FatalError("Fatal: can't write file:" + isx.name());
+    if (!isx.seekStart()) throw FatalError("Fatal: can't write file:" + isx.name());
     isx.write(isxHeader(state.symbolCount).data(), 9);
 }
 

@@ -42,14 +42,14 @@ struct RunState {
     std::optional<std::string> isxName; // third file argument: the ISX file, if given
 
     // DX image
-    bool imageStarted = false;          // a data record has set the image start
-    std::uint16_t imageStart = 0;       // address of the image's first byte (HEX mode)
-    std::uint16_t nextAddress = 0;      // next free address of the image (HEX mode)
-    std::uint64_t bytesCopied = 0;      // bytes copied in binary mode
-    ImageDescriptor imageDescriptor{};  // built once the image is complete; never written
+    bool imageStarted = false;         // a data record has set the image start
+    std::uint16_t imageStart = 0;      // address of the image's first byte (HEX mode)
+    std::uint16_t nextAddress = 0;     // next free address of the image (HEX mode)
+    std::uint64_t bytesCopied = 0;     // bytes copied in binary mode
+    ImageDescriptor imageDescriptor{}; // built once the image is complete; never written
 
     // ISX file
-    std::uint16_t symbolCount = 0;      // symbol records written so far
+    std::uint16_t symbolCount = 0; // symbol records written so far
 };
 
 } // namespace quillon

@@ -38,7 +38,8 @@ ReadLines readAllLines(const std::string &bytes) {
 
 TEST(HexDigit, AcceptsExactlyTheHexadecimalDigits) {
     const std::string digits = "0123456789ABCDEFabcdef";
-    const int values[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 10, 11, 12, 13, 14, 15};
+    const int values[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                          11, 12, 13, 14, 15, 10, 11, 12, 13, 14, 15};
     for (int c = 0; c < 256; ++c) {
         auto position = digits.find(static_cast<char>(c));
         int expected = position == std::string::npos ? -1 : values[position];
@@ -53,10 +54,9 @@ TEST(HexByte, ReadsTwoDigitsAndNeverPastTheEnd) {
         int expected;
     };
     const Row rows[] = {
-        {"00", 0, 0x00},  {"FF", 0, 0xFF},  {"ff", 0, 0xFF},  {"aB", 0, 0xAB},
-        {"x7F", 1, 0x7F}, {"G0", 0, -1},    {"0G", 0, -1},    {" 1", 0, -1},
-        {"+1", 0, -1},    {"0", 0, -1},     {"", 0, -1},      {"12", 1, -1},
-        {"12", 2, -1},    {"12", 9, -1},
+        {"00", 0, 0x00}, {"FF", 0, 0xFF}, {"ff", 0, 0xFF}, {"aB", 0, 0xAB}, {"x7F", 1, 0x7F},
+        {"G0", 0, -1},   {"0G", 0, -1},   {" 1", 0, -1},   {"+1", 0, -1},   {"0", 0, -1},
+        {"", 0, -1},     {"12", 1, -1},   {"12", 2, -1},   {"12", 9, -1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE("\"" + row.text + "\" at " + std::to_string(row.pos));
@@ -120,7 +120,8 @@ TEST(ReadLine, CutsLinesAsDescribed) {
         {"255 characters then LF: the LF ends an empty next line", x255 + "\n", {x255, ""}},
         {"256th character starts the next line", x255 + "y\n", {x255, "y"}},
         {"long last line without LF", x255 + x255 + "zz", {x255, x255, "zz"}},
-        {"dropped CRs do not count", std::string(254, 'x') + "\ryz\n",
+        {"dropped CRs do not count",
+         std::string(254, 'x') + "\ryz\n",
          {std::string(254, 'x') + "y", "z"}},
     };
     for (const Row &row : rows) {
@@ -208,15 +209,15 @@ TEST(ParseRecord, NamesTheFirstFault) {
         {":0", RecordFault::countField},
         {":G2000000112233", RecordFault::countField},
         {":00", RecordFault::tooShort},
-        {":00000001F", RecordFault::tooShort},       // checksum cut to one digit
-        {":020000001122", RecordFault::tooShort},    // no checksum
+        {":00000001F", RecordFault::tooShort},    // checksum cut to one digit
+        {":020000001122", RecordFault::tooShort}, // no checksum
         {":10000000", RecordFault::tooShort},
         {":0200X0001122CB", RecordFault::addressField},
         {":020000G01122CB", RecordFault::typeField},
         {":020000001G22CB", RecordFault::dataField},
         {":0200000011 2CB", RecordFault::dataField},
         {":020000001122CG", RecordFault::checksumField},
-        {":020000001122CC", RecordFault::checksum},  // CB would be right
+        {":020000001122CC", RecordFault::checksum}, // CB would be right
         {":00000001FE", RecordFault::checksum},
     };
     for (const Row &row : rows) {

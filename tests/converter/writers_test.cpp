@@ -23,7 +23,7 @@ TEST(IsxHeader, CarriesTheCountLowByteFirst) {
     auto header = isxHeader(0x0102);
     EXPECT_EQ(asString(header.data(), header.size()),
               std::string("\x01\x00\x00\x00\x00\x00\x04" // fixed header bytes
-                          "\x02\x01",                     // count 0x0102
+                          "\x02\x01",                    // count 0x0102
                           9));
 }
 
@@ -35,7 +35,7 @@ TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
     };
     const Row rows[] = {
         {"; 1A2B START", 0x1A2B, "START"},
-        {"; 1A2B ", 0x1A2B, ""},              // exactly 7 characters: empty name
+        {"; 1A2B ", 0x1A2B, ""},               // exactly 7 characters: empty name
         {";x0010xMY NAME", 0x0010, "MY NAME"}, // any separator characters
         {"; zzzz NAME", 0x0000, "NAME"},       // no digit: the value is 0
         {";\tbeef\tloop", 0xBEEF, "loop"},     // any separators
@@ -58,13 +58,13 @@ TEST(WriteIsxSymbol, WritesLengthNameZerosValue) {
         writeIsxSymbol(isx, SymbolLine{0x00FF, ""});
         isx.close();
     }
-    EXPECT_EQ(readFile(dir / "a.isx"), std::string("\x05"                 // name length 5
-                                                   "START"                // name
-                                                   "\x00\x00"             // two zero bytes
-                                                   "\x2B\x1A"             // value 0x1A2B
-                                                   "\x00"                 // name length 0
-                                                   "\x00\x00"             // two zero bytes
-                                                   "\xFF\x00",            // value 0x00FF
+    EXPECT_EQ(readFile(dir / "a.isx"), std::string("\x05"      // name length 5
+                                                   "START"     // name
+                                                   "\x00\x00"  // two zero bytes
+                                                   "\x2B\x1A"  // value 0x1A2B
+                                                   "\x00"      // name length 0
+                                                   "\x00\x00"  // two zero bytes
+                                                   "\xFF\x00", // value 0x00FF
                                                    15));
 }
 
@@ -73,10 +73,10 @@ TEST(ImageDescriptor, DescribesTheHexImage) {
     state.imageStart = 0x0100;
     state.nextAddress = 0x0126;
     ImageDescriptor d = imageDescriptor(state);
-    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA" // tag
-                                                        "\x00\x01" // start 0x0100
-                                                        "\x00\x00" // zeros
-                                                        "\x25\x01" // last byte 0x0125
+    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA"  // tag
+                                                        "\x00\x01"  // start 0x0100
+                                                        "\x00\x00"  // zeros
+                                                        "\x25\x01"  // last byte 0x0125
                                                         "\x00\x00", // zeros
                                                         16));
 }
@@ -87,10 +87,10 @@ TEST(ImageDescriptor, DescribesTheBinaryCopyFromTheStartOption) {
     state.startAddress = 0x8000;
     state.bytesCopied = 0x10;
     ImageDescriptor d = imageDescriptor(state);
-    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA" // tag
-                                                        "\x00\x80" // start 0x8000 (-s)
-                                                        "\x00\x00" // zeros
-                                                        "\x0F\x80" // last byte 0x800F
+    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA"  // tag
+                                                        "\x00\x80"  // start 0x8000 (-s)
+                                                        "\x00\x00"  // zeros
+                                                        "\x0F\x80"  // last byte 0x800F
                                                         "\x00\x00", // zeros
                                                         16));
 }
