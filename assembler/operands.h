@@ -38,6 +38,7 @@ enum OperandMode : uint8_t {
     ModeIndexIX = 55,   // (ix) or disp(ix)
     ModeIndexIY = 56,   // (iy) or disp(iy)
     ModeIndAddr = 57,   // (expression)
+    ModeBadIndirect = 59, // (i) (r) (af) (af'): error a, accepted by no instruction
 };
 
 // Reads one operand into e; returns its mode (never 0), also stored in e.mode.

@@ -15,6 +15,8 @@ OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
     failed_ = fd_ < 0;
 }
 
+OutputFile::OutputFile(int fd, std::string name) : name_(std::move(name)), fd_(fd), ownsFd_(false) {}
+
 OutputFile::~OutputFile() { close(); }
 
 void OutputFile::write(std::string_view text) {
@@ -64,7 +66,7 @@ bool OutputFile::close() {
     if (fd_ < 0)
         return !failed_;
     flush();
-    if (::close(fd_) != 0)
+    if (ownsFd_ && ::close(fd_) != 0)
         failed_ = true;
     fd_ = -1;
     return !failed_;

@@ -14,6 +14,8 @@ class OutputFile {
   public:
     // Creates (truncates) the file; `ok()` tells whether that worked.
     explicit OutputFile(std::string name);
+    // Writes to an open descriptor (standard error), which close() leaves open.
+    OutputFile(int fd, std::string name);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
@@ -39,6 +41,7 @@ class OutputFile {
     static constexpr size_t Capacity = 1 << 16;
     std::string name_;
     int fd_ = -1;
+    bool ownsFd_ = true;
     bool failed_ = false;
     size_t used_ = 0;
     char buffer_[Capacity];

@@ -31,6 +31,74 @@ inline constexpr int HashChains = 64; // chains of symbolHash and mnemonicHash
 // A name field: 8 bytes, NUL-padded; a name of exactly 8 has no terminator.
 using Name = std::array<char, NameLength>;
 
+// Open-addressing map from a 64-bit key (a case-folded name, or a scope and
+// number) to a record, kept beside the hash chains so that a lookup never
+// walks a long chain. Each key is entered once; the table doubles at half load.
+template <class T> class KeyIndex {
+  public:
+    // The record entered under key, or nullptr.
+    T *find(uint64_t key) const {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t i = slotOf(key);; i = (i + 1) & mask_) {
+            const Slot &slot = slots_[i];
+            if (slot.value == nullptr)
+                return nullptr;
+            if (slot.key == key)
+                return slot.value;
+        }
+    }
+    // Enters value under key, which must not be present yet.
+    void insert(uint64_t key, T *value) {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        place(key, value);
+        ++count_;
+    }
+    // Enters value under key, replacing the record entered there before.
+    void assign(uint64_t key, T *value) {
+        if (!slots_.empty())
+            for (size_t i = slotOf(key); slots_[i].value != nullptr; i = (i + 1) & mask_)
+                if (slots_[i].key == key) {
+                    slots_[i].value = value;
+                    return;
+                }
+        insert(key, value);
+    }
+    size_t size() const { return count_; } // keys entered
+
+  private:
+    struct Slot {
+        uint64_t key = 0;
+        T *value = nullptr; // nullptr: empty slot
+    };
+    size_t slotOf(uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+    }
+    void place(uint64_t key, T *value) {
+        size_t i = slotOf(key);
+        while (slots_[i].value != nullptr)
+            i = (i + 1) & mask_;
+        slots_[i] = Slot{key, value};
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        size_t capacity = old.empty() ? 256 : 2 * old.size();
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        shift_ = 64;
+        for (size_t c = capacity; c > 1; c >>= 1)
+            --shift_;
+        for (const Slot &slot : old)
+            if (slot.value != nullptr)
+                place(slot.key, slot.value);
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+    int shift_ = 64;
+};
+
 // Symbol flag bits.
 inline constexpr uint8_t SymGlobal = 0x01;       // global (name::, ==, .globl, -g, -a)
 inline constexpr uint8_t SymAssigned = 0x02;     // value set by "=" or "=="
@@ -196,7 +264,7 @@ inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
 struct LineAbandoned {};
 
 // Thrown for the fatal conditions of the run (command line, files, memory);
-// main prints `message` on standard error and exits with `status`.
+// runAssembler prints `message` on standard error and returns `status`.
 struct FatalError {
     std::string message; // complete text, newline included
     int status = 1;      // exit status
@@ -220,6 +288,7 @@ struct Assembler {
     std::unique_ptr<OutputFile> listFile;   // LST, when created
     std::unique_ptr<OutputFile> objectFile; // REL, when created
     std::unique_ptr<OutputFile> symbolFile; // SYM, when created
+    std::unique_ptr<OutputFile> console;    // standard error, buffered (none: errors not shown)
 
     // Pass state
     int pass = 0;                  // 0, 1 or 2
@@ -239,6 +308,7 @@ struct Assembler {
     // Errors
     char lineErrors[MaxLineErrors + 1] = {}; // letters of this line, in order raised
     int lineErrorCount = 0;                  // letters recorded in lineErrors
+    unsigned errorLinesShown = 0;            // console error lines written in pass 2
 
     // Tables
     std::array<Symbol *, HashChains> symbolHash{};          // symbol chains
@@ -250,6 +320,10 @@ struct Assembler {
     std::deque<Symbol> symbolStore;             // allocation of Symbols (never moved)
     std::deque<LocalLabel> localStore;          // allocation of LocalLabels
     std::deque<Area> areaStore;                 // allocation of Areas
+    KeyIndex<Symbol> symbolIndex;               // folded name -> the Symbol its chain walk finds
+    KeyIndex<const Mnemonic> mnemonicIndex;     // folded name -> the row its chain walk finds
+    KeyIndex<Area> areaIndex;                   // folded name -> the Area the list walk finds
+    KeyIndex<LocalLabel> localIndex;            // scope and number 0..127 -> the LocalLabel
 
     // Line assembler
     uint8_t listMode = ListNone;  // how the line is listed
@@ -257,6 +331,7 @@ struct Assembler {
     char titleText[TextCapacity + 1] = {};    // .title
     char subtitleText[TextCapacity + 1] = {}; // .sbttl
     Name moduleName{};                        // .module, empty until set
+    int moduleCount = 0;                      // .module statements read in this pass
 
     // Encoder
     uint16_t hd64Enabled = 0; // nonzero after .hd64 in this pass
