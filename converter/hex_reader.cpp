@@ -66,7 +66,7 @@ bool InputReader::refill() {
     if (atEnd_) return false;
     std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     if (got == 0) {
-        if (std::ferror(file_)) throw FatalError("Fatal: can't read file:" + name_);
+        if (std::ferror(file_)) throw IoError("Fatal: can't read file:" + name_);
         atEnd_ = true;
         return false;
     }

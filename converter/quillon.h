@@ -21,6 +21,13 @@ class FatalError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A file that cannot be read or written completely. Reported on the error
+// stream, since it is a failure of the host rather than of the input.
+class IoError : public FatalError {
+  public:
+    using FatalError::FatalError;
+};
+
 // Longest line readLine stores; the characters after it start the next line.
 inline constexpr std::size_t maxLineLength = 255;
 

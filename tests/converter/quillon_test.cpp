@@ -363,6 +363,7 @@ struct FileRow {
     std::string dxName;
     std::optional<std::string> isxName;
     std::string message;
+    bool onErrorStream;            // write failures go to standard error
     std::optional<std::string> dx; // out.dx afterwards
 };
 
@@ -374,30 +375,35 @@ TEST(QuillonFiles, FileFailuresAreFatal) {
          "nodir/out.dx",
          std::nullopt,
          "Fatal: can't create file:nodir/out.dx\n",
+         false,
          std::nullopt},
         {"the ISX file cannot be created; the DX file is complete",
          {},
          "out.dx",
          "nodir/out.isx",
          "Fatal: can't create file:nodir/out.isx\n",
+         false,
          bytes({0x11, 0x22})},
         {"the DX file cannot be written",
          {},
          full,
          std::nullopt,
          "Fatal: can't write file:/dev/full\n",
+         true,
          std::nullopt},
         {"the DX copy cannot be written",
          {"-b"},
          full,
          std::nullopt,
          "Fatal: can't write file:/dev/full\n",
+         true,
          std::nullopt},
         {"the ISX file cannot be written; the DX file is complete",
          {},
          "out.dx",
          full,
          "Fatal: can't write file:/dev/full\n",
+         true,
          bytes({0x11, 0x22})},
     };
     for (const FileRow &row : rows) {
@@ -411,7 +417,8 @@ TEST(QuillonFiles, FileFailuresAreFatal) {
         run.cwd = dir.path();
         RunResult result = runProgram(quillonPath, args, run);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, row.message);
+        EXPECT_EQ(row.onErrorStream ? result.err : result.out, row.message);
+        EXPECT_EQ(row.onErrorStream ? result.out : result.err, "");
         EXPECT_EQ(contentsIfPresent(dir / "out.dx"), row.dx);
     }
 }
@@ -450,7 +457,7 @@ TEST(QuillonFiles, AnInputThatCannotBeReadIsFatal) {
         run.cwd = dir.path();
         RunResult result = runProgram(quillonPath, args, run);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "Fatal: can't read file:indir\n");
+        EXPECT_EQ(result.err, "Fatal: can't read file:indir\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "out.isx"));
     }
 }
