@@ -1,0 +1,137 @@
+// Code output and relocation: the location counter advances in every pass; in
+// pass 2 each byte also goes to the line's listing buffers and, with -o, into
+// the pending T/R pair. A pair always starts at the address of its first item
+// and is written before the location counter jumps (flushCode).
+#include "code_output.h"
+
+#include "object_file.h"
+
+namespace talbrin {
+
+namespace {
+
+bool writingObject(const Assembler &as) { return as.pass == 2 && as.optObject && as.objectFile; }
+
+// Appends w to record at length, in target byte order.
+void appendWord(uint8_t *record, int &length, uint16_t w) {
+    uint8_t low = static_cast<uint8_t>(w & 0xFF);
+    uint8_t high = static_cast<uint8_t>(w >> 8);
+    record[length++] = highByteFirst ? high : low;
+    record[length++] = highByteFirst ? low : high;
+}
+
+// The R entry of a relocatable item whose first T byte is at `index`.
+void appendRelocation(Assembler &as, const Expr &e, uint8_t mode, int index) {
+    uint16_t ref = e.flags != 0 ? e.symbol()->ref : e.area()->ref;
+    if (e.flags != 0)
+        mode |= RelSymbol;
+    as.relocRecord[as.relocLength++] = mode;
+    as.relocRecord[as.relocLength++] = static_cast<uint8_t>(index);
+    appendWord(as.relocRecord, as.relocLength, ref);
+}
+
+// A relocatable item of the T line: its value as a word plus its R entry.
+void emitRelocatableItem(Assembler &as, const Expr &e, uint8_t mode) {
+    reserveCode(as, 2, 4);
+    int index = as.codeLength;
+    appendWord(as.codeRecord, as.codeLength, e.value);
+    appendRelocation(as, e, mode, index);
+}
+
+} // namespace
+
+void emitByte(Assembler &as, uint16_t v) {
+    if (as.pass == 2) {
+        listByte(as, static_cast<uint8_t>(v & 0xFF), 0);
+        if (writingObject(as)) {
+            reserveCode(as, 1, 0);
+            as.codeRecord[as.codeLength++] = static_cast<uint8_t>(v & 0xFF);
+        }
+    }
+    ++as.dot.value;
+}
+
+void emitExprByte(Assembler &as, const Expr &e, uint8_t mode) {
+    if (e.isAbsolute()) {
+        emitByte(as, e.value);
+        return;
+    }
+    if (as.pass == 2) {
+        uint8_t itemMode = mode | RelByte | RelTwoByteField;
+        listByte(as, static_cast<uint8_t>(e.value & 0xFF), itemMode | MarkRelocatable);
+        if (writingObject(as))
+            emitRelocatableItem(as, e, itemMode);
+    }
+    ++as.dot.value;
+}
+
+void emitExprWord(Assembler &as, const Expr &e, uint8_t mode) {
+    if (as.pass == 2) {
+        if (e.isAbsolute()) {
+            listWord(as, e.value, 0);
+            if (writingObject(as)) {
+                reserveCode(as, 2, 0);
+                appendWord(as.codeRecord, as.codeLength, e.value);
+            }
+        } else {
+            listWord(as, e.value, mode | MarkRelocatable);
+            if (writingObject(as))
+                emitRelocatableItem(as, e, mode);
+        }
+    }
+    as.dot.value = static_cast<uint16_t>(as.dot.value + 2);
+}
+
+void flushCode(Assembler &as) {
+    if (as.optObject && as.objectFile)
+        writeCodeRecords(as);
+}
+
+void reserveCode(Assembler &as, int n, int m) {
+    if (as.codeLength + n > ObjectRecordSize || as.relocLength + m > ObjectRecordSize)
+        writeCodeRecords(as);
+    if (as.codeLength == 0) {
+        appendWord(as.codeRecord, as.codeLength, as.dot.value);
+        if (as.dot.area != nullptr) {
+            as.relocRecord[as.relocLength++] = 0;
+            as.relocRecord[as.relocLength++] = 0;
+            appendWord(as.relocRecord, as.relocLength, as.dot.area->ref);
+        }
+    }
+}
+
+void writeCodeRecords(Assembler &as) {
+    if (as.codeLength > 2 && as.objectFile) {
+        as.objectFile->put('T');
+        writeByteList(as, as.codeRecord, as.codeLength);
+        as.objectFile->put('\n');
+        as.objectFile->put('R');
+        writeByteList(as, as.relocRecord, as.relocLength);
+        as.objectFile->put('\n');
+    }
+    as.codeLength = 0;
+    as.relocLength = 0;
+}
+
+void listByte(Assembler &as, uint8_t b, uint16_t mark) {
+    if (as.lineByteCount >= LineByteCapacity)
+        return;
+    as.lineBytes[as.lineByteCount] = b;
+    as.lineMarks[as.lineByteCount] = mark;
+    ++as.lineByteCount;
+}
+
+void listWord(Assembler &as, uint16_t w, uint16_t mark) {
+    uint16_t highMark = mark != 0 ? static_cast<uint16_t>(mark | MarkHighByte) : 0;
+    uint8_t low = static_cast<uint8_t>(w & 0xFF);
+    uint8_t high = static_cast<uint8_t>(w >> 8);
+    if (highByteFirst) {
+        listByte(as, high, highMark);
+        listByte(as, low, mark);
+    } else {
+        listByte(as, low, mark);
+        listByte(as, high, highMark);
+    }
+}
+
+} // namespace talbrin

@@ -1,0 +1,27 @@
+// Code output and relocation: every emitted byte advances the location
+// counter; in pass 2 it also goes to the per-line listing buffers and, with
+// -o, into the pending T/R object line pair.
+#pragma once
+
+#include "talbrin.h"
+
+namespace talbrin {
+
+// An absolute byte (low 8 bits of v).
+void emitByte(Assembler &as, uint16_t v);
+// A byte from an Expr with its relocation; mode 0 or RelPcRelative.
+void emitExprByte(Assembler &as, const Expr &e, uint8_t mode);
+// A word from an Expr with its relocation; mode 0.
+void emitExprWord(Assembler &as, const Expr &e, uint8_t mode);
+// With -o: writes the pending pair (before the location counter jumps).
+void flushCode(Assembler &as);
+// Makes room for n code and m relocation bytes, starting a new pair if needed.
+void reserveCode(Assembler &as, int n, int m);
+// Writes the pending pair if it holds code, and empties both lines.
+void writeCodeRecords(Assembler &as);
+// Appends to lineBytes/lineMarks while there is room.
+void listByte(Assembler &as, uint8_t b, uint16_t mark);
+// Two listByte calls in target byte order.
+void listWord(Assembler &as, uint16_t w, uint16_t mark);
+
+} // namespace talbrin

@@ -1,0 +1,310 @@
+// Expression evaluator: precedence climbing over the binary operators, terms
+// read from the current line. Every value carries its relocation (absolute,
+// area-relative or external); only + and - may combine relocatable operands.
+// Priorities: * / % 10, + - 7, << >> 5, ^ 4, & 3, | 1 (so ^ binds above &).
+#include "expressions.h"
+
+#include "errors.h"
+#include "lexer.h"
+#include "tables.h"
+
+namespace talbrin {
+
+namespace {
+
+void setAbsolute(Expr &e, uint16_t value) {
+    e.mode = 1;
+    e.flags = 0;
+    e.value = value;
+    e.base = nullptr;
+}
+
+// True when the characters at the cursor are decimal digits followed by "$".
+bool temporaryLabelFollows(const Assembler &as) {
+    int i = as.lineCursor;
+    while (i < LineBufferSize - 1 && (charClass(static_cast<uint8_t>(as.lineBuffer[i])) & ClassDigit))
+        ++i;
+    return i < LineBufferSize - 1 && as.lineBuffer[i] == '$';
+}
+
+// The radix that a prefix character after a leading 0 selects, or 0.
+int prefixRadix(int c) {
+    switch (c) {
+    case 'X':
+    case 'x':
+        return 16;
+    case 'D':
+    case 'd':
+        return 10;
+    case 'O':
+    case 'o':
+    case 'Q':
+    case 'q':
+    case '@':
+        return 8;
+    case 'B':
+    case 'b':
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// True when the hexadecimal digits starting at the cursor end in the suffix H.
+bool hexSuffixFollows(const Assembler &as) {
+    int i = as.lineCursor;
+    while (i < LineBufferSize - 1 && (charClass(static_cast<uint8_t>(as.lineBuffer[i])) & ClassHex))
+        ++i;
+    return i < LineBufferSize - 1 && (as.lineBuffer[i] == 'H' || as.lineBuffer[i] == 'h');
+}
+
+// temporary label reference = digits "$"   (first digit c already read)
+void evalTemporaryLabel(Assembler &as, Expr &e, int c) {
+    unsigned number = 0;
+    while (charClass(c) & ClassDigit) {
+        number = (number * 10 + static_cast<unsigned>(c - '0')) & 0xFFFF;
+        c = getChar(as);
+    }
+    // c is the "$"
+    const LocalLabel *label = findLocalLabel(as, as.localScope, static_cast<int>(number));
+    if (label == nullptr) {
+        reportError(as, 'u');
+        return;
+    }
+    e.value = label->value;
+    e.base = label->area;
+}
+
+// number = ["0" prefix] hexdigits ["H"]   (first digit c already read)
+void evalNumber(Assembler &as, Expr &e, int c) {
+    int radix = as.radix;
+    if (c == '0') {
+        int next = static_cast<uint8_t>(as.lineBuffer[as.lineCursor]);
+        int chosen = prefixRadix(next);
+        // 0B0h and 0DEh are hexadecimal numbers, not prefixed ones.
+        bool hexDigitPrefix = next == 'B' || next == 'b' || next == 'D' || next == 'd';
+        if (chosen != 0 && !(hexDigitPrefix && hexSuffixFollows(as))) {
+            radix = chosen;
+            getChar(as);
+            c = getChar(as);
+        }
+    }
+    unsigned value = 0;
+    unsigned hex = 0;
+    while (charClass(c) & ClassHex) {
+        int digit = digitValue(c, 16);
+        value = (value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit)) & 0xFFFF;
+        hex = (hex * 16 + static_cast<unsigned>(digit)) & 0xFFFF;
+        c = getChar(as);
+    }
+    if (c == 'H' || c == 'h') {
+        e.value = static_cast<uint16_t>(hex);
+        return;
+    }
+    ungetChar(as, c);
+    e.value = static_cast<uint16_t>(value);
+}
+
+// symbol = name   (first letter c already read)
+void evalSymbol(Assembler &as, Expr &e, int c) {
+    Name name;
+    getIdentifier(as, name, c);
+    Symbol *symbol = lookupSymbol(as, name);
+    if (symbol->type == 1) {
+        e.value = symbol->value;
+        e.base = symbol->area;
+    } else if (symbol->flags & SymGlobal) {
+        e.flags = 1;
+        e.base = symbol;
+    } else {
+        reportError(as, 'u');
+    }
+}
+
+// unary = ("-" | "~" | ">" | "<") term
+void evalUnary(Assembler &as, Expr &e, int op) {
+    evalExpr(as, e, 100);
+    requireAbsolute(as, e);
+    switch (op) {
+    case '-':
+        e.value = static_cast<uint16_t>(-e.value);
+        break;
+    case '~':
+        e.value = static_cast<uint16_t>(~e.value);
+        break;
+    case '>':
+        e.value = static_cast<uint16_t>(e.value >> 8);
+        break;
+    default:
+        e.value = static_cast<uint16_t>(e.value & 0xFF);
+        break;
+    }
+}
+
+// term = ["#"] ( "(" expr ")" | unary | "'" char "'" | '"' char char | number
+//              | digits "$" | symbol )
+void evalTerm(Assembler &as, Expr &e) {
+    setAbsolute(e, 0);
+    int c = skipBlanks(as);
+    if (c == '#')
+        c = skipBlanks(as);
+    if (c == '(') {
+        evalExpr(as, e, 0);
+        if (skipBlanks(as) != ')')
+            reportError(as, 'q');
+    } else if (c == '-' || c == '~' || c == '>' || c == '<') {
+        evalUnary(as, e, c);
+    } else if (c == '\'') {
+        int ch = getStringChar(as, -1);
+        e.value = static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(ch)));
+        if (skipBlanks(as) != '\'')
+            reportError(as, 'q');
+    } else if (c == '"') {
+        int low = getStringChar(as, -1) & 0xFF;
+        int high = getStringChar(as, -1) & 0xFF;
+        e.value = static_cast<uint16_t>(highByteFirst ? 256 * low + high : low + 256 * high);
+    } else if (charClass(c) & ClassDigit) {
+        if (temporaryLabelFollows(as))
+            evalTemporaryLabel(as, e, c);
+        else
+            evalNumber(as, e, c);
+    } else if (charClass(c) & ClassLetter) {
+        evalSymbol(as, e, c);
+    } else {
+        reportError(as, 'q');
+    }
+}
+
+// Applies binary operator op to e and r (relocation rules included) into e.
+void combine(Assembler &as, Expr &e, Expr &r, int op) {
+    if (op == '+') {
+        if (e.base == nullptr) {
+            e.base = r.base;
+            e.flags = r.flags;
+        } else if (r.base != nullptr) {
+            reportError(as, 'r');
+        }
+        e.value = static_cast<uint16_t>(e.value + r.value);
+        return;
+    }
+    if (op == '-') {
+        if (r.base != nullptr) {
+            if (e.flags != 0 || r.flags != 0)
+                reportError(as, 'r');
+            if (r.base == e.base) {
+                e.base = nullptr; // two labels of one area: the distance is absolute
+                e.flags = 0;
+            } else {
+                reportError(as, 'r');
+            }
+        }
+        e.value = static_cast<uint16_t>(e.value - r.value);
+        return;
+    }
+    requireAbsolute(as, e);
+    requireAbsolute(as, r);
+    uint32_t a = e.value;
+    uint32_t b = r.value;
+    uint32_t result = 0;
+    switch (op) {
+    case '*':
+        result = a * b;
+        break;
+    case '/':
+    case '%':
+        if (b == 0)
+            reportError(as, 'a'); // a zero divisor gives 0
+        else
+            result = op == '/' ? a / b : a % b;
+        break;
+    case '<':
+        result = a << (b % 32);
+        break;
+    case '>':
+        result = (b % 32) < 16 ? a >> (b % 32) : 0;
+        break;
+    case '^':
+        result = a ^ b;
+        break;
+    case '&':
+        result = a & b;
+        break;
+    default:
+        result = a | b;
+        break;
+    }
+    e.value = static_cast<uint16_t>(result & 0xFFFF);
+}
+
+} // namespace
+
+// expr = term { binary-operator term }, taking operators above `priority`
+void evalExpr(Assembler &as, Expr &e, int priority) {
+    evalTerm(as, e);
+    for (;;) {
+        int c = skipBlanks(as);
+        int p = operatorPriority(c);
+        if ((charClass(c) & ClassOperator) == 0 || p <= priority) {
+            ungetChar(as, c);
+            return;
+        }
+        if ((c == '<' || c == '>') && getChar(as) != c)
+            reportError(as, 'q'); // a shift is written << or >>
+        Expr right;
+        evalExpr(as, right, p);
+        combine(as, e, right, c);
+    }
+}
+
+uint16_t evalAbsolute(Assembler &as) {
+    Expr e;
+    evalExpr(as, e, 0);
+    requireAbsolute(as, e);
+    return e.value;
+}
+
+void requireAbsolute(Assembler &as, Expr &e) {
+    if (e.isAbsolute())
+        return;
+    e.flags = 0;
+    e.base = nullptr;
+    reportError(as, 'r');
+}
+
+int digitValue(int c, int radix) {
+    int value = -1;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
+    if (radix != 2 && radix != 8 && radix != 10 && radix != 16)
+        return -1;
+    return value < radix ? value : -1;
+}
+
+int operatorPriority(int c) {
+    switch (c) {
+    case '*':
+    case '/':
+    case '%':
+        return 10;
+    case '+':
+    case '-':
+        return 7;
+    case '<':
+    case '>':
+        return 5;
+    case '^':
+        return 4;
+    case '&':
+        return 3;
+    case '|':
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace talbrin

@@ -1,0 +1,107 @@
+// Source input and lexer: the line source (include files first, then the
+// source files in command-line order) and the name and quoted-text readers.
+// Line numbering, conditionals and the location counter run on from one file
+// into the next: no state is kept per file.
+#include "lexer.h"
+
+#include <cstring>
+
+#include "errors.h"
+
+namespace talbrin {
+
+bool nextLine(Assembler &as) {
+    bool got = false;
+    while (!got && as.includeTop >= 0) {
+        got = as.includeStack[static_cast<size_t>(as.includeTop)]->readLine(as.lineBuffer,
+                                                                          LineBufferSize);
+        if (!got) {
+            as.includeStack[static_cast<size_t>(as.includeTop)].reset();
+            --as.includeTop;
+            as.pageLines = 60; // the listing goes on on a new page
+        }
+    }
+    while (!got) {
+        if (as.currentInput > as.lastInput)
+            return false;
+        got = as.inputFiles[static_cast<size_t>(as.currentInput)]->readLine(as.lineBuffer,
+                                                                          LineBufferSize);
+        if (!got)
+            ++as.currentInput;
+    }
+    size_t length = std::strlen(as.lineBuffer);
+    if (length > 0 && as.lineBuffer[length - 1] == '\n')
+        as.lineBuffer[length - 1] = '\0';
+    return true;
+}
+
+int nextSignificant(Assembler &as) {
+    int c = skipBlanks(as);
+    return c == ';' ? 0 : c;
+}
+
+bool moreOnLine(Assembler &as) {
+    int c = skipBlanks(as);
+    ungetChar(as, c);
+    return c != 0 && c != ';';
+}
+
+void getIdentifier(Assembler &as, Name &buf, int first) {
+    if (first < 0) {
+        first = skipBlanks(as);
+        if ((charClass(first) & ClassLetter) == 0)
+            reportError(as, 'q');
+    }
+    buf.fill('\0');
+    size_t stored = 0;
+    int c = first;
+    do {
+        if (stored < buf.size())
+            buf[stored++] = static_cast<char>(c);
+        c = getChar(as);
+    } while ((charClass(c) & (ClassLetter | ClassDigit)) != 0);
+    ungetChar(as, c);
+}
+
+// Value of a backslash escape whose first character after the backslash is e.
+static int escapeValue(Assembler &as, int e) {
+    if (e >= '0' && e <= '7') {
+        int value = e - '0';
+        for (int digits = 1; digits < 3; ++digits) {
+            int c = getChar(as);
+            if (c < '0' || c > '7') {
+                ungetChar(as, c);
+                break;
+            }
+            value = (value * 8 + (c - '0')) & 0xFF;
+        }
+        return value;
+    }
+    switch (e) {
+    case 'b':
+        return 8;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    default:
+        return e; // the character itself; 0 for a backslash at the end of the line
+    }
+}
+
+int getStringChar(Assembler &as, int delim) {
+    int c = getChar(as);
+    if (c == 0)
+        reportError(as, 'q');
+    if (c == delim)
+        return StringEnd;
+    if (c != '\\')
+        return c;
+    return escapeValue(as, getChar(as));
+}
+
+} // namespace talbrin

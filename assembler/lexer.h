@@ -1,0 +1,89 @@
+// Source input and lexer: delivers source lines (source files, then include
+// files on a stack of 6) into lineBuffer, and reads them one character at a
+// time with one character of push-back over a fixed 128-entry class table.
+// The character operations are inline: they run several times per source line.
+#pragma once
+
+#include <array>
+
+#include "talbrin.h"
+
+namespace talbrin {
+
+// Character class bits.
+inline constexpr uint8_t ClassLetter = 0x01;   // $ . _ A-Z a-z
+inline constexpr uint8_t ClassDigit = 0x02;    // 0-9
+inline constexpr uint8_t ClassOperator = 0x04; // % & * + - / < > ^ |
+inline constexpr uint8_t ClassBinary = 0x08;   // 0 1
+inline constexpr uint8_t ClassOctal = 0x10;    // 0-7
+inline constexpr uint8_t ClassDecimal = 0x20;  // 0-9
+inline constexpr uint8_t ClassHex = 0x40;      // 0-9 A-F a-f
+
+// The class bits of the codes 0..127; every code not named above has none.
+inline constexpr std::array<uint8_t, 128> charClassTable = [] {
+    std::array<uint8_t, 128> table{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[c] = ClassLetter;
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[c] = ClassLetter;
+    for (char c : {'$', '.', '_'})
+        table[static_cast<uint8_t>(c)] = ClassLetter;
+    for (char c : {'%', '&', '*', '+', '-', '/', '<', '>', '^', '|'})
+        table[static_cast<uint8_t>(c)] = ClassOperator;
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = ClassDigit | ClassDecimal | ClassHex | (c <= '7' ? ClassOctal : 0) |
+                   (c <= '1' ? ClassBinary : 0);
+    for (int c = 'A'; c <= 'F'; ++c) {
+        table[c] |= ClassHex;
+        table[c + 'a' - 'A'] |= ClassHex;
+    }
+    return table;
+}();
+
+// Class bits of a character; bytes 128..255 (and negative values) have none.
+inline uint8_t charClass(int c) {
+    return c >= 0 && c < 128 ? charClassTable[static_cast<size_t>(c)] : 0;
+}
+
+// End mark returned by getStringChar at the closing delimiter.
+inline constexpr int StringEnd = -1;
+
+// Fills lineBuffer with the next line; false at the end of the last source file.
+bool nextLine(Assembler &as);
+
+// The character at lineCursor (0..255), or 0 at the end of the line; advances except at the end.
+inline int getChar(Assembler &as) {
+    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize - 1)
+        return 0;
+    int c = static_cast<uint8_t>(as.lineBuffer[as.lineCursor]);
+    if (c != 0)
+        ++as.lineCursor;
+    return c;
+}
+
+// Moves lineCursor back by one, unless c is 0.
+inline void ungetChar(Assembler &as, int c) {
+    if (c != 0 && as.lineCursor > 0)
+        --as.lineCursor;
+}
+
+// Consumes blanks and TABs and the next character, and returns that character.
+inline int skipBlanks(Assembler &as) {
+    int c = getChar(as);
+    while (c == ' ' || c == '\t')
+        c = getChar(as);
+    return c;
+}
+
+// 0 at the end of the line or at ";" (consumed), else the next non-blank character.
+int nextSignificant(Assembler &as);
+// True when a non-blank character other than ";" follows; consumes only blanks.
+bool moreOnLine(Assembler &as);
+// Reads a name into buf; first < 0 means skip blanks and require a letter (else error q).
+void getIdentifier(Assembler &as, Name &buf, int first);
+// Next character of a quoted text after escapes (0..255), or StringEnd at delim;
+// error q at the end of the line. delim -1: no closing delimiter. Bytes 0x80..0xFF
+// and octal escapes up to \377 are data like any other character.
+int getStringChar(Assembler &as, int delim);
+
+} // namespace talbrin

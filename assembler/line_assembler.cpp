@@ -1,0 +1,471 @@
+// Line assembler: the statement loop of one source line (temporary labels,
+// labels, assignments, directives, instructions) and every directive. While a
+// false conditional is skipping lines only .if, .else, .endif and .page act.
+// Pass 0 defines and marks double definitions, pass 1 fixes the values, and
+// pass 2 compares them (errors m and p) while the output is written.
+#include "line_assembler.h"
+
+#include <cstring>
+
+#include "code_output.h"
+#include "encoder.h"
+#include "errors.h"
+#include "expressions.h"
+#include "lexer.h"
+#include "tables.h"
+
+namespace talbrin {
+
+namespace {
+
+// Consumes the next character when it is c (no blanks between); true if it was.
+bool followedBy(Assembler &as, int c) {
+    int next = getChar(as);
+    if (next == c)
+        return true;
+    ungetChar(as, next);
+    return false;
+}
+
+// label = name ":" | name "::"
+void defineLabel(Assembler &as, const Name &name, bool global) {
+    Symbol *symbol = lookupSymbol(as, name);
+    as.localScope = symbol;
+    if (symbol == &as.dot)
+        reportError(as, '.');
+    if (as.pass == 0 && symbol->type == 1 && (symbol->flags & SymAssigned) == 0)
+        symbol->flags |= SymMultiple;
+    if (as.pass < 2) {
+        symbol->type = 1;
+        symbol->area = as.dot.area;
+        symbol->value = as.dot.value;
+    } else {
+        if (symbol->flags & SymMultiple)
+            reportError(as, 'm');
+        checkPhase(as, symbol->area, symbol->value);
+    }
+    if (global)
+        symbol->flags |= SymGlobal;
+}
+
+// temporary label = digits "$:"   (first digit c already read)
+void defineTemporaryLabel(Assembler &as, int c) {
+    unsigned number = 0;
+    while (charClass(c) & ClassDigit) {
+        number = (number * 10 + static_cast<unsigned>(c - '0')) & 0xFFFF;
+        c = getChar(as);
+    }
+    if (c != '$' || getChar(as) != ':')
+        reportError(as, 'q');
+    int n = static_cast<int>(number);
+    LocalLabel *label = findLocalLabel(as, as.localScope, n);
+    if (as.pass == 0) {
+        if (label != nullptr) {
+            label->flags |= SymMultiple;
+        } else {
+            label = addLocalLabel(as, as.localScope, n);
+            label->area = as.dot.area;
+            label->value = as.dot.value;
+        }
+        return;
+    }
+    if (label == nullptr) {
+        reportError(as, 'u');
+        return;
+    }
+    if (as.pass == 1) {
+        label->area = as.dot.area;
+        label->value = as.dot.value;
+        return;
+    }
+    checkPhase(as, label->area, label->value);
+    if (label->flags & SymMultiple)
+        reportError(as, 'm');
+}
+
+// assignment = name "=" expr | name "==" expr
+void assignSymbol(Assembler &as, const Name &name, bool global) {
+    Expr e;
+    evalExpr(as, e, 0);
+    Symbol *symbol = lookupSymbol(as, name);
+    if (symbol == &as.dot) {
+        flushCode(as);
+        if (e.flags != 0 || e.base != as.dot.area) {
+            reportError(as, '.'); // the location counter moves only within its area
+            as.listValue = e.value;
+            return;
+        }
+    } else if (symbol->type == 1 && (symbol->flags & SymAssigned) == 0) {
+        reportError(as, 'm'); // a label; the assignment is still made
+    }
+    if (e.flags != 0) {
+        // A symbol cannot hold a value relative to an external symbol: keep the offset.
+        reportError(as, 'r');
+        e.flags = 0;
+        e.base = nullptr;
+    }
+    symbol->type = 1;
+    symbol->area = e.area();
+    symbol->value = e.value;
+    as.listValue = e.value;
+    symbol->flags |= SymAssigned;
+    if (global)
+        symbol->flags |= SymGlobal;
+}
+
+// .byte/.db/db and .word/.dw/dw: expr { "," expr }
+void dataList(Assembler &as, bool words) {
+    for (;;) {
+        Expr e;
+        evalExpr(as, e, 0);
+        if (words)
+            emitExprWord(as, e, 0);
+        else
+            emitExprByte(as, e, 0);
+        int c = skipBlanks(as);
+        if (c != ',') {
+            ungetChar(as, c);
+            return;
+        }
+    }
+}
+
+// .ascii/.asciz: delimiter { char } delimiter
+void textData(Assembler &as, bool closingZero) {
+    int delimiter = skipBlanks(as);
+    if (delimiter == 0)
+        reportError(as, 'q');
+    for (int c = getStringChar(as, delimiter); c != StringEnd; c = getStringChar(as, delimiter))
+        emitByte(as, static_cast<uint16_t>(c));
+    if (closingZero)
+        emitByte(as, 0);
+}
+
+// .blkb/.ds/ds/.blkw: expr   (moves the location counter, emits nothing)
+void reserveSpace(Assembler &as, uint16_t elementSize) {
+    Expr e;
+    evalExpr(as, e, 0);
+    flushCode(as);
+    as.dot.value = static_cast<uint16_t>(as.dot.value + elementSize * e.value);
+}
+
+// .include: delimiter name delimiter
+void includeFile(Assembler &as) {
+    int delimiter = skipBlanks(as);
+    std::string name;
+    for (int c = getChar(as); c != 0 && c != delimiter; c = getChar(as))
+        name.push_back(static_cast<char>(c));
+    as.listMode = ListSource;
+    if (as.includeTop + 1 >= IncludeDepth) {
+        reportError(as, 'i');
+        return;
+    }
+    auto file = std::make_unique<SourceFile>(name);
+    if (!file->opened()) {
+        reportError(as, 'i');
+        return;
+    }
+    as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
+    as.pageLines = 60;
+    as.listMode = ListNone;
+}
+
+// .area: name [ "(" option { "," option } ")" ]
+void selectArea(Assembler &as) {
+    Name name;
+    getIdentifier(as, name, -1);
+    uint16_t options = 0;
+    bool given = false;
+    int c = skipBlanks(as);
+    if (c == '(') {
+        do {
+            Name option;
+            getIdentifier(as, option, -1);
+            const Mnemonic *row = lookupMnemonic(as, option);
+            if (row != nullptr && row->type == DirAreaOption) {
+                options |= row->value;
+                given = true;
+            } else {
+                reportError(as, 'u');
+            }
+            c = skipBlanks(as);
+            if (c != ',' && c != ')')
+                reportError(as, 'q');
+        } while (c == ',');
+    } else {
+        ungetChar(as, c);
+    }
+    Area *area = lookupArea(as, name);
+    if (area == nullptr)
+        area = createArea(as, name, options);
+    else if (given && options != area->flags)
+        reportError(as, 'm');
+    switchArea(as, area);
+}
+
+// .globl/public: name { "," name }
+void declareGlobal(Assembler &as) {
+    for (;;) {
+        Name name;
+        getIdentifier(as, name, -1);
+        lookupSymbol(as, name)->flags |= SymGlobal;
+        int c = skipBlanks(as);
+        if (c != ',') {
+            ungetChar(as, c);
+            return;
+        }
+    }
+}
+
+// .title/.sbttl: the rest of the line after blanks, at most 63 characters; uses the line up.
+void takeText(Assembler &as, char *text) {
+    ungetChar(as, skipBlanks(as));
+    const char *rest = as.lineBuffer + as.lineCursor;
+    size_t length = std::strlen(rest);
+    if (length > static_cast<size_t>(TextCapacity))
+        length = static_cast<size_t>(TextCapacity);
+    std::memcpy(text, rest, length);
+    text[length] = '\0';
+    as.lineCursor += static_cast<int>(std::strlen(rest));
+}
+
+// .if expr
+void beginConditional(Assembler &as) {
+    uint16_t value = evalAbsolute(as);
+    if (as.ifDepth >= IfStackSize - 1) {
+        reportError(as, 'i');
+    } else {
+        ++as.ifDepth;
+        as.ifStack[static_cast<size_t>(as.ifDepth)] =
+            IfEntry{value, static_cast<uint16_t>(as.skipLevel)};
+        if (value == 0)
+            ++as.skipLevel;
+    }
+    as.listValue = value;
+}
+
+// .else
+void elseConditional(Assembler &as) {
+    if (as.ifDepth == 0) {
+        reportError(as, 'i');
+        return;
+    }
+    const IfEntry &entry = as.ifStack[static_cast<size_t>(as.ifDepth)];
+    if (entry.value != 0) {
+        if (++as.skipLevel > entry.savedSkip + 1)
+            reportError(as, 'i'); // a second .else
+    } else {
+        if (--as.skipLevel < entry.savedSkip)
+            reportError(as, 'i');
+    }
+}
+
+// .endif
+void endConditional(Assembler &as) {
+    if (as.ifDepth == 0) {
+        reportError(as, 'i');
+        return;
+    }
+    as.skipLevel = as.ifStack[static_cast<size_t>(as.ifDepth)].savedSkip;
+    --as.ifDepth;
+}
+
+// .radix [letter]
+void setRadix(Assembler &as) {
+    if (!moreOnLine(as)) {
+        as.radix = 10;
+        return;
+    }
+    switch (getChar(as)) {
+    case 'B':
+    case 'b':
+        as.radix = 2;
+        break;
+    case 'O':
+    case 'o':
+    case 'Q':
+    case 'q':
+    case '@':
+        as.radix = 8;
+        break;
+    case 'D':
+    case 'd':
+        as.radix = 10;
+        break;
+    case 'H':
+    case 'h':
+    case 'X':
+    case 'x':
+        as.radix = 16;
+        break;
+    default:
+        as.radix = 10;
+        reportError(as, 'q');
+    }
+}
+
+// .org expr   (absolute areas only)
+void setOrigin(Assembler &as) {
+    if ((as.dot.area->flags & AreaAbsolute) == 0) {
+        reportError(as, 'o');
+        return;
+    }
+    flushCode(as);
+    as.dot.value = evalAbsolute(as);
+}
+
+// .module name
+void setModule(Assembler &as) {
+    Name name;
+    getIdentifier(as, name, -1);
+    if (++as.moduleCount > 1)
+        reportError(as, 'm'); // a second .module in this pass
+    if (as.pass == 0)
+        as.moduleName = name;
+}
+
+// Carries out a directive that acts only on assembled lines; false for rows
+// that go to the encoder (machine rows, area options).
+bool runDirective(Assembler &as, const Mnemonic &row) {
+    switch (row.type) {
+    case DirByte:
+    case DirWord:
+        dataList(as, row.type == DirWord);
+        as.listMode = ListCode;
+        return true;
+    case DirAscii:
+    case DirAsciz:
+        textData(as, row.type == DirAsciz);
+        as.listMode = ListCode;
+        return true;
+    case DirReserve:
+        reserveSpace(as, row.value);
+        as.listMode = ListCode;
+        return true;
+    case DirInclude:
+        includeFile(as);
+        return true;
+    case DirArea:
+        selectArea(as);
+        break;
+    case DirGlobl:
+        declareGlobal(as);
+        break;
+    case DirTitle:
+        takeText(as, as.titleText);
+        break;
+    case DirSbttl:
+        takeText(as, as.subtitleText);
+        break;
+    case DirEven:
+        flushCode(as);
+        as.dot.value = static_cast<uint16_t>((as.dot.value + 1) & ~1);
+        break;
+    case DirOdd:
+        flushCode(as);
+        as.dot.value |= 1;
+        break;
+    case DirRadix:
+        setRadix(as);
+        break;
+    case DirOrg:
+        setOrigin(as);
+        break;
+    case DirModule:
+        setModule(as);
+        break;
+    default:
+        return false;
+    }
+    as.listMode = ListSource;
+    return true;
+}
+
+// Carries out .page and the conditionals, which act even while skipping and
+// end the line; false for every other row.
+bool runLineDirective(Assembler &as, const Mnemonic &row) {
+    switch (row.type) {
+    case DirPage:
+        as.pageLines = 60;
+        as.listMode = ListNone;
+        return true;
+    case DirIf:
+        as.listMode = ListValue;
+        beginConditional(as);
+        return true;
+    case DirElse:
+        as.listMode = ListSource;
+        elseConditional(as);
+        return true;
+    case DirEndif:
+        as.listMode = ListSource;
+        endConditional(as);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// line = { "n$:" | label | assignment | operation operands } [ ";" comment ]
+void assembleLine(Assembler &as) {
+    as.listValue = as.dot.value;
+    as.listMode = ListSource;
+    for (;;) {
+        int c = nextSignificant(as);
+        if (c == 0)
+            return;
+        if (charClass(c) & ClassDigit) {
+            if (as.skipLevel != 0)
+                return;
+            defineTemporaryLabel(as, c);
+            continue;
+        }
+        if ((charClass(c) & ClassLetter) == 0) {
+            if (as.skipLevel != 0)
+                return;
+            reportError(as, 'q');
+        }
+        Name name;
+        getIdentifier(as, name, c);
+        c = skipBlanks(as);
+        if (c == ':' || c == '=') {
+            if (as.skipLevel != 0)
+                return;
+            bool global = followedBy(as, c);
+            if (c == ':')
+                defineLabel(as, name, global);
+            else
+                assignSymbol(as, name, global);
+            as.listMode = ListValue;
+            continue;
+        }
+        ungetChar(as, c);
+        as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
+        const Mnemonic *row = lookupMnemonic(as, name);
+        if (row == nullptr) {
+            if (as.skipLevel == 0)
+                reportError(as, 'o'); // the rest of the line is ignored
+            return;
+        }
+        if (runLineDirective(as, *row) || as.skipLevel != 0)
+            return;
+        if (!runDirective(as, *row))
+            encodeInstruction(as, *row);
+    }
+}
+
+void switchArea(Assembler &as, Area *area) {
+    flushCode(as);
+    as.dot.area->size = as.dot.value;
+    as.dot.value = area->size;
+    as.dot.area = area;
+}
+
+void checkPhase(Assembler &as, const Area *area, uint16_t value) {
+    if (area != as.dot.area || value != as.dot.value)
+        reportError(as, 'p');
+}
+
+} // namespace talbrin

@@ -1,0 +1,212 @@
+// Listing file: one text line per listed source line plus continuation rows
+// for long byte runs, in pages of 60 lines that start with a form feed and a
+// four-line header. A line is built in a local buffer and written with a
+// single OutputFile::write; numbers are formatted by hand for speed.
+#include "listing.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace talbrin {
+
+namespace {
+
+// How one listing radix lays out a line (columns counted from 1).
+struct RadixLayout {
+    unsigned base;          // number base of every field
+    int addressLead;        // blanks in front of listValue (column 3, or 3-4)
+    int addressDigits;      // digits of listValue, zero-filled
+    int rowWidth;           // byte fields per row
+    int byteDigits;         // digits of one byte, zero-filled
+    int valueGap;           // blanks between listValue and the line number (ListValue)
+    int continuationIndent; // blanks before the byte fields of a continuation row
+};
+
+// base lead digits row byte gap indent
+constexpr RadixLayout radixLayouts[] = {
+    {16, 1, 4, 6, 2, 19, 7}, // hexadecimal: " %04X", fields flag + "%02X"
+    {8, 1, 6, 4, 3, 17, 9},  // octal:       " %06o", fields flag + "%03o"
+    {10, 2, 5, 4, 3, 17, 9}, // decimal:     "  %05u", fields flag + "%03u"
+};
+
+constexpr int SourceBlanks = 24;     // blanks between the error columns and the line number
+constexpr int LineNumberWidth = 5;   // "%5u"
+constexpr int NumberCapacity = 11;   // widest formatted number of the listing (32-bit decimal)
+constexpr int MaxRowWidth = 6;
+
+// Room for the longest first line: error columns, address, a full byte row,
+// the line number and the whole lineBuffer with its line end.
+constexpr int LineTextCapacity = 2 + 2 + NumberCapacity + MaxRowWidth * 4 + 2 + NumberCapacity +
+                                 LineBufferSize + 1;
+
+const RadixLayout &layoutOf(const Assembler &as) {
+    int radix = as.listRadix;
+    if (radix < 0 || radix > 2)
+        radix = 0;
+    return radixLayouts[radix];
+}
+
+// Digits of value in Base, written backwards from end; returns the first digit.
+template <unsigned Base> char *digitsBackwards(char *end, unsigned value) {
+    constexpr char digitText[] = "0123456789ABCDEF";
+    do {
+        *--end = digitText[value % Base];
+        value /= Base;
+    } while (value != 0);
+    return end;
+}
+
+template <unsigned Base> char *formatIn(char *out, unsigned value, int width, char fill) {
+    char digits[NumberCapacity + 1];
+    char *end = digits + sizeof digits;
+    char *first = digitsBackwards<Base>(end, value);
+    int length = static_cast<int>(end - first);
+    for (int i = length; i < width; ++i)
+        *out++ = fill;
+    std::memcpy(out, first, static_cast<size_t>(length));
+    return out + length;
+}
+
+// The flag character of one byte for the given number of letters f.
+char markChar(int flagLevel, uint16_t mark) {
+    if (flagLevel <= 0 || (mark & MarkRelocatable) == 0)
+        return ' ';
+    if (flagLevel == 1)
+        return '`';
+    if (mark & RelPcRelative)
+        return 'p';
+    return (mark & MarkHighByte) ? 's' : 'r';
+}
+
+// Up to one row of byte fields (flag character, then the byte); with pad the
+// empty fields of the row follow as blanks.
+char *formatByteRow(const Assembler &as, const RadixLayout &layout, char *out, const uint8_t *bytes,
+                    const uint16_t *marks, int count, bool pad) {
+    int shown = std::clamp(count, 0, layout.rowWidth);
+    for (int i = 0; i < shown; ++i) {
+        *out++ = markChar(as.flagLevel, marks[i]);
+        out = formatNumber(out, bytes[i], layout.base, layout.byteDigits, '0');
+    }
+    if (pad)
+        out = formatBlanks(out, (layout.rowWidth - shown) * (layout.byteDigits + 1));
+    return out;
+}
+
+// Columns 1-2: the first two error letters of the line, blanks where there are fewer.
+char *formatErrorColumns(const Assembler &as, char *out) {
+    for (int i = 0; i < 2; ++i) {
+        char letter = i < as.lineErrorCount ? as.lineErrors[i] : '\0';
+        *out++ = letter != '\0' ? letter : ' ';
+    }
+    return out;
+}
+
+// The rows after the first of a line with more bytes than one row holds.
+void listContinuationRows(Assembler &as, OutputFile &file, const RadixLayout &layout, int count) {
+    char text[MaxRowWidth * 4 + 16];
+    for (int start = layout.rowWidth; start < count; start += layout.rowWidth) {
+        pageCheck(as, file);
+        char *end = formatBlanks(text, layout.continuationIndent);
+        end = formatByteRow(as, layout, end, as.lineBytes + start, as.lineMarks + start, count - start,
+                            false);
+        *end++ = '\n';
+        file.write(std::string_view(text, static_cast<size_t>(end - text)));
+    }
+}
+
+std::string_view boundedText(const char *text, size_t capacity) {
+    return std::string_view(text, strnlen(text, capacity));
+}
+
+} // namespace
+
+char *formatNumber(char *out, unsigned value, unsigned base, int width, char fill) {
+    switch (base) {
+    case 8:
+        return formatIn<8>(out, value, width, fill);
+    case 10:
+        return formatIn<10>(out, value, width, fill);
+    default:
+        return formatIn<16>(out, value, width, fill);
+    }
+}
+
+char *formatBlanks(char *out, int count) {
+    for (int i = 0; i < count; ++i)
+        *out++ = ' ';
+    return out;
+}
+
+char *formatName(char *out, const Name &name) {
+    for (char c : name)
+        *out++ = c != '\0' ? c : ' ';
+    return out;
+}
+
+void listLine(Assembler &as) {
+    if (!as.listFile || as.pass != 2 || as.listMode == ListNone)
+        return;
+    OutputFile &file = *as.listFile;
+    const RadixLayout &layout = layoutOf(as);
+    pageCheck(as, file);
+
+    char text[LineTextCapacity];
+    char *end = formatErrorColumns(as, text);
+    int count = std::clamp(as.lineByteCount, 0, LineByteCapacity);
+    if (as.listMode == ListSource) {
+        end = formatBlanks(end, SourceBlanks);
+    } else {
+        end = formatBlanks(end, layout.addressLead);
+        end = formatNumber(end, as.listValue, layout.base, layout.addressDigits, '0');
+        if (as.listMode == ListValue) {
+            end = formatBlanks(end, layout.valueGap);
+        } else {
+            end = formatByteRow(as, layout, end, as.lineBytes, as.lineMarks, count, true);
+            *end++ = ' ';
+        }
+    }
+    end = formatNumber(end, as.lineNumber, 10, LineNumberWidth, ' ');
+    *end++ = ' ';
+    std::string_view source = boundedText(as.lineBuffer, LineBufferSize);
+    std::memcpy(end, source.data(), source.size());
+    end += source.size();
+    *end++ = '\n';
+    file.write(std::string_view(text, static_cast<size_t>(end - text)));
+
+    if (as.listMode != ListSource && as.listMode != ListValue)
+        listContinuationRows(as, file, layout, count);
+}
+
+void listCodeBytes(Assembler &as, OutputFile &file, const uint8_t *bytes, const uint16_t *marks,
+                   int count, bool pad) {
+    char text[MaxRowWidth * 4];
+    char *end = formatByteRow(as, layoutOf(as), text, bytes, marks, count, pad);
+    file.write(std::string_view(text, static_cast<size_t>(end - text)));
+}
+
+void listMarkChar(Assembler &as, OutputFile &file, uint16_t mark) {
+    file.put(markChar(as.flagLevel, mark));
+}
+
+void pageCheck(Assembler &as, OutputFile &file) {
+    unsigned old = as.pageLines++;
+    if (old < PageLength)
+        return;
+    ++as.pageNumber;
+    char number[NumberCapacity];
+    char *numberEnd = formatNumber(number, as.pageNumber, 10, 0, ' ');
+    file.write("\fTalbrin Assembler ");
+    file.write(versionText);
+    file.write("  (");
+    file.write(cpuName);
+    file.write("), page ");
+    file.write(std::string_view(number, static_cast<size_t>(numberEnd - number)));
+    file.write(".\n");
+    file.write(boundedText(as.titleText, sizeof as.titleText));
+    file.put('\n');
+    file.write(boundedText(as.subtitleText, sizeof as.subtitleText));
+    file.write("\n\n");
+    as.pageLines = HeaderLines + 1;
+}
+
+} // namespace talbrin

@@ -1,0 +1,75 @@
+// Buffered output file: POSIX write in 64 KiB blocks, errors remembered.
+#include "output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace talbrin {
+
+OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
+    fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    failed_ = fd_ < 0;
+}
+
+OutputFile::OutputFile(int fd, std::string name) : name_(std::move(name)), fd_(fd), ownsFd_(false) {}
+
+OutputFile::~OutputFile() { close(); }
+
+void OutputFile::write(std::string_view text) {
+    while (!text.empty()) {
+        if (used_ == Capacity)
+            flush();
+        size_t chunk = std::min(Capacity - used_, text.size());
+        std::memcpy(buffer_ + used_, text.data(), chunk);
+        used_ += chunk;
+        text.remove_prefix(chunk);
+    }
+}
+
+void OutputFile::print(const char *format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length > 0)
+        write(std::string_view(text, std::min<size_t>(static_cast<size_t>(length), sizeof text - 1)));
+}
+
+bool OutputFile::flush() {
+    const char *next = buffer_;
+    size_t left = used_;
+    used_ = 0;
+    if (fd_ < 0) {
+        failed_ = true;
+        return false;
+    }
+    while (left > 0 && !failed_) {
+        ssize_t written = ::write(fd_, next, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            failed_ = true;
+            break;
+        }
+        next += written;
+        left -= static_cast<size_t>(written);
+    }
+    return !failed_;
+}
+
+bool OutputFile::close() {
+    if (fd_ < 0)
+        return !failed_;
+    flush();
+    if (ownsFd_ && ::close(fd_) != 0)
+        failed_ = true;
+    fd_ = -1;
+    return !failed_;
+}
+
+} // namespace talbrin

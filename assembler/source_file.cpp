@@ -1,0 +1,84 @@
+// Buffered source input: POSIX reads into a 64 KiB buffer, lines cut out of
+// it with memchr. The buffer always holds a whole line piece plus the CR LF
+// that may end it, so a CR LF pair is recognised even across a read boundary.
+#include "source_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace talbrin {
+
+SourceFile::SourceFile(std::string name) : name_(std::move(name)) {
+    fd_ = ::open(name_.c_str(), O_RDONLY);
+}
+
+SourceFile::~SourceFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+// Moves the unread bytes to the front and reads until the buffer is full or
+// the file ends; false when nothing is left to read.
+bool SourceFile::fill() {
+    if (start_ > 0) {
+        std::memmove(buffer_, buffer_ + start_, end_ - start_);
+        end_ -= start_;
+        start_ = 0;
+    }
+    while (!atEnd_ && end_ < Capacity) {
+        ssize_t got = fd_ < 0 ? 0 : ::read(fd_, buffer_ + end_, Capacity - end_);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            atEnd_ = true; // a read error counts as the end of the file
+            break;
+        }
+        end_ += static_cast<size_t>(got);
+    }
+    return end_ > start_;
+}
+
+bool SourceFile::readLine(char *buf, int capacity) {
+    size_t room = capacity > 1 ? static_cast<size_t>(capacity - 1) : 0;
+    // A piece of `room` characters may be followed by CR LF: keep room + 2 bytes at hand.
+    if (end_ - start_ < room + 2 && !atEnd_)
+        fill();
+    size_t avail = end_ - start_;
+    if (avail == 0 || capacity < 1) {
+        if (capacity >= 1)
+            buf[0] = '\0';
+        return false;
+    }
+    const char *text = buffer_ + start_;
+    size_t window = avail < room + 2 ? avail : room + 2;
+    const char *lf = static_cast<const char *>(std::memchr(text, '\n', window));
+    if (lf != nullptr) {
+        size_t before = static_cast<size_t>(lf - text);
+        size_t length = before > 0 && text[before - 1] == '\r' ? before - 1 : before;
+        if (length < room) {
+            std::memcpy(buf, text, length);
+            buf[length] = '\n';
+            buf[length + 1] = '\0';
+            start_ += before + 1;
+            return true;
+        }
+    }
+    // No line end within reach: a full piece, or the last line of the file.
+    size_t length = avail < room ? avail : room;
+    std::memcpy(buf, text, length);
+    buf[length] = '\0';
+    start_ += length;
+    return true;
+}
+
+void SourceFile::rewind() {
+    if (fd_ >= 0)
+        ::lseek(fd_, 0, SEEK_SET);
+    start_ = 0;
+    end_ = 0;
+    atEnd_ = false;
+}
+
+} // namespace talbrin

@@ -1,0 +1,329 @@
+// Tables: the mnemonic table in its fixed order, the symbol chains with their
+// index, temporary labels and areas. A record is entered in its chain and in
+// the index at the same moment, and a name is entered only when the index does
+// not know it, so the index and the chain walk always agree.
+#include "tables.h"
+
+#include <cstring>
+
+namespace talbrin {
+
+extern constexpr std::array<uint8_t, 128> caseFold = [] {
+    std::array<uint8_t, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[static_cast<size_t>(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return table;
+}();
+
+namespace {
+
+constexpr Name rowName(const char *text) {
+    Name name{};
+    for (size_t i = 0; i < name.size() && text[i] != '\0'; ++i)
+        name[i] = text[i];
+    return name;
+}
+
+constexpr Mnemonic row(const char *name, uint8_t type, uint16_t value, uint8_t flags = 0) {
+    return Mnemonic{rowName(name), type, flags, value};
+}
+
+// The mnemonic table in table order; rows later in the table come first in their chain.
+constexpr Mnemonic mnemonicRows[] = {
+    // name       type              value
+    row("CON", DirAreaOption, 0x00),
+    row("OVR", DirAreaOption, 0x04),
+    row("REL", DirAreaOption, 0x00),
+    row("ABS", DirAreaOption, 0x0c),
+    row("NOPAG", DirAreaOption, 0x00),
+    row("PAG", DirAreaOption, 0x10),
+    row(".byte", DirByte, 0),
+    row(".db", DirByte, 0),
+    row("db", DirByte, 0),
+    row(".word", DirWord, 0),
+    row(".dw", DirWord, 0),
+    row("dw", DirWord, 0),
+    row(".ascii", DirAscii, 0),
+    row(".asciz", DirAsciz, 0),
+    row(".blkb", DirReserve, 1),
+    row(".ds", DirReserve, 1),
+    row("ds", DirReserve, 1),
+    row(".blkw", DirReserve, 2),
+    row(".page", DirPage, 0),
+    row(".title", DirTitle, 0),
+    row(".sbttl", DirSbttl, 0),
+    row(".globl", DirGlobl, 0),
+    row("public", DirGlobl, 0),
+    row(".area", DirArea, 0),
+    row(".even", DirEven, 0),
+    row(".odd", DirOdd, 0),
+    row(".if", DirIf, 0),
+    row(".else", DirElse, 0),
+    row(".endif", DirEndif, 0),
+    row(".include", DirInclude, 0),
+    row(".radix", DirRadix, 0),
+    row(".org", DirOrg, 0),
+    row("org", DirOrg, 0),
+    row(".module", DirModule, 0),
+    // Z80 machine rows
+    row("ld", InstLd, 0x40),
+    row("call", InstCall, 0xC4),
+    row("jp", InstJp, 0xC2),
+    row("jr", InstJr, 0x18),
+    row("djnz", InstDjnz, 0x10),
+    row("ret", InstRet, 0xC0),
+    row("bit", InstBit, 0x40),
+    row("res", InstBit, 0x80),
+    row("set", InstBit, 0xC0),
+    row("inc", InstInc, 0x04),
+    row("dec", InstDec, 0x05),
+    row("add", InstAdd, 0x80),
+    row("adc", InstAdc, 0x88),
+    row("sub", InstSub, 0x90),
+    row("sbc", InstSbc, 0x98),
+    row("and", InstLogic, 0xA0),
+    row("cp", InstLogic, 0xB8),
+    row("or", InstLogic, 0xB0),
+    row("xor", InstLogic, 0xA8),
+    row("ex", InstEx, 0xE3),
+    row("push", InstPush, 0xC5),
+    row("pop", InstPush, 0xC1),
+    row("in", InstIn, 0xDB),
+    row("out", InstOut, 0xD3),
+    row("rl", InstRot, 0x10),
+    row("rlc", InstRot, 0x00),
+    row("rr", InstRot, 0x18),
+    row("rrc", InstRot, 0x08),
+    row("sla", InstRot, 0x20),
+    row("sra", InstRot, 0x28),
+    row("srl", InstRot, 0x38),
+    row("rst", InstRst, 0xC7),
+    row("im", InstIm, 0xED),
+    row("ccf", InstImplied, 0x3F),
+    row("cpl", InstImplied, 0x2F),
+    row("daa", InstImplied, 0x27),
+    row("di", InstImplied, 0xF3),
+    row("ei", InstImplied, 0xFB),
+    row("exx", InstImplied, 0xD9),
+    row("nop", InstImplied, 0x00),
+    row("halt", InstImplied, 0x76),
+    row("rla", InstImplied, 0x17),
+    row("rlca", InstImplied, 0x07),
+    row("rra", InstImplied, 0x1F),
+    row("rrca", InstImplied, 0x0F),
+    row("scf", InstImplied, 0x37),
+    row("cpd", InstImpliedED, 0xA9),
+    row("cpdr", InstImpliedED, 0xB9),
+    row("cpi", InstImpliedED, 0xA1),
+    row("cpir", InstImpliedED, 0xB1),
+    row("ind", InstImpliedED, 0xAA),
+    row("indr", InstImpliedED, 0xBA),
+    row("ini", InstImpliedED, 0xA2),
+    row("inir", InstImpliedED, 0xB2),
+    row("ldd", InstImpliedED, 0xA8),
+    row("lddr", InstImpliedED, 0xB8),
+    row("ldi", InstImpliedED, 0xA0),
+    row("ldir", InstImpliedED, 0xB0),
+    row("neg", InstImpliedED, 0x44),
+    row("otdr", InstImpliedED, 0xBB),
+    row("otir", InstImpliedED, 0xB3),
+    row("outd", InstImpliedED, 0xAB),
+    row("outi", InstImpliedED, 0xA3),
+    row("reti", InstImpliedED, 0x4D),
+    row("retn", InstImpliedED, 0x45),
+    row("rld", InstImpliedED, 0x6F),
+    row("rrd", InstImpliedED, 0x67),
+    // HD64180 gate and rows
+    row(".hd64", InstHd64, 0x00),
+    row("otdm", InstHdImpliedED, 0x8B),
+    row("otdmr", InstHdImpliedED, 0x9B),
+    row("otim", InstHdImpliedED, 0x83),
+    row("otimr", InstHdImpliedED, 0x93),
+    row("slp", InstHdImpliedED, 0x76),
+    row("in0", InstIn0, 0x00),
+    row("out0", InstOut0, 0x01),
+    row("mlt", InstMlt, 0x4C),
+    row("tst", InstTst, 0x04),
+    row("tstio", InstTstio, 0x74, MnemonicLastRow),
+};
+
+static_assert(std::size(mnemonicRows) == 34 + 67 + 1 + 10, "directive, Z80 and HD64180 rows");
+static_assert(mnemonicRows[std::size(mnemonicRows) - 1].flags == MnemonicLastRow);
+
+// Key of a temporary label: its scope symbol and the number as stored (0..127).
+uint64_t localKey(const Symbol *scope, int stored) {
+    return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) << 7) |
+           static_cast<uint64_t>(stored);
+}
+
+// Normalises a name field: the characters up to the first NUL, then NUL padding.
+Name normalName(const Name &name) {
+    Name result{};
+    for (size_t i = 0; i < name.size() && name[i] != '\0'; ++i)
+        result[i] = name[i];
+    return result;
+}
+
+// Puts symbol at the head of its chain and enters it in the index.
+void enterSymbol(Assembler &as, Symbol *symbol) {
+    size_t chain = static_cast<size_t>(hashName(symbol->name));
+    symbol->link = as.symbolHash[chain];
+    as.symbolHash[chain] = symbol;
+    as.symbolIndex.insert(foldedKey(symbol->name), symbol);
+}
+
+} // namespace
+
+Name makeName(std::string_view text) {
+    Name name{};
+    for (size_t i = 0; i < name.size() && i < text.size() && text[i] != '\0'; ++i)
+        name[i] = text[i];
+    return name;
+}
+
+std::string_view nameText(const Name &name) {
+    size_t length = 0;
+    while (length < name.size() && name[length] != '\0')
+        ++length;
+    return std::string_view(name.data(), length);
+}
+
+int hashName(const Name &name) {
+    unsigned sum = 0;
+    for (char c : name) {
+        auto code = static_cast<uint8_t>(c);
+        sum += code < 128 ? caseFold[code] : code;
+    }
+    return static_cast<int>(sum & 63);
+}
+
+bool namesEqual(const Name &a, const Name &b) { return foldedKey(a) == foldedKey(b); }
+
+uint64_t foldedKey(const Name &name) {
+    // Eight bytes at once: add 0x20 to every byte from 'A' to 'Z'.
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    uint64_t bytes;
+    std::memcpy(&bytes, name.data(), sizeof bytes);
+    uint64_t low7 = bytes & (0x7F * ones);
+    uint64_t atLeastA = low7 + (0x80 - 'A') * ones;  // high bit: byte >= 'A'
+    uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * ones; // high bit: byte > 'Z'
+    uint64_t upper = atLeastA & ~aboveZ & ~bytes & (0x80 * ones);
+    return bytes | (upper >> 2);
+}
+
+std::span<const Mnemonic> mnemonicTable() { return mnemonicRows; }
+
+Symbol *lookupSymbol(Assembler &as, const Name &name) {
+    Name clean = normalName(name);
+    if (Symbol *found = as.symbolIndex.find(foldedKey(clean)))
+        return found;
+    Symbol *symbol = allocateSymbol(as);
+    symbol->name = clean;
+    enterSymbol(as, symbol);
+    return symbol;
+}
+
+Symbol *findSymbolInChain(const Assembler &as, const Name &name) {
+    Name clean = normalName(name);
+    for (Symbol *s = as.symbolHash[static_cast<size_t>(hashName(clean))]; s; s = s->link)
+        if (namesEqual(s->name, clean))
+            return s;
+    return nullptr;
+}
+
+const Mnemonic *lookupMnemonic(const Assembler &as, const Name &name) {
+    return as.mnemonicIndex.find(foldedKey(normalName(name)));
+}
+
+const Mnemonic *findMnemonicInChain(const Assembler &as, const Name &name) {
+    Name clean = normalName(name);
+    const Mnemonic *first = mnemonicRows;
+    for (const Mnemonic *m = as.mnemonicHash[static_cast<size_t>(hashName(clean))]; m;
+         m = as.mnemonicLink[static_cast<size_t>(m - first)])
+        if (namesEqual(m->name, clean))
+            return m;
+    return nullptr;
+}
+
+Area *lookupArea(const Assembler &as, const Name &name) {
+    return as.areaIndex.find(foldedKey(normalName(name)));
+}
+
+Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
+    Area *area = allocateArea(as);
+    area->name = normalName(name);
+    area->ref = static_cast<uint16_t>(as.areaList->ref + 1);
+    area->flags = flags;
+    area->link = as.areaList;
+    as.areaList = area;
+    as.areaIndex.assign(foldedKey(area->name), area); // the newest area of a name is found first
+    return area;
+}
+
+LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number) {
+    if (number < 0 || number > 127)
+        return nullptr; // a signed byte never equals a larger number
+    return as.localIndex.find(localKey(scope, number));
+}
+
+LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
+    LocalLabel *label = allocateLocalLabel(as);
+    label->number = static_cast<int8_t>(static_cast<uint8_t>(number));
+    label->link = scope->locals;
+    scope->locals = label;
+    if (label->number >= 0) // the newest label with this stored number is found first
+        as.localIndex.assign(localKey(scope, label->number), label);
+    return label;
+}
+
+Symbol *allocateSymbol(Assembler &as) { return &as.symbolStore.emplace_back(); }
+
+LocalLabel *allocateLocalLabel(Assembler &as) { return &as.localStore.emplace_back(); }
+
+Area *allocateArea(Assembler &as) { return &as.areaStore.emplace_back(); }
+
+void initTables(Assembler &as) {
+    as.mnemonicHash.fill(nullptr);
+    as.mnemonicLink.assign(std::size(mnemonicRows), nullptr);
+    for (size_t i = 0; i < std::size(mnemonicRows); ++i) {
+        const Mnemonic &m = mnemonicRows[i];
+        size_t chain = static_cast<size_t>(hashName(m.name));
+        as.mnemonicLink[i] = as.mnemonicHash[chain];
+        as.mnemonicHash[chain] = &m;
+        if (m.flags & MnemonicLastRow)
+            break;
+    }
+    // The index takes, for each name, the first row of its chain.
+    for (const Mnemonic *head : as.mnemonicHash)
+        for (const Mnemonic *m = head; m; m = as.mnemonicLink[static_cast<size_t>(m - mnemonicRows)])
+            if (!as.mnemonicIndex.find(foldedKey(m->name)))
+                as.mnemonicIndex.insert(foldedKey(m->name), m);
+
+    as.symbolHash.fill(nullptr);
+    as.dot = Symbol{};
+    as.dot.name = makeName(".");
+    as.dot.type = 1;
+    as.dot.flags = SymLastBuiltin;
+    enterSymbol(as, &as.dot);
+
+    as.defaultArea = Area{};
+    as.defaultArea.name = makeName("_CODE");
+    as.areaList = &as.defaultArea;
+    as.areaIndex.assign(foldedKey(as.defaultArea.name), &as.defaultArea);
+}
+
+void makeUndefinedGlobal(Assembler &as) {
+    for (Symbol *head : as.symbolHash)
+        for (Symbol *s = head; s; s = s->link)
+            if (s->type == 0)
+                s->flags |= SymGlobal;
+}
+
+void makeDefinedGlobal(Assembler &as) {
+    for (Symbol *head : as.symbolHash)
+        for (Symbol *s = head; s; s = s->link)
+            if (s != &as.dot && s->type == 1)
+                s->flags |= SymGlobal;
+}
+
+} // namespace talbrin

@@ -1,0 +1,353 @@
+// talbrin, the Z80 / HD64180 cross assembler: shared records and run state.
+// Every unit works on one `Assembler` (the state of a single run), passed by
+// reference. Records are allocated one at a time and never freed or moved, so
+// pointers between them stay valid for the whole run. Each unit declares its
+// operations in its own header (tables.h, lexer.h, expressions.h, ...).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output_file.h"
+#include "source_file.h"
+
+namespace talbrin {
+
+// ---- Machine description ------------------------------------------------
+inline constexpr const char *versionText = "V01.50";
+inline constexpr const char *cpuName = "Zilog Z80 / Hitachi HD64180";
+inline constexpr bool highByteFirst = false; // words are stored low byte first
+inline constexpr const char *defaultSourceExt = "ASM";
+
+// ---- Tables (tables.h) --------------------------------------------------
+inline constexpr int NameLength = 8;  // significant characters of a name
+inline constexpr int HashChains = 64; // chains of symbolHash and mnemonicHash
+
+// A name field: 8 bytes, NUL-padded; a name of exactly 8 has no terminator.
+using Name = std::array<char, NameLength>;
+
+// Open-addressing map from a 64-bit key (a case-folded name, or a scope and
+// number) to a record, kept beside the hash chains so that a lookup never
+// walks a long chain. Each key is entered once; the table doubles at half load.
+template <class T> class KeyIndex {
+  public:
+    // The record entered under key, or nullptr.
+    T *find(uint64_t key) const {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t i = slotOf(key);; i = (i + 1) & mask_) {
+            const Slot &slot = slots_[i];
+            if (slot.value == nullptr)
+                return nullptr;
+            if (slot.key == key)
+                return slot.value;
+        }
+    }
+    // Enters value under key, which must not be present yet.
+    void insert(uint64_t key, T *value) {
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        place(key, value);
+        ++count_;
+    }
+    // Enters value under key, replacing the record entered there before.
+    void assign(uint64_t key, T *value) {
+        if (!slots_.empty())
+            for (size_t i = slotOf(key); slots_[i].value != nullptr; i = (i + 1) & mask_)
+                if (slots_[i].key == key) {
+                    slots_[i].value = value;
+                    return;
+                }
+        insert(key, value);
+    }
+    size_t size() const { return count_; } // keys entered
+
+  private:
+    struct Slot {
+        uint64_t key = 0;
+        T *value = nullptr; // nullptr: empty slot
+    };
+    size_t slotOf(uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+    }
+    void place(uint64_t key, T *value) {
+        size_t i = slotOf(key);
+        while (slots_[i].value != nullptr)
+            i = (i + 1) & mask_;
+        slots_[i] = Slot{key, value};
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        size_t capacity = old.empty() ? 256 : 2 * old.size();
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        shift_ = 64;
+        for (size_t c = capacity; c > 1; c >>= 1)
+            --shift_;
+        for (const Slot &slot : old)
+            if (slot.value != nullptr)
+                place(slot.key, slot.value);
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+    int shift_ = 64;
+};
+
+// Symbol flag bits.
+inline constexpr uint8_t SymGlobal = 0x01;       // global (name::, ==, .globl, -g, -a)
+inline constexpr uint8_t SymAssigned = 0x02;     // value set by "=" or "=="
+inline constexpr uint8_t SymMultiple = 0x04;     // defined more than once (set in pass 0)
+inline constexpr uint8_t SymLastBuiltin = 0x08;  // last entry of the built-in symbol table
+
+// Area flag bits (the area options).
+inline constexpr uint16_t AreaOverlay = 0x04;  // OVR
+inline constexpr uint16_t AreaAbsolute = 0x08; // ABS (0x0c with OVR)
+inline constexpr uint16_t AreaPaged = 0x10;    // PAG
+
+// A program area created by .area, plus the default area _CODE.
+struct Area {
+    Area *link = nullptr; // next Area in areaList (older)
+    Name name{};          // the area name
+    uint16_t ref = 0;     // number in the object file: _CODE 0, then creation order
+    uint16_t size = 0;    // location counter saved when the area stops being current
+    uint16_t flags = 0;   // OR of the area options given at creation
+};
+
+// A temporary label n$ under one scope symbol.
+struct LocalLabel {
+    LocalLabel *link = nullptr; // next LocalLabel of the same scope symbol
+    int8_t number = 0;          // n of n$, stored in a signed byte (only 0..127 match again)
+    uint8_t flags = 0;          // SymMultiple when defined more than once
+    Area *area = nullptr;       // area at its definition
+    uint16_t value = 0;         // location counter at its definition
+};
+
+// A name used in the source (label, assigned symbol, reference), or `dot`.
+struct Symbol {
+    Symbol *link = nullptr;       // next Symbol in the same hash chain
+    LocalLabel *locals = nullptr; // temporary labels defined under it, newest first
+    Name name{};                  // spelling of the first appearance
+    uint8_t type = 0;             // 0 undefined, 1 defined
+    uint8_t flags = 0;            // Sym* bits
+    Area *area = nullptr;         // area the value is relative to; none: absolute
+    uint16_t ref = 0;             // number in the object file's symbol list
+    uint16_t value = 0;           // the value
+};
+
+// One row of the fixed mnemonic table: directive, area option or instruction.
+struct Mnemonic {
+    Name name{};        // the word as written in the source
+    uint8_t type = 0;   // handler class: 5..25 directives, 12 area option, >= 0x3C machine
+    uint8_t flags = 0;  // 0x08 marks the last row
+    uint16_t value = 0; // handler argument: option bits, element size or opcode
+};
+inline constexpr uint8_t MnemonicLastRow = 0x08;
+
+// Handler classes of the directive rows (Mnemonic::type).
+enum DirectiveType : uint8_t {
+    DirByte = 5,      // .byte .db db
+    DirWord = 6,      // .word .dw dw
+    DirAscii = 7,     // .ascii
+    DirAsciz = 8,     // .asciz
+    DirReserve = 9,   // .blkb .ds ds .blkw (value: bytes per element)
+    DirInclude = 10,  // .include
+    DirArea = 11,     // .area
+    DirAreaOption = 12, // CON OVR REL ABS NOPAG PAG (value: option bits)
+    DirGlobl = 14,    // .globl public
+    DirPage = 15,     // .page
+    DirTitle = 16,    // .title
+    DirSbttl = 17,    // .sbttl
+    DirIf = 18,       // .if
+    DirElse = 19,     // .else
+    DirEndif = 20,    // .endif
+    DirEven = 21,     // .even
+    DirOdd = 22,      // .odd
+    DirRadix = 23,    // .radix
+    DirOrg = 24,      // .org org
+    DirModule = 25,   // .module
+};
+
+// Instruction classes of the machine rows (Mnemonic::type). Every HD64180
+// class has a code above InstHd64; the .hd64 gate rests on that order.
+enum InstClass : uint8_t {
+    InstLd = 0x3C,
+    InstCall = 0x3D,
+    InstJp = 0x3E,
+    InstJr = 0x3F,
+    InstRet = 0x40,
+    InstBit = 0x41,
+    InstInc = 0x42,
+    InstDec = 0x43,
+    InstAdd = 0x44,
+    InstAdc = 0x45,
+    InstLogic = 0x46,
+    InstEx = 0x47,
+    InstPush = 0x48,
+    InstIn = 0x49,
+    InstOut = 0x4A,
+    InstRot = 0x4B,
+    InstRst = 0x4C,
+    InstIm = 0x4D,
+    InstImplied = 0x4E,
+    InstImpliedED = 0x4F,
+    InstDjnz = 0x50,
+    InstSub = 0x51,
+    InstSbc = 0x52,
+    InstHd64 = 0x5A,
+    InstHdImpliedED = 0x5B,
+    InstIn0 = 0x5C,
+    InstOut0 = 0x5D,
+    InstMlt = 0x5E,
+    InstTst = 0x5F,
+    InstTstio = 0x60,
+};
+
+// ---- Expressions (expressions.h) ----------------------------------------
+// An evaluated operand. Absolute when flags is 0 and base is none.
+struct Expr {
+    uint8_t mode = 1;      // 1 from the evaluator; an addressing mode after classifyOperand
+    uint8_t flags = 0;     // 1: external reference, value is an offset from Symbol `base`
+    uint16_t value = 0;    // the value, modulo 65536
+    void *base = nullptr;  // flags 0: Area* or none (absolute); flags 1: Symbol*
+
+    Area *area() const { return flags == 0 ? static_cast<Area *>(base) : nullptr; }
+    Symbol *symbol() const { return flags != 0 ? static_cast<Symbol *>(base) : nullptr; }
+    bool isAbsolute() const { return flags == 0 && base == nullptr; }
+};
+
+// ---- Code output (code_output.h) ----------------------------------------
+// Relocation entry mode bits.
+inline constexpr uint8_t RelByte = 0x01;         // one-byte item (clear: word)
+inline constexpr uint8_t RelSymbol = 0x02;       // reference number is a symbol's
+inline constexpr uint8_t RelPcRelative = 0x04;   // pc-relative byte (relative jumps)
+inline constexpr uint8_t RelTwoByteField = 0x08; // byte item stored as a full word in T
+// Listing mark bits beside the relocation mode.
+inline constexpr uint16_t MarkRelocatable = 0x8000; // byte belongs to a relocatable item
+inline constexpr uint16_t MarkHighByte = 0x4000;    // high byte of a relocatable word
+
+inline constexpr int ObjectRecordSize = 16; // bytes of codeRecord and relocRecord
+inline constexpr int LineByteCapacity = 128; // entries of lineBytes and lineMarks
+
+// ---- Line assembler (line_assembler.h) ----------------------------------
+// Listing modes chosen per line.
+enum ListMode : uint8_t {
+    ListNone = 0,   // not listed
+    ListSource = 1, // source text only
+    ListValue = 2,  // listValue and source
+    ListCode = 3,   // address, code bytes and source
+};
+
+inline constexpr int IfStackSize = 11;     // entries 0..10; at most 10 open .if
+inline constexpr int IncludeDepth = 6;     // open include files at most
+inline constexpr int MaxInputFiles = 6;    // source files on the command line
+inline constexpr int TextCapacity = 63;    // characters of titleText / subtitleText
+
+// One open conditional.
+struct IfEntry {
+    uint16_t value = 0;     // the condition's value
+    uint16_t savedSkip = 0; // skipLevel before the .if
+};
+
+// ---- Lexer (lexer.h) ----------------------------------------------------
+inline constexpr int LineBufferSize = 128; // lineBuffer bytes: 127 characters + NUL
+
+// ---- Errors (errors.h) --------------------------------------------------
+inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
+
+// Thrown by reportError('q'): abandons the rest of the line; the per-line loop catches it.
+struct LineAbandoned {};
+
+// Thrown for the fatal conditions of the run (command line, files, memory);
+// runAssembler prints `message` on standard error and returns `status`.
+struct FatalError {
+    std::string message; // complete text, newline included
+    int status = 1;      // exit status
+};
+
+// ---- The run state ------------------------------------------------------
+struct Assembler {
+    // Options (driver)
+    uint16_t optList = 0;        // -l given
+    uint16_t optObject = 0;      // -o given
+    uint16_t optSymbols = 0;     // -s given
+    uint16_t optUndefGlobal = 0; // -g given
+    uint16_t optAllGlobal = 0;   // -a given
+    int listRadix = 0;           // 0 hexadecimal, 1 octal, 2 decimal
+    int flagLevel = 0;           // number of letters f
+
+    // Files (driver)
+    std::array<std::unique_ptr<SourceFile>, MaxInputFiles> inputFiles; // command-line order
+    int lastInput = -1;           // index of the last source file (-1: none)
+    int currentInput = 0;         // source file read in this pass
+    std::unique_ptr<OutputFile> listFile;   // LST, when created
+    std::unique_ptr<OutputFile> objectFile; // REL, when created
+    std::unique_ptr<OutputFile> symbolFile; // SYM, when created
+    std::unique_ptr<OutputFile> console;    // standard error, buffered (none: errors not shown)
+
+    // Pass state
+    int pass = 0;                  // 0, 1 or 2
+    unsigned lineNumber = 0;       // lines read in this pass, all files
+    int radix = 10;                // default radix of numbers
+    Symbol *localScope = nullptr;  // owner of the temporary labels that follow
+    int ifDepth = 0;               // innermost open .if
+    int skipLevel = 0;             // nonzero while lines are skipped
+    std::array<IfEntry, IfStackSize> ifStack{};                       // open conditionals
+    std::array<std::unique_ptr<SourceFile>, IncludeDepth> includeStack; // open include files
+    int includeTop = -1;           // index of the top include file (-1: empty)
+
+    // Lexer
+    char lineBuffer[LineBufferSize] = {}; // current line, NUL-terminated
+    int lineCursor = 0;                   // read position in lineBuffer
+
+    // Errors
+    char lineErrors[MaxLineErrors + 1] = {}; // letters of this line, in order raised
+    int lineErrorCount = 0;                  // letters recorded in lineErrors
+    unsigned errorLinesShown = 0;            // console error lines written in pass 2
+
+    // Tables
+    std::array<Symbol *, HashChains> symbolHash{};          // symbol chains
+    std::array<const Mnemonic *, HashChains> mnemonicHash{}; // mnemonic chains
+    std::vector<const Mnemonic *> mnemonicLink; // chain link of each mnemonic row, by row index
+    Area *areaList = nullptr;                   // newest first; _CODE is last
+    Symbol dot;                                 // "." : area = current area, value = location counter
+    Area defaultArea;                           // _CODE
+    std::deque<Symbol> symbolStore;             // allocation of Symbols (never moved)
+    std::deque<LocalLabel> localStore;          // allocation of LocalLabels
+    std::deque<Area> areaStore;                 // allocation of Areas
+    KeyIndex<Symbol> symbolIndex;               // folded name -> the Symbol its chain walk finds
+    KeyIndex<const Mnemonic> mnemonicIndex;     // folded name -> the row its chain walk finds
+    KeyIndex<Area> areaIndex;                   // folded name -> the Area the list walk finds
+    KeyIndex<LocalLabel> localIndex;            // scope and number 0..127 -> the LocalLabel
+
+    // Line assembler
+    uint8_t listMode = ListNone;  // how the line is listed
+    uint16_t listValue = 0;       // number of the address column
+    char titleText[TextCapacity + 1] = {};    // .title
+    char subtitleText[TextCapacity + 1] = {}; // .sbttl
+    Name moduleName{};                        // .module, empty until set
+    int moduleCount = 0;                      // .module statements read in this pass
+
+    // Encoder
+    uint16_t hd64Enabled = 0; // nonzero after .hd64 in this pass
+
+    // Code output
+    uint8_t codeRecord[ObjectRecordSize] = {};  // pending T line
+    int codeLength = 0;                         // bytes held in codeRecord
+    uint8_t relocRecord[ObjectRecordSize] = {}; // pending R line
+    int relocLength = 0;                        // bytes held in relocRecord
+    uint8_t lineBytes[LineByteCapacity] = {};   // code bytes of this line (listing)
+    uint16_t lineMarks[LineByteCapacity] = {};  // their marks
+    int lineByteCount = 0;                      // entries held in lineBytes
+
+    // Listing
+    unsigned pageNumber = 0; // current page
+    unsigned pageLines = 60; // lines used on the current page (60: start a new one)
+};
+
+} // namespace talbrin

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Times talbrin on generated sources and reports the peak memory.
+#   bench/talbrin/run.sh [talbrin-binary] [--data-only]
+# Sizes: 100,000 and 1,000,000 lines (10,000 / 100,000 symbols), plus
+# 10,000,000 lines with BIG=1. Each size runs with -o and with -l -o -s.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+binary=${1:-$here/../../build/bin/talbrin}
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+mode=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+sizes="100000:10000 1000000:100000"
+[ "${BIG:-0}" = 1 ] && sizes="$sizes 10000000:1000000"
+
+for size in $sizes; do
+  lines=${size%:*}
+  symbols=${size#*:}
+  python3 "$here/generate.py" "$lines" "$symbols" $mode >"$work/big.asm"
+  for options in -o -los; do
+    (cd "$work" && /usr/bin/time -f "%e s  %M KiB" "$binary" $options big.asm \
+        >/dev/null 2>"$work/err" || true)
+    figures=$(tail -1 "$work/err")
+    errors=$(($(wc -l <"$work/err") - 1))
+    printf '%9s lines %7s symbols %-5s %s  (%s error lines)\n' \
+      "$lines" "$symbols" "$options" "$figures" "$errors"
+  done
+done

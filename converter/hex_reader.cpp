@@ -1,0 +1,151 @@
+// Input lines, raw blocks and Intel HEX record fields. Lines are cut at 255
+// characters and every CR is dropped; a last line without a line feed is kept.
+// Record fields are read only inside the line; any fault is reported to the
+// caller, which makes it fatal.
+#include "hex_reader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::size_t readBufferSize = 1 << 16;
+
+// Characters of a record line besides its data: ":", count, address, type, checksum.
+constexpr std::size_t recordOverhead = 1 + 2 + 4 + 2 + 2;
+
+// Digit value of every character code: 0-15 for 0-9, A-F, a-f; -1 for all others.
+constexpr std::array<std::int8_t, 256> hexDigitValue = [] {
+    std::array<std::int8_t, 256> value{};
+    for (int c = 0; c < 256; ++c)
+        value[c] = c >= '0' && c <= '9'   ? static_cast<std::int8_t>(c - '0')
+                   : c >= 'A' && c <= 'F' ? static_cast<std::int8_t>(c - 'A' + 10)
+                   : c >= 'a' && c <= 'f' ? static_cast<std::int8_t>(c - 'a' + 10)
+                                          : std::int8_t{-1};
+    return value;
+}();
+
+} // namespace
+
+int hexDigit(char c) {
+    return hexDigitValue[static_cast<unsigned char>(c)];
+}
+
+int hexByte(std::string_view text, std::size_t pos) {
+    if (pos >= text.size() || text.size() - pos < 2) return -1;
+    int high = hexDigit(text[pos]);
+    int low = hexDigit(text[pos + 1]);
+    if (high < 0 || low < 0) return -1;
+    return high * 16 + low;
+}
+
+int hexWord(std::string_view text, std::size_t pos) {
+    int high = hexByte(text, pos);
+    int low = hexByte(text, pos + 2);
+    if (high < 0 || low < 0) return -1;
+    return high * 256 + low;
+}
+
+std::uint16_t scanHex(const std::string &text, std::size_t pos) {
+    const char *start = text.c_str() + std::min(pos, text.size());
+    // strtoul with base 16 reads exactly what "%x" reads; the value keeps its low 16 bits.
+    return static_cast<std::uint16_t>(std::strtoul(start, nullptr, 16) & 0xFFFF);
+}
+
+InputReader::InputReader(std::FILE *file, std::string name)
+    : file_(file), name_(std::move(name)), buffer_(readBufferSize) {}
+
+InputReader::~InputReader() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool InputReader::refill() {
+    if (atEnd_) return false;
+    std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (got == 0) {
+        if (std::ferror(file_)) throw FatalError("Fatal: can't read file:" + name_);
+        atEnd_ = true;
+        return false;
+    }
+    position_ = 0;
+    end_ = got;
+    return true;
+}
+
+bool InputReader::readLine(std::string &line) {
+    line.clear();
+    lineNumber_ = physicalLine_;
+    for (;;) {
+        if (position_ == end_ && !refill())
+            return !line.empty(); // a last line without a line feed still counts
+        const char *text = buffer_.data() + position_;
+        const std::size_t available = end_ - position_;
+        const void *lineFeed = std::memchr(text, '\n', available);
+        const std::size_t span =
+            lineFeed != nullptr ? static_cast<const char *>(lineFeed) - text : available;
+        // Store the characters before the line feed in runs between CRs, which are dropped.
+        std::size_t used = 0;
+        while (used < span) {
+            if (text[used] == '\r') {
+                ++used;
+                continue;
+            }
+            const void *cr = std::memchr(text + used, '\r', span - used);
+            std::size_t run =
+                cr != nullptr ? static_cast<const char *>(cr) - (text + used) : span - used;
+            std::size_t take = std::min(run, maxLineLength - line.size());
+            line.append(text + used, take);
+            used += take;
+            if (line.size() == maxLineLength) {
+                position_ += used;
+                return true; // cut: the next character starts the next line
+            }
+        }
+        position_ += span;
+        if (lineFeed != nullptr) {
+            ++position_;
+            ++physicalLine_;
+            return true;
+        }
+    }
+}
+
+std::size_t InputReader::readBlock(std::uint8_t *out, std::size_t capacity) {
+    if (position_ == end_ && !refill()) return 0;
+    std::size_t count = std::min(capacity, end_ - position_);
+    std::memcpy(out, buffer_.data() + position_, count);
+    position_ += count;
+    return count;
+}
+
+RecordFault parseRecord(std::string_view line, HexRecord &record) {
+    int count = hexByte(line, 1);
+    if (count < 0) return RecordFault::countField;
+    if (line.size() < recordOverhead + 2 * static_cast<std::size_t>(count))
+        return RecordFault::tooShort;
+    int address = hexWord(line, 3);
+    if (address < 0) return RecordFault::addressField;
+    int type = hexByte(line, 7);
+    if (type < 0) return RecordFault::typeField;
+
+    unsigned sum = count + (address >> 8) + (address & 0xFF) + type;
+    for (int i = 0; i < count; ++i) {
+        int value = hexByte(line, 9 + 2 * static_cast<std::size_t>(i));
+        if (value < 0) return RecordFault::dataField;
+        record.data[i] = static_cast<std::uint8_t>(value);
+        sum += value;
+    }
+    int checksum = hexByte(line, 9 + 2 * static_cast<std::size_t>(count));
+    if (checksum < 0) return RecordFault::checksumField;
+    if ((sum + checksum) % 256 != 0) return RecordFault::checksum;
+
+    record.count = count;
+    record.address = static_cast<std::uint16_t>(address);
+    record.type = type;
+    return RecordFault::none;
+}
+
+} // namespace quillon

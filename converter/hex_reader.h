@@ -1,0 +1,96 @@
+// Reads the input. InputReader hands out lines as readLine cuts them (every CR
+// dropped, LF ends a line, at most 255 characters, a last line without LF
+// included) and raw blocks for the binary copy, through one read buffer so
+// memory stays constant. parseRecord checks and decodes one Intel HEX record;
+// every field is looked up against the line's length, so a short or malformed
+// record can never make it read past the line.
+#pragma once
+
+#include "quillon.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+// Value 0-15 of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other character.
+int hexDigit(char c);
+// Two hexadecimal digits at pos as 0-255; -1 when either is no digit or lies past the end.
+int hexByte(std::string_view text, std::size_t pos);
+// Four hexadecimal digits at pos, high pair first, as 0-65535; -1 like hexByte.
+int hexWord(std::string_view text, std::size_t pos);
+// Hexadecimal scan as "%x" reads it (blanks, sign and 0x allowed); 0 without digits.
+std::uint16_t scanHex(const std::string &text, std::size_t pos);
+
+// Buffered reader over the input file; owns the file and closes it.
+class InputReader {
+  public:
+    // Takes ownership of file; name is used in the read-failure message.
+    InputReader(std::FILE *file, std::string name);
+    ~InputReader();
+    InputReader(const InputReader &) = delete;
+    InputReader &operator=(const InputReader &) = delete;
+
+    // Next line into line; false at end of input. Throws FatalError on a read error.
+    bool readLine(std::string &line);
+    // Up to capacity next bytes into out; 0 at end of input. Throws on a read error.
+    std::size_t readBlock(std::uint8_t *out, std::size_t capacity);
+    // Input line (counted by line feeds, from 1) on which the last line read starts.
+    int lineNumber() const { return lineNumber_; }
+
+  private:
+    bool refill();
+
+    std::FILE *file_;          // the input, read in binary mode
+    std::string name_;         // the input's name, for messages
+    std::vector<char> buffer_; // bytes read ahead from the file
+    std::size_t position_ = 0; // next unread byte in buffer_
+    std::size_t end_ = 0;      // end of the valid bytes in buffer_
+    bool atEnd_ = false;       // the file has reported end of file
+    int physicalLine_ = 1;     // input line the next character belongs to
+    int lineNumber_ = 0;       // input line where the last line read starts
+};
+
+// The faults a record line can have, in the order they are checked.
+enum class RecordFault {
+    none,
+    countField,    // columns 2-3 are not two hexadecimal digits
+    tooShort,      // the line ends before the checksum of its count bytes
+    addressField,  // columns 4-7 are not four hexadecimal digits
+    typeField,     // columns 8-9 are not two hexadecimal digits
+    dataField,     // a data byte is not two hexadecimal digits
+    checksumField, // the checksum is not two hexadecimal digits
+    checksum,      // the record's bytes do not add up to 0 modulo 256
+};
+
+// Text of each fault, indexed by RecordFault.
+inline constexpr std::array<std::string_view, 8> recordFaultText = {
+    "",
+    "count field is not two hexadecimal digits",
+    "line too short for its count",
+    "address field is not four hexadecimal digits",
+    "type field is not two hexadecimal digits",
+    "data field is not hexadecimal digits",
+    "checksum field is not two hexadecimal digits",
+    "bad checksum",
+};
+static_assert(recordFaultText.size() == static_cast<std::size_t>(RecordFault::checksum) + 1);
+
+// One decoded Intel HEX record.
+//   column 1 ":", 2-3 count, 4-7 address (high byte first), 8-9 type,
+//   10 on count data bytes, then the checksum: two's complement of the byte sum.
+struct HexRecord {
+    int count = 0;                        // number of data bytes
+    std::uint16_t address = 0;            // load address of the first data byte
+    int type = 0;                         // 0 data; any other value ends the data
+    std::array<std::uint8_t, 256> data{}; // the data bytes
+};
+
+// Decodes the record line (its ":" already checked) into record; the first fault found.
+RecordFault parseRecord(std::string_view line, HexRecord &record);
+
+} // namespace quillon

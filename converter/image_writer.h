@@ -1,0 +1,26 @@
+// The DX image: Intel HEX data records streamed to the DX file in address
+// order with 0x00 filling the gaps, or the input copied byte for byte with -b.
+// Nothing of the image is held in memory; each record is written as it comes.
+#pragma once
+
+#include "hex_reader.h"
+#include "output_file.h"
+#include "quillon.h"
+
+#include <cstdint>
+
+namespace quillon {
+
+// Places count bytes at address: the first record starts the image, gaps get 0x00,
+// an address below the next free one is fatal ("address back!").
+void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std::uint16_t address,
+                  int count);
+// Converts the HEX records from the input's start up to the first record of a
+// type other than 0, leaving the input just after that record's line.
+void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx);
+// Copies the whole input unchanged to the DX file.
+void convertBinary(RunState &state, InputReader &input, OutputFile &dx);
+// The descriptor of the image just converted (see ImageDescriptor).
+ImageDescriptor imageDescriptor(const RunState &state);
+
+} // namespace quillon

@@ -1,0 +1,12 @@
+// quillon: Intel HEX (or raw binary) to DX image and ISX symbol file.
+// Reads the command line, runs the converter, returns its status.
+#include "driver.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return quillon::runQuillon(args, stdout);
+}

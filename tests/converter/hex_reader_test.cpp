@@ -1,0 +1,231 @@
+// Unit tests of the input side: hexadecimal digits, pairs and words, the
+// "%x" scan, readLine's cutting of lines, and the record checks of parseRecord.
+#include "hex_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+// A read-only FILE holding bytes (tmpfile, so that empty input works too).
+std::FILE *fileWith(const std::string &bytes) {
+    std::FILE *file = std::tmpfile();
+    EXPECT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::rewind(file);
+    return file;
+}
+
+// Every line readLine gives for bytes, with the line number each one starts on.
+struct ReadLines {
+    std::vector<std::string> lines;
+    std::vector<int> numbers;
+};
+ReadLines readAllLines(const std::string &bytes) {
+    InputReader reader(fileWith(bytes), "input");
+    ReadLines result;
+    std::string line;
+    while (reader.readLine(line)) {
+        result.lines.push_back(line);
+        result.numbers.push_back(reader.lineNumber());
+    }
+    return result;
+}
+
+TEST(HexDigit, AcceptsExactlyTheHexadecimalDigits) {
+    const std::string digits = "0123456789ABCDEFabcdef";
+    const int values[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                          11, 12, 13, 14, 15, 10, 11, 12, 13, 14, 15};
+    for (int c = 0; c < 256; ++c) {
+        auto position = digits.find(static_cast<char>(c));
+        int expected = position == std::string::npos ? -1 : values[position];
+        EXPECT_EQ(hexDigit(static_cast<char>(c)), expected) << "character " << c;
+    }
+}
+
+TEST(HexByte, ReadsTwoDigitsAndNeverPastTheEnd) {
+    struct Row {
+        std::string text;
+        std::size_t pos;
+        int expected;
+    };
+    const Row rows[] = {
+        {"00", 0, 0x00}, {"FF", 0, 0xFF}, {"ff", 0, 0xFF}, {"aB", 0, 0xAB}, {"x7F", 1, 0x7F},
+        {"G0", 0, -1},   {"0G", 0, -1},   {" 1", 0, -1},   {"+1", 0, -1},   {"0", 0, -1},
+        {"", 0, -1},     {"12", 1, -1},   {"12", 2, -1},   {"12", 9, -1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("\"" + row.text + "\" at " + std::to_string(row.pos));
+        EXPECT_EQ(hexByte(row.text, row.pos), row.expected);
+    }
+}
+
+TEST(HexWord, ReadsFourDigitsHighPairFirst) {
+    struct Row {
+        std::string text;
+        std::size_t pos;
+        int expected;
+    };
+    const Row rows[] = {
+        {"1234", 0, 0x1234}, {"abcd", 0, 0xABCD}, {":0001", 1, 0x0001}, {"FFFF", 0, 0xFFFF},
+        {"123", 0, -1},      {"12G4", 0, -1},     {"G234", 0, -1},      {"1234", 1, -1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("\"" + row.text + "\" at " + std::to_string(row.pos));
+        EXPECT_EQ(hexWord(row.text, row.pos), row.expected);
+    }
+}
+
+TEST(ScanHex, ReadsLikePercentXAndKeepsSixteenBits) {
+    struct Row {
+        std::string text;
+        std::uint16_t expected;
+    };
+    const Row rows[] = {
+        {"; 1A2B START", 0x1A2B}, // stops at the blank before the name
+        {"; beef", 0xBEEF},       // lower case
+        {"; 12345", 0x2345},      // more than 16 bits: the low 16 stay
+        {";  0x1F x", 0x001F},    // "%x" skips blanks and takes a 0x prefix
+        {"; -1", 0xFFFF},         // and a sign
+        {"; G1", 0x0000},         // no digit at all
+        {";", 0x0000},            // the column lies past the end
+        {"", 0x0000},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(scanHex(row.text, 2), row.expected);
+    }
+}
+
+TEST(ReadLine, CutsLinesAsDescribed) {
+    const std::string x255(255, 'x');
+    struct Row {
+        const char *what;
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"lines end at LF", "ab\ncd\n", {"ab", "cd"}},
+        {"last line without LF is read", "ab\ncd", {"ab", "cd"}},
+        {"empty input", "", {}},
+        {"empty lines", "\n\n", {"", ""}},
+        {"CR LF reads as LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+        {"CR dropped anywhere", "a\rb\r\r\n\rc\n", {"ab", "c"}},
+        {"only CRs after the last LF make no line", "ab\n\r\r", {"ab"}},
+        {"NUL is an ordinary character", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+        {"255 characters then LF: the LF ends an empty next line", x255 + "\n", {x255, ""}},
+        {"256th character starts the next line", x255 + "y\n", {x255, "y"}},
+        {"long last line without LF", x255 + x255 + "zz", {x255, x255, "zz"}},
+        {"dropped CRs do not count",
+         std::string(254, 'x') + "\ryz\n",
+         {std::string(254, 'x') + "y", "z"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(readAllLines(row.input).lines, row.lines);
+    }
+}
+
+TEST(ReadLine, NumbersLinesByLineFeeds) {
+    // Cut pieces keep the number of the input line they come from.
+    ReadLines read = readAllLines("a\n\nb\n" + std::string(300, 'x') + "\nq");
+    EXPECT_EQ(read.numbers, (std::vector<int>{1, 2, 3, 4, 4, 5}));
+}
+
+TEST(ReadLine, LinesAcrossTheReadBuffer) {
+    // 20000 lines of 9 characters: 200000 bytes, several buffer refills.
+    std::string input;
+    for (int i = 0; i < 20000; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "L%08d\n", i);
+        input += line;
+    }
+    ReadLines read = readAllLines(input);
+    ASSERT_EQ(read.lines.size(), 20000u);
+    for (int i = 0; i < 20000; i += 997) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "L%08d", i);
+        EXPECT_EQ(read.lines[i], expected);
+    }
+    EXPECT_EQ(read.lines.back(), "L00019999");
+}
+
+TEST(ReadBlock, GivesTheBytesAfterTheLastLine) {
+    InputReader reader(fileWith(std::string("one\n\r\0two", 9)), "input");
+    std::string line;
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(line, "one");
+    std::uint8_t block[16];
+    std::size_t got = reader.readBlock(block, sizeof block);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(block), got), std::string("\r\0two", 5));
+    EXPECT_EQ(reader.readBlock(block, sizeof block), 0u);
+}
+
+TEST(ReadBlock, CopiesEveryByte) {
+    std::string all;
+    for (int i = 0; i < 70000; ++i)
+        all.push_back(static_cast<char>(i * 7));
+    InputReader reader(fileWith(all), "input");
+    std::string copied;
+    std::uint8_t block[5000];
+    while (std::size_t got = reader.readBlock(block, sizeof block))
+        copied.append(reinterpret_cast<char *>(block), got);
+    EXPECT_EQ(copied, all);
+}
+
+TEST(ParseRecord, DecodesTheFields) {
+    HexRecord record;
+    ASSERT_EQ(parseRecord(":0301F00041424346", record), RecordFault::none);
+    EXPECT_EQ(record.count, 3);
+    EXPECT_EQ(record.address, 0x01F0);
+    EXPECT_EQ(record.type, 0);
+    EXPECT_EQ(record.data[0], 0x41);
+    EXPECT_EQ(record.data[1], 0x42);
+    EXPECT_EQ(record.data[2], 0x43);
+
+    ASSERT_EQ(parseRecord(":00000001FF", record), RecordFault::none);
+    EXPECT_EQ(record.count, 0);
+    EXPECT_EQ(record.address, 0x0000);
+    EXPECT_EQ(record.type, 1);
+
+    // lower case everywhere; characters after the checksum are not read
+    ASSERT_EQ(parseRecord(":0200fa00abcd8c trailing", record), RecordFault::none);
+    EXPECT_EQ(record.address, 0x00FA);
+    EXPECT_EQ(record.data[0], 0xAB);
+    EXPECT_EQ(record.data[1], 0xCD);
+}
+
+TEST(ParseRecord, NamesTheFirstFault) {
+    struct Row {
+        std::string line;
+        RecordFault fault;
+    };
+    const Row rows[] = {
+        {":", RecordFault::countField},
+        {":0", RecordFault::countField},
+        {":G2000000112233", RecordFault::countField},
+        {":00", RecordFault::tooShort},
+        {":00000001F", RecordFault::tooShort},    // checksum cut to one digit
+        {":020000001122", RecordFault::tooShort}, // no checksum
+        {":10000000", RecordFault::tooShort},
+        {":0200X0001122CB", RecordFault::addressField},
+        {":020000G01122CB", RecordFault::typeField},
+        {":020000001G22CB", RecordFault::dataField},
+        {":0200000011 2CB", RecordFault::dataField},
+        {":020000001122CG", RecordFault::checksumField},
+        {":020000001122CC", RecordFault::checksum}, // CB would be right
+        {":00000001FE", RecordFault::checksum},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        HexRecord record;
+        EXPECT_EQ(parseRecord(row.line, record), row.fault);
+    }
+}
+
+} // namespace
+} // namespace quillon

@@ -1,0 +1,487 @@
+// End-to-end tests: the built quillon runs in a temporary directory on small
+// HEX (or binary) inputs; whole DX and ISX files, the messages on standard
+// output and the exit status are compared with bytes worked out by hand.
+// Every record line below carries a correct checksum unless its row says not.
+#include "driver.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::RunOptions;
+using testsupport::runProgram;
+using testsupport::RunResult;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+const std::string quillonPath = QUILLON_PATH;
+const std::string usage(quillon::usageText);
+
+// Bytes from a list of values 0-255.
+std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
+    return out;
+}
+
+// The ISX header for a count below 256: fixed bytes, then the count low byte first.
+std::string isxHeader(int count) {
+    return bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, count, 0x00});
+}
+
+// What one run left behind.
+struct Outcome {
+    RunResult run;
+    std::optional<std::string> dx;  // out.dx, if it exists
+    std::optional<std::string> isx; // out.isx, if it exists
+};
+
+std::optional<std::string> contentsIfPresent(const std::filesystem::path &file) {
+    if (!std::filesystem::exists(file)) return std::nullopt;
+    return readFile(file);
+}
+
+// Runs quillon [options] in.hex out.dx [out.isx] in a fresh directory.
+Outcome convert(const std::string &input, bool withIsx,
+                const std::vector<std::string> &options = {}) {
+    TempDir dir;
+    writeFile(dir / "in.hex", input);
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"in.hex", "out.dx"});
+    if (withIsx) args.push_back("out.isx");
+    RunOptions run;
+    run.cwd = dir.path();
+    Outcome outcome{runProgram(quillonPath, args, run), std::nullopt, std::nullopt};
+    outcome.dx = contentsIfPresent(dir / "out.dx");
+    outcome.isx = contentsIfPresent(dir / "out.isx");
+    return outcome;
+}
+
+// ---------------------------------------------------------------------------
+// The DX image
+
+struct ImageRow {
+    const char *what;
+    std::string hex;
+    std::string dx;
+};
+
+std::string wholeAddressSpace() {
+    std::string image(65536, '\0');
+    image.front() = 0x11; // address 0x0000
+    image.back() = 0x22;  // address 0xFFFF
+    return image;
+}
+
+const std::string record255 = ":7A000000" + std::string(244, '0') + "86"; // 122 zero bytes at 0
+
+TEST(QuillonImage, WritesTheImageInAddressOrder) {
+    const ImageRow rows[] = {
+        {"a gap is filled with 0x00", ":020000001122CB\n:0100050033C7\n:00000001FF\n",
+         bytes({0x11, 0x22,       // 0x0000-0x0001
+                0x00, 0x00, 0x00, // fill 0x0002-0x0004
+                0x33})},          // 0x0005
+        {"a record at the next free address continues without fill",
+         ":020000001122CB\n:02000200334485\n:00000001FF\n", bytes({0x11, 0x22, 0x33, 0x44})},
+        {"the image starts at the first record's address", ":02010000AABB98\n:00000001FF\n",
+         bytes({0xAA, 0xBB})}, // nothing for 0x0000-0x00FF
+        {"no data record gives an empty image", ":00000001FF\n", ""},
+        {"without an end record the input is converted to its end",
+         ":020000001122CB\n:02000200334485\n", bytes({0x11, 0x22, 0x33, 0x44})},
+        {"a last data record without a line feed is converted", ":020000001122CB\n:02000200334485",
+         bytes({0x11, 0x22, 0x33, 0x44})},
+        {"a type 2 record ends the data; later records are ignored",
+         ":020000001122CB\n:020000021000EC\n:02000200334485\n", bytes({0x11, 0x22})},
+        {"a type 4 record ends the data; later lines are not read",
+         ":020000001122CB\n:020000040000FA\nnot a record\n:zz\n", bytes({0x11, 0x22})},
+        {"the end record's own data is not written", ":020000001122CB\n:020000011234B7\n",
+         bytes({0x11, 0x22})},
+        {"lower-case digits in every field", ":0200fa00abcd8c\n:00000001ff\n", bytes({0xAB, 0xCD})},
+        {"CR LF line ends", ":020000001122CB\r\n:0100050033C7\r\n:00000001FF\r\n",
+         bytes({0x11, 0x22, 0x00, 0x00, 0x00, 0x33})},
+        {"a CR inside a record is dropped", ":0200\r000011\r22CB\n:00000001FF\n",
+         bytes({0x11, 0x22})},
+        {"characters after the checksum are not read", ":020000001122CB  ;x\n:00000001FF\n",
+         bytes({0x11, 0x22})},
+        {"a data record without bytes still moves the image on",
+         ":020000001122CB\n:00000500FB\n:0200050055663E\n:00000001FF\n",
+         bytes({0x11, 0x22,       // 0x0000-0x0001
+                0x00, 0x00, 0x00, // fill up to the empty record at 0x0005
+                0x55, 0x66})},    // 0x0005-0x0006, continuing
+        {"addresses wrap from 0xFFFF to 0x0000", ":02FFFF001122CD\n:0100010033CB\n:00000001FF\n",
+         bytes({0x11, 0x22, // 0xFFFF, 0x0000: the next free address is 0x0001
+                0x33})},    // 0x0001, continuing
+        {"a gap across the whole address space", ":0100000011EE\n:01FFFF0022DF\n:00000001FF\n",
+         wholeAddressSpace()},
+        {"a record of 122 bytes fills a whole line of 255 characters", record255,
+         std::string(122, '\0')}, // with a line feed after it, see QuillonFatal
+    };
+    for (const ImageRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        Outcome out = convert(row.hex, false);
+        EXPECT_EQ(out.run.status, 0);
+        EXPECT_EQ(out.run.out, "");
+        EXPECT_EQ(out.dx, row.dx);
+        EXPECT_EQ(out.isx, std::nullopt);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The ISX file
+
+struct SymbolRow {
+    const char *what;
+    std::string hex;
+    std::string isx;
+};
+
+TEST(QuillonSymbols, WritesOneRecordPerSymbolLine) {
+    const SymbolRow rows[] = {
+        {"the symbol line \"; 1A2B START\"", ":00000001FF\n; 1A2B START\n",
+         isxHeader(1) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A})},
+        {"a last symbol line without a line feed is read", ":00000001FF\n; 1A2B START\n; 0010 LAST",
+         isxHeader(2) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A}) + // first line
+             bytes({0x04}) + "LAST" + bytes({0x00, 0x00, 0x10, 0x00})}, // line without LF
+        {"a symbol line of exactly 7 characters has an empty name", ":00000001FF\n; 1A2B \n",
+         isxHeader(1) + bytes({0x00, 0x00, 0x00, 0x2B, 0x1A})},
+        {"other lines are skipped and the order is kept",
+         ":00000001FF\n; 0001 ONE\n:020000001122CB\ncomment\n\n; BEEF two\n",
+         isxHeader(2) + bytes({0x03}) + "ONE" + bytes({0x00, 0x00, 0x01, 0x00}) + bytes({0x03}) +
+             "two" + bytes({0x00, 0x00, 0xEF, 0xBE})},
+        {"names may hold blanks", ":00000001FF\n; 0102 MY NAME\n",
+         isxHeader(1) + bytes({0x07}) + "MY NAME" + bytes({0x00, 0x00, 0x02, 0x01})},
+        {"symbol lines follow any record of a type other than 0", ":020000021000EC\n; 00FF X\n",
+         isxHeader(1) + bytes({0x01}) + "X" + bytes({0x00, 0x00, 0xFF, 0x00})},
+        {"CR LF symbol lines", ":00000001FF\r\n; 1A2B START\r\n",
+         isxHeader(1) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A})},
+        {"nothing after the end record: no symbols", ":00000001FF\n", isxHeader(0)},
+        {"no end record: no symbols", ":020000001122CB\n", isxHeader(0)},
+    };
+    for (const SymbolRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        Outcome out = convert(row.hex, true);
+        EXPECT_EQ(out.run.status, 0);
+        EXPECT_EQ(out.run.out, "");
+        EXPECT_EQ(out.isx, row.isx);
+    }
+}
+
+TEST(QuillonSymbols, CountsPastOneByte) {
+    // 300 symbol lines: the header's count is 300 = 0x012C, low byte first.
+    std::string hex = ":00000001FF\n";
+    std::string records;
+    for (int i = 0; i < 300; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "; %04X S%03d\n", i, i);
+        hex += line;
+        char name[8];
+        std::snprintf(name, sizeof name, "S%03d", i);
+        records += bytes({0x04}) + name + bytes({0x00, 0x00, i & 0xFF, i >> 8});
+    }
+    Outcome out = convert(hex, true);
+    EXPECT_EQ(out.run.status, 0);
+    EXPECT_EQ(out.isx, bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x2C, 0x01}) + records);
+}
+
+// ---------------------------------------------------------------------------
+// Fatal conversions: one message, status 1, the DX file keeps what was
+// written before the fault, and the ISX file is not created.
+
+struct FatalRow {
+    const char *what;
+    std::string hex;
+    std::string message;
+    std::string dx;
+};
+
+TEST(QuillonFatal, StopsWithOneMessage) {
+    const FatalRow rows[] = {
+        {"a symbol line before the end record", ":020000001122CB\n; 1A2B START\n:00000001FF\n",
+         "fatal:err :\n", bytes({0x11, 0x22})},
+        {"an empty line before the end record", ":020000001122CB\n\n:00000001FF\n", "fatal:err :\n",
+         bytes({0x11, 0x22})},
+        {"a first line without a colon", "020000001122CB\n", "fatal:err :\n", ""},
+        {"a record of 255 characters: its line feed ends an empty line",
+         record255 + "\n:00000001FF\n", "fatal:err :\n", std::string(122, '\0')},
+        {"a record below the data written so far", ":020010001122BB\n:01000F0033BD\n",
+         "fatal:address back!\n", bytes({0x11, 0x22})},
+        {"a record overlapping the data written so far", ":020010001122BB\n:0100110033BB\n",
+         "fatal:address back!\n", bytes({0x11, 0x22})},
+        {"a count field that is not hexadecimal", ":020000001122CB\n:0G000000CB\n",
+         "fatal:line 2: count field is not two hexadecimal digits\n", bytes({0x11, 0x22})},
+        {"a colon alone", ":\n", "fatal:line 1: count field is not two hexadecimal digits\n", ""},
+        {"a line too short for its count", ":020000001122CB\n:020002003344\n",
+         "fatal:line 2: line too short for its count\n", bytes({0x11, 0x22})},
+        {"a record longer than 255 characters is cut too short",
+         ":80000000" + std::string(256, '0') + "80\n",
+         "fatal:line 1: line too short for its count\n", ""},
+        {"an address field that is not hexadecimal, on line 3",
+         ":020000001122CB\n:02000200334485\n:0200X0001122CB\n",
+         "fatal:line 3: address field is not four hexadecimal digits\n",
+         bytes({0x11, 0x22, 0x33, 0x44})},
+        {"a type field that is not hexadecimal", ":020000G01122CB\n",
+         "fatal:line 1: type field is not two hexadecimal digits\n", ""},
+        {"a data field that is not hexadecimal", ":020000001G22CB\n",
+         "fatal:line 1: data field is not hexadecimal digits\n", ""},
+        {"a checksum field that is not hexadecimal", ":020000001122CG\n",
+         "fatal:line 1: checksum field is not two hexadecimal digits\n", ""},
+        {"a wrong checksum (85 is right)", ":020000001122CB\n:02000200334484\n",
+         "fatal:line 2: bad checksum\n", bytes({0x11, 0x22})},
+        {"a wrong checksum on a last line without a line feed", ":020000001122CB\n:02000200334484",
+         "fatal:line 2: bad checksum\n", bytes({0x11, 0x22})},
+        {"a wrong checksum in the end record (FF is right)", ":020000001122CB\n:00000001FE\n",
+         "fatal:line 2: bad checksum\n", bytes({0x11, 0x22})},
+        {"line numbers count CR LF lines", ":020000001122CB\r\n:02000200334485\r\n:00000001FE\r\n",
+         "fatal:line 3: bad checksum\n", bytes({0x11, 0x22, 0x33, 0x44})},
+    };
+    for (const FatalRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        Outcome out = convert(row.hex, true);
+        EXPECT_EQ(out.run.status, 1);
+        EXPECT_EQ(out.run.out, row.message);
+        EXPECT_EQ(out.run.err, "");
+        EXPECT_EQ(out.dx, row.dx);
+        EXPECT_EQ(out.isx, std::nullopt);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Command line
+
+struct UsageRow {
+    const char *what;
+    std::vector<std::string> args;
+};
+
+TEST(QuillonCommandLine, FewerThanTwoFileArgumentsPrintTheUsageText) {
+    EXPECT_EQ(usage, "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
+                     "quillon infile.hex outfile.dx\n"
+                     "\t-b\tbinary\n"
+                     "\t-s<start>\n"
+                     " or\n"
+                     "quillon infile.hex outfile.dx symfile.isx\n");
+    const UsageRow rows[] = {
+        {"no arguments", {}},
+        {"only the input", {"in.hex"}},
+        {"options do not count as files", {"-b", "in.hex"}},
+        {"several options", {"-s100", "-x", "-", "in.hex"}},
+    };
+    for (const UsageRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        writeFile(dir / "in.hex", ":00000001FF\n");
+        RunOptions run;
+        run.cwd = dir.path();
+        RunResult result = runProgram(quillonPath, row.args, run);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, usage);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1); // only in.hex
+    }
+}
+
+std::string everyByteValue() {
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<char>(i));
+    return all + "\n:00000001FF\n; 1A2B START\n" + all; // HEX-like text is copied too
+}
+
+TEST(QuillonCommandLine, BinaryModeCopiesTheInputExactly) {
+    const std::vector<std::string> optionSets[] = {
+        {"-b"}, {"-s8000", "-b"}, {"-bxyz"}, {"-b", "-b"}};
+    for (const auto &options : optionSets) {
+        SCOPED_TRACE(options.front());
+        Outcome out = convert(everyByteValue(), true, options);
+        EXPECT_EQ(out.run.status, 0);
+        EXPECT_EQ(out.run.out, "");
+        EXPECT_EQ(out.dx, everyByteValue());
+        EXPECT_EQ(out.isx, isxHeader(0)); // the input is read to its end: no symbols
+    }
+}
+
+TEST(QuillonCommandLine, BinaryModeCopiesAnEmptyInput) {
+    Outcome out = convert("", true, {"-b"});
+    EXPECT_EQ(out.run.status, 0);
+    EXPECT_EQ(out.dx, "");
+    EXPECT_EQ(out.isx, isxHeader(0));
+}
+
+TEST(QuillonCommandLine, OtherOptionLettersHaveNoEffect) {
+    const std::string hex = ":020000001122CB\n:00000001FF\n; 1A2B START\n";
+    const std::vector<std::string> optionSets[] = {
+        {"-x"}, {"-B"}, {"-"}, {"-s"}, {"-sFFFF", "-q9"}};
+    for (const auto &options : optionSets) {
+        SCOPED_TRACE(options.front());
+        Outcome out = convert(hex, true, options);
+        EXPECT_EQ(out.run.status, 0);
+        EXPECT_EQ(out.dx, bytes({0x11, 0x22}));
+        EXPECT_EQ(out.isx,
+                  isxHeader(1) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A}));
+    }
+}
+
+TEST(QuillonCommandLine, OptionsEndAtTheFirstFileName) {
+    // "-b" after the input is the DX file's name, not an option.
+    TempDir dir;
+    writeFile(dir / "in.hex", ":020000001122CB\n:00000001FF\n");
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(quillonPath, {"in.hex", "-b"}, run);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(readFile(dir / "-b"), bytes({0x11, 0x22}));
+}
+
+TEST(QuillonCommandLine, ArgumentsAfterTheSymbolFileAreIgnored) {
+    TempDir dir;
+    writeFile(dir / "in.hex", ":00000001FF\n; 1A2B START\n");
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(quillonPath, {"in.hex", "out.dx", "out.isx", "extra", "-b"}, run);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(readFile(dir / "out.isx"),
+              isxHeader(1) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "extra"));
+}
+
+// ---------------------------------------------------------------------------
+// Files that cannot be opened, created, read or written
+
+struct FileRow {
+    const char *what;
+    std::vector<std::string> options;
+    std::string dxName;
+    std::optional<std::string> isxName;
+    std::string message;
+    std::optional<std::string> dx; // out.dx afterwards
+};
+
+TEST(QuillonFiles, FileFailuresAreFatal) {
+    const std::string full = "/dev/full";
+    const FileRow rows[] = {
+        {"the DX file cannot be created",
+         {},
+         "nodir/out.dx",
+         std::nullopt,
+         "Fatal: can't create file:nodir/out.dx\n",
+         std::nullopt},
+        {"the ISX file cannot be created; the DX file is complete",
+         {},
+         "out.dx",
+         "nodir/out.isx",
+         "Fatal: can't create file:nodir/out.isx\n",
+         bytes({0x11, 0x22})},
+        {"the DX file cannot be written",
+         {},
+         full,
+         std::nullopt,
+         "Fatal: can't write file:/dev/full\n",
+         std::nullopt},
+        {"the DX copy cannot be written",
+         {"-b"},
+         full,
+         std::nullopt,
+         "Fatal: can't write file:/dev/full\n",
+         std::nullopt},
+        {"the ISX file cannot be written; the DX file is complete",
+         {},
+         "out.dx",
+         full,
+         "Fatal: can't write file:/dev/full\n",
+         bytes({0x11, 0x22})},
+    };
+    for (const FileRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        writeFile(dir / "in.hex", ":020000001122CB\n:00000001FF\n; 1A2B START\n");
+        std::vector<std::string> args = row.options;
+        args.insert(args.end(), {"in.hex", row.dxName});
+        if (row.isxName) args.push_back(*row.isxName);
+        RunOptions run;
+        run.cwd = dir.path();
+        RunResult result = runProgram(quillonPath, args, run);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, row.message);
+        EXPECT_EQ(contentsIfPresent(dir / "out.dx"), row.dx);
+    }
+}
+
+TEST(QuillonFiles, AnEmptyImageOnAFullDeviceIsComplete) {
+    // Nothing has to be written, so nothing fails.
+    TempDir dir;
+    writeFile(dir / "in.hex", ":00000001FF\n");
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(quillonPath, {"in.hex", "/dev/full"}, run);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(QuillonFiles, AMissingInputIsFatal) {
+    TempDir dir;
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(quillonPath, {"missing.hex", "out.dx", "out.isx"}, run);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "Fatal: can't open file:missing.hex\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.dx"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.isx"));
+}
+
+TEST(QuillonFiles, AnInputThatCannotBeReadIsFatal) {
+    // A directory opens for reading, but reading it fails: that is no end of file.
+    for (const std::vector<std::string> &options : {std::vector<std::string>{}, {"-b"}}) {
+        SCOPED_TRACE(options.empty() ? "HEX" : "binary");
+        TempDir dir;
+        std::filesystem::create_directory(dir / "indir");
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"indir", "out.dx", "out.isx"});
+        RunOptions run;
+        run.cwd = dir.path();
+        RunResult result = runProgram(quillonPath, args, run);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "Fatal: can't read file:indir\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.isx"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The example shipped with the toolchain
+
+TEST(QuillonExample, ConvertsTheSampleHexFile) {
+    Outcome out =
+        convert(readFile(std::filesystem::path(QUILLON_EXAMPLES_DIR) / "sample.hex"), true);
+    EXPECT_EQ(out.run.status, 0);
+    EXPECT_EQ(out.run.out, "");
+    // clang-format off
+    const std::string image =
+        bytes({0x31, 0x00, 0x80,                 // 0x0100 ld sp,8000h
+               0xCD, 0x10, 0x01,                 // 0x0103 call 0110h
+               0xC3, 0x00, 0x01}) +              // 0x0106 jp 0100h
+        std::string(7, '\0') +                   // fill 0x0109-0x010F
+        bytes({0x3E, 0x55,                       // 0x0110 ld a,55h
+               0xD3, 0x10,                       // 0x0112 out (10h),a
+               0xC9}) +                          // 0x0114 ret
+        std::string(11, '\0') +                  // fill 0x0115-0x011F
+        bytes({'H', 'E', 'L', 'L', 'O', 0x00});  // 0x0120 message
+    const std::string symbols =
+        isxHeader(3) +
+        bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x00, 0x01}) +    // START = 0x0100
+        bytes({0x05}) + "BLINK" + bytes({0x00, 0x00, 0x10, 0x01}) +    // BLINK = 0x0110
+        bytes({0x07}) + "MESSAGE" + bytes({0x00, 0x00, 0x20, 0x01});   // MESSAGE = 0x0120
+    // clang-format on
+    EXPECT_EQ(out.dx, image);
+    EXPECT_EQ(out.isx, symbols);
+}
+
+} // namespace

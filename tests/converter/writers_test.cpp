@@ -1,0 +1,99 @@
+// Unit tests of the output pieces: the ISX header and symbol records, the
+// reading of symbol lines, and the image descriptor that no file carries.
+#include "image_writer.h"
+#include "isx_writer.h"
+#include "output_file.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillon {
+namespace {
+
+using testsupport::readFile;
+using testsupport::TempDir;
+
+std::string asString(const std::uint8_t *bytes, std::size_t size) {
+    return std::string(reinterpret_cast<const char *>(bytes), size);
+}
+
+TEST(IsxHeader, CarriesTheCountLowByteFirst) {
+    auto header = isxHeader(0x0102);
+    EXPECT_EQ(asString(header.data(), header.size()),
+              std::string("\x01\x00\x00\x00\x00\x00\x04" // fixed header bytes
+                          "\x02\x01",                    // count 0x0102
+                          9));
+}
+
+TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
+    struct Row {
+        std::string line;
+        std::uint16_t value;
+        std::string name;
+    };
+    const Row rows[] = {
+        {"; 1A2B START", 0x1A2B, "START"},
+        {"; 1A2B ", 0x1A2B, ""},               // exactly 7 characters: empty name
+        {";x0010xMY NAME", 0x0010, "MY NAME"}, // any separator characters
+        {"; zzzz NAME", 0x0000, "NAME"},       // no digit: the value is 0
+        {";\tbeef\tloop", 0xBEEF, "loop"},     // any separators
+        {"; 12 ABCD", 0x0012, "CD"},           // the name starts at column 8 whatever stands before
+        {";", 0x0000, ""},                     // shorter than 7: no name, no value
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        SymbolLine symbol = readSymbolLine(row.line);
+        EXPECT_EQ(symbol.value, row.value);
+        EXPECT_EQ(std::string(symbol.name), row.name);
+    }
+}
+
+TEST(WriteIsxSymbol, WritesLengthNameZerosValue) {
+    TempDir dir;
+    {
+        OutputFile isx((dir / "a.isx").string());
+        writeIsxSymbol(isx, SymbolLine{0x1A2B, "START"});
+        writeIsxSymbol(isx, SymbolLine{0x00FF, ""});
+        isx.close();
+    }
+    EXPECT_EQ(readFile(dir / "a.isx"), std::string("\x05"      // name length 5
+                                                   "START"     // name
+                                                   "\x00\x00"  // two zero bytes
+                                                   "\x2B\x1A"  // value 0x1A2B
+                                                   "\x00"      // name length 0
+                                                   "\x00\x00"  // two zero bytes
+                                                   "\xFF\x00", // value 0x00FF
+                                                   15));
+}
+
+TEST(ImageDescriptor, DescribesTheHexImage) {
+    RunState state;
+    state.imageStart = 0x0100;
+    state.nextAddress = 0x0126;
+    ImageDescriptor d = imageDescriptor(state);
+    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA"  // tag
+                                                        "\x00\x01"  // start 0x0100
+                                                        "\x00\x00"  // zeros
+                                                        "\x25\x01"  // last byte 0x0125
+                                                        "\x00\x00", // zeros
+                                                        16));
+}
+
+TEST(ImageDescriptor, DescribesTheBinaryCopyFromTheStartOption) {
+    RunState state;
+    state.binaryMode = true;
+    state.startAddress = 0x8000;
+    state.bytesCopied = 0x10;
+    ImageDescriptor d = imageDescriptor(state);
+    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA"  // tag
+                                                        "\x00\x80"  // start 0x8000 (-s)
+                                                        "\x00\x00"  // zeros
+                                                        "\x0F\x80"  // last byte 0x800F
+                                                        "\x00\x00", // zeros
+                                                        16));
+}
+
+} // namespace
+} // namespace quillon
