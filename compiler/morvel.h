@@ -65,6 +65,22 @@ struct NestEntry {
     std::size_t stepMark = 0;       // stepCount when the entry was pushed
 };
 
+// Generated label texts, one per two-letter code; each holds the number last
+// written into it by pushNest or formatLabel.
+enum LabelCode : int {
+    LabelEl,    // "__el": start of the else part, or end of an if without else
+    LabelFi,    // "__fi": end of an if with else
+    LabelWh,    // "__wh": top of a while loop
+    LabelEw,    // "__ew": exit of a while loop
+    LabelDo,    // "__do": top of a do loop
+    LabelOd,    // "__od": exit of a do loop
+    LabelFo,    // "__fo": top of a for loop (the test)
+    LabelOf,    // "__of": exit of a for loop
+    LabelSw,    // "__sw": exit of a switch
+    LabelCa,    // "__ca": case test points of a switch
+    LabelCount, // number of label texts
+};
+
 inline constexpr int MaxNestLevel = 16;         // open statements at most
 inline constexpr int MaxStatementDepth = 256;   // statements translated inside each other
 
@@ -106,6 +122,7 @@ struct Compiler {
     bool nameInColumnOne = false;  // last line read starts with a code 0x40..0x7F
     Token pushedToken;             // one token of lookahead
     std::string remarkLine;        // remark line being written (kept for its capacity)
+    std::string expectText;        // token consumed by expectToken
 
     // Output writer (output_writer.h).
     std::FILE *output = nullptr;                 // the assembly stream
@@ -118,6 +135,7 @@ struct Compiler {
     std::size_t stepFill = 0;                    // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                   // captured lines held
+    std::string flushText;                       // released step lines being re-emitted
 
     // Nesting stack, labels and diagnostics (nesting.h).
     int nestLevel = 0;                                 // open statements, 0 to 16
@@ -125,6 +143,9 @@ struct Compiler {
     std::uint64_t labelCounter = 0;                    // number of the next opened statement
     std::uint64_t errorCount = 0;                      // errors in the current file
     std::string breakText = "__??000";                 // label written by findBreakTarget
+    std::array<std::string, LabelCount> labelTexts = { // indexed by LabelCode
+        "__el000", "__fi000", "__wh000", "__ew000", "__do000",
+        "__od000", "__fo000", "__of000", "__sw000", "__ca000"};
     int statementDepth = 0;                            // translateStatement calls open
 
     // Control statements (control_statements.h).
