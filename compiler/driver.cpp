@@ -13,6 +13,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "output_writer.h"
+#include "statements.h"
+#include "tokenizer.h"
+
 extern char **environ;
 
 namespace morvel {
@@ -194,7 +198,10 @@ int compileFile(Compiler &c) {
     return translateFile(c, c.sourceName, c.asmName) != 0 ? 1 : 0;
 }
 
+// Steps per file: reset, open both streams with 8192-byte buffers, an empty
+// line, the statements, an empty line, close, and the error count if any.
 int translateFile(Compiler &c, const std::string &source, const std::string &output) {
+    c.errorCount = 0;
     FilePtr in(std::fopen(source.c_str(), "rb"));
     if (!in) {
         writeConsole(c, "cannot open '" + source + "'.\n");
@@ -213,10 +220,19 @@ int translateFile(Compiler &c, const std::string &source, const std::string &out
         std::setvbuf(ownedOut.get(), nullptr, _IOFBF, StreamBufferSize);
         out = ownedOut.get();
     }
-    // The translator comes with the tokenizer and the statement units.
-    std::fputs("\r\n\r\n", out);
+    c.translatedName = source;
+    resetReader(c, in.get());
+    resetOutput(c, out, source);
+    emitNewline(c);
+    while (!c.srcAtEnd)
+        translateStatement(c);
+    emitNewline(c);
     bool written = finishOutput(out, output, !toConsole);
     ownedOut.release();
+    if (c.errorCount != 0) {
+        writeConsole(c, "\n " + std::to_string(c.errorCount) + " Error(s)\n");
+        return 1;
+    }
     return written ? 0 : 1;
 }
 
