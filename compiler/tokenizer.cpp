@@ -298,7 +298,8 @@ int nextSourceLine(Compiler &c) {
     unsigned char first = c.srcText.empty() ? 0 : static_cast<unsigned char>(c.srcText[0]);
     c.nameInColumnOne = first >= 0x40 && first <= 0x7F;
     if (c.remarkMode) {
-        c.remarkLine.assign(";");
+        c.remarkLine.clear();
+        c.remarkLine.push_back(';');
         if (!c.tabMode) {
             std::array<char, 24> digits{};
             auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
