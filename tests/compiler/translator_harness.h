@@ -21,7 +21,8 @@ class TranslatorHarness {
   public:
     explicit TranslatorHarness(std::string_view source = {}) {
         in_ = std::tmpfile();
-        std::fwrite(source.data(), 1, source.size(), in_);
+        if (!source.empty())
+            std::fwrite(source.data(), 1, source.size(), in_);
         std::rewind(in_);
         out_ = open_memstream(&outBuf_, &outSize_);
         con_ = open_memstream(&conBuf_, &conSize_);
