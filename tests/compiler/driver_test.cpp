@@ -127,6 +127,19 @@ TEST_F(DriverTest, TranslateOnlyKeepsTheAssembly) {
     EXPECT_EQ(toolLog(), "");
 }
 
+TEST_F(DriverTest, NamesReachTheToolsUnchangedAndUncut) {
+    std::string odd = "my prog;$HOME`x`";
+    std::string longName(200, 'n');
+    writeFile(file(odd + ".m"), OrgSource);
+    writeFile(file(longName + ".m"), OrgSource);
+    RunResult result = run({odd, longName});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(toolLog(), "optasm [/ml] [" + odd + ".asm] [;] found\n" +
+                             "optasm [/ml] [" + longName + ".asm] [;] found\n");
+    EXPECT_FALSE(fs::exists(file(odd + ".asm")));
+    EXPECT_FALSE(fs::exists(file(longName + ".asm")));
+}
+
 TEST_F(DriverTest, LinkTakesEveryObjectInOrder) {
     writeFile(file("main.m"), OrgSource);
     writeFile(file("io.asm"), "\tnop\r\n");
