@@ -264,6 +264,17 @@ TEST_F(DriverTest, FilesThatCannotBeOpened) {
               "nofile.m\ncannot open 'nofile.m'.\ndir.m\ncannot open 'dir.asm'.\n");
 }
 
+TEST_F(DriverTest, AssemblyThatCannotBeWrittenIsAFailure) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    writeFile(file("prog.m"), OrgSource);
+    fs::create_symlink("/dev/full", file("prog.asm"));
+    RunResult result = run({"-e", "prog"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "cannot write 'prog.asm': No space left on device\n");
+    EXPECT_EQ(toolLog(), "");
+}
+
 TEST_F(DriverTest, TranslationErrorsAreCountedAndNotAssembled) {
     writeFile(file("prog.m"), "\t+\n\t)\n# org 100h\n");
     RunResult result = run({"-e", "prog"});
