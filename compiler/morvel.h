@@ -1,0 +1,155 @@
+// morvel, the structured-assembly compiler: shared records and run state.
+// Every unit works on one `Compiler` (the state of a single run), passed by
+// reference. Source lines, tokens and generated lines are growable strings, so
+// no line or name is ever cut; the tables whose size the translation depends
+// on (nesting stack, step store) keep their capacities and stop the run with a
+// fatal error (`FatalError`, caught by the driver: status 9) when full.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+// ---- Tokens (tokenizer.h) -------------------------------------------------
+// A kind is a 16-bit code: a single character is its own code, a two-character
+// operator is the first code plus 256 times the second. Kept in an int so that
+// -1 can mark an empty lookahead.
+using TokenKind = int;
+
+// The kind of a two-character operator.
+constexpr TokenKind tokenPair(char first, char second) {
+    return static_cast<unsigned char>(first) + 256 * static_cast<unsigned char>(second);
+}
+
+inline constexpr TokenKind TokNone = -1;                           // empty lookahead
+inline constexpr TokenKind TokEnd = 0;                             // end of input, raw block, error
+inline constexpr TokenKind TokName = 'a';                          // name
+inline constexpr TokenKind TokNumber = '0';                        // number, maybe rewritten
+inline constexpr TokenKind TokLiteral = 'l';                       // quoted literal with quotes
+inline constexpr TokenKind TokGroup = 'i';                         // group from a group reader
+inline constexpr TokenKind TokColon = tokenPair(':', ':');         // ":" before a blank or line end
+inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|');   // "::"
+
+// One token: its kind and its text.
+struct Token {
+    TokenKind kind = TokNone; // TokNone when the lookahead is empty
+    std::string text;         // the token's characters
+};
+
+// ---- Output writer (output_writer.h) --------------------------------------
+inline constexpr std::size_t StepStoreSize = 4096;  // characters of captured step lines
+inline constexpr std::size_t StepLineCapacity = 32; // captured step lines held at once
+inline constexpr int TagColumn = 32;                // display column where line tags start
+
+// ---- Nesting stack (nesting.h) --------------------------------------------
+// Kinds of open statements; the break codes table is indexed by them.
+enum NestKind : std::uint16_t {
+    NestIf = 1,     // if, before its else part
+    NestElse = 2,   // if, in its else part
+    NestCase = 3,   // test point of a switch (pushed by switch and case)
+    NestWhile = 4,  // while loop
+    NestDo = 5,     // do ... while loop
+    NestFor = 6,    // for loop
+    NestSwitch = 7, // switch
+};
+
+// One open statement.
+struct NestEntry {
+    std::uint16_t kind = 0;         // a NestKind; 0 in the unused entry 0
+    std::uint64_t labelNo = 0;      // labelCounter when the entry was pushed
+    std::size_t stepMark = 0;       // stepCount when the entry was pushed
+};
+
+// Generated label texts, one per two-letter code; each holds the number last
+// written into it by pushNest or formatLabel.
+enum LabelCode : int {
+    LabelEl,    // "__el": start of the else part, or end of an if without else
+    LabelFi,    // "__fi": end of an if with else
+    LabelWh,    // "__wh": top of a while loop
+    LabelEw,    // "__ew": exit of a while loop
+    LabelDo,    // "__do": top of a do loop
+    LabelOd,    // "__od": exit of a do loop
+    LabelFo,    // "__fo": top of a for loop (the test)
+    LabelOf,    // "__of": exit of a for loop
+    LabelSw,    // "__sw": exit of a switch
+    LabelCa,    // "__ca": case test points of a switch
+    LabelCount, // number of label texts
+};
+
+inline constexpr int MaxNestLevel = 16;         // open statements at most
+inline constexpr int MaxStatementDepth = 256;   // statements translated inside each other
+
+// Thrown by fatalError after its message: ends the run with status 9.
+struct FatalError : std::exception {
+    const char *what() const noexcept override { return "fatal translation error"; }
+};
+
+// ---- Driver (driver.h) ----------------------------------------------------
+inline constexpr int ObjectCapacity = 10; // object files one link takes
+
+// The state of one run of morvel.
+struct Compiler {
+    // Run settings (command line).
+    std::uint16_t viewMode = 0;    // -v: text to the console, tools shown not run
+    std::uint16_t remarkMode = 0;  // -r: every source line copied as a comment line
+    std::uint16_t lineTagMode = 0; // -l: generated lines end with ";~name(line)"
+    std::uint16_t tabMode = 1;     // separators are TABs; blanks when 0
+    std::uint16_t stage = 1;       // 0 translate, 1 and assemble, 2/3 and link
+
+    // Driver state.
+    std::uint64_t failureCount = 0;       // failed steps of the run
+    std::string sourceName;               // the file argument being handled
+    std::string asmName;                  // assembly file written or given
+    std::vector<std::string> objectNames; // object files to link, in order
+    std::size_t objectCount = 0;          // entries in objectNames (0 to 10)
+    std::uint64_t refusedObjects = 0;     // object files refused: list full
+    std::string exeName;                  // executable the linker writes
+    std::string comName;                  // name built for -c
+    std::FILE *console = stdout;          // messages, and the "con" device
+
+    // Source reader (tokenizer.h), per file.
+    std::FILE *source = nullptr;   // the source stream
+    std::string srcText;           // current line without its line end, up to a NUL
+    std::size_t srcPos = 0;        // next character to scan in srcText
+    std::uint64_t srcLineNo = 0;   // number of the last line read
+    bool srcAtEnd = false;         // end of the source seen; no line is read any more
+    bool srcStreamEnded = false;   // the stream ended behind a last line without LF
+    bool nameInColumnOne = false;  // last line read starts with a code 0x40..0x7F
+    Token pushedToken;             // one token of lookahead
+    std::string remarkLine;        // remark line being written (kept for its capacity)
+    std::string expectText;        // token consumed by expectToken
+
+    // Output writer (output_writer.h).
+    std::FILE *output = nullptr;                 // the assembly stream
+    std::string translatedName;                  // source name as handed to translateFile
+    std::string outLine;                         // generated line being built
+    std::uint64_t outColumn = 0;                 // display column of the next character
+    std::string lineTag;                         // ";~", source name, "("
+    bool stepCapture = false;                    // finished lines go to the step store
+    std::array<char, StepStoreSize> stepStore{}; // captured lines, each NUL-terminated
+    std::size_t stepFill = 0;                    // fill point of stepStore
+    std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
+    std::size_t stepCount = 0;                   // captured lines held
+    std::string flushText;                       // released step lines being re-emitted
+
+    // Nesting stack, labels and diagnostics (nesting.h).
+    int nestLevel = 0;                                 // open statements, 0 to 16
+    std::array<NestEntry, MaxNestLevel + 1> nestStack; // entries 1..16; 0 stays empty
+    std::uint64_t labelCounter = 0;                    // number of the next opened statement
+    std::uint64_t errorCount = 0;                      // errors in the current file
+    std::string breakText = "__??000";                 // label written by findBreakTarget
+    std::array<std::string, LabelCount> labelTexts = { // indexed by LabelCode
+        "__el000", "__fi000", "__wh000", "__ew000", "__do000",
+        "__od000", "__fo000", "__of000", "__sw000", "__ca000"};
+    int statementDepth = 0;                            // translateStatement calls open
+
+    // Control statements (control_statements.h).
+    std::string switchOperand; // operand of the switch last opened, for the run
+};
+
+} // namespace morvel

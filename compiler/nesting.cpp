@@ -1,0 +1,79 @@
+// Nesting stack, labels and diagnostics. The label counter runs on through
+// all files of a run; each pushed entry takes its next number, and every
+// label text of the statement is formed from that number when written.
+#include "nesting.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace morvel {
+
+namespace {
+
+// Two-letter code of each nesting kind's break target, indexed by kind.
+constexpr std::array<const char *, 8> breakCodes = {"??", "??", "??", "ca", "ew", "od", "of", "sw"};
+static_assert(breakCodes.size() == NestSwitch + 1, "one break code per nesting kind");
+
+// Appends number in decimal, zero-padded to three digits at least.
+void appendLabelNumber(std::string &text, std::uint64_t number) {
+    std::array<char, 24> digits{};
+    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    std::size_t length = static_cast<std::size_t>(end - digits.data());
+    if (length < 3)
+        text.append(3 - length, '0');
+    text.append(digits.data(), length);
+}
+
+} // namespace
+
+void compileError(Compiler &c, std::string_view message, std::string_view detail) {
+    std::fprintf(c.console, "%s(%llu):*** Error %.*s (%.*s)***\n", c.translatedName.c_str(),
+                 static_cast<unsigned long long>(c.srcLineNo), static_cast<int>(message.size()),
+                 message.data(), static_cast<int>(detail.size()), detail.data());
+    c.srcPos = c.srcText.size();
+    ++c.errorCount;
+}
+
+void fatalError(Compiler &c, std::string_view detail) {
+    compileError(c, " FATAL> ", detail);
+    throw FatalError();
+}
+
+void pushNest(Compiler &c, std::string &label, NestKind kind) {
+    if (c.nestLevel == MaxNestLevel)
+        fatalError(c, "NESTING LEVEL OVERFLOW(16)");
+    NestEntry &entry = c.nestStack[++c.nestLevel];
+    entry.kind = kind;
+    entry.labelNo = c.labelCounter;
+    entry.stepMark = c.stepCount;
+    formatLabel(c, label);
+    ++c.labelCounter;
+}
+
+void popNest(Compiler &c) {
+    if (c.nestLevel == 0)
+        fatalError(c, "NESTING LEVEL UNDERFLOW");
+    --c.nestLevel;
+}
+
+// At level 0 the number is that of the unused entry 0, which stays 0.
+void formatLabel(Compiler &c, std::string &label) {
+    label.resize(4, '_');
+    appendLabelNumber(label, c.nestStack[c.nestLevel].labelNo);
+}
+
+void findBreakTarget(Compiler &c) {
+    for (int level = c.nestLevel; level >= 1; --level) {
+        const NestEntry &entry = c.nestStack[level];
+        if (entry.kind >= NestWhile) {
+            c.breakText.assign("__");
+            c.breakText.append(breakCodes[entry.kind]);
+            appendLabelNumber(c.breakText, entry.labelNo);
+            return;
+        }
+    }
+    compileError(c, "Misplaced", "break;");
+}
+
+} // namespace morvel

@@ -1,0 +1,49 @@
+// Output writer: builds each generated line in outLine, keeps its display
+// column, ends it with CR LF or with a line tag ";~name(line)" at column 32,
+// and writes it whole to the output, or, while a for statement's step is
+// translated, keeps it in the step store until the step mark is flushed.
+// Both step tables are fixed in size; overflowing either is fatal.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "morvel.h"
+
+namespace morvel {
+
+// Starts the generated text of one file: output stream, tag prefix
+// ";~" source "(", empty line and step store, capture off.
+void resetOutput(Compiler &c, std::FILE *output, std::string_view sourceName);
+
+// Appends one character to outLine; an LF finishes the line and hands it on.
+void emitChar(Compiler &c, char ch);
+// emitChar for each character of text.
+void emitText(Compiler &c, std::string_view text);
+// A TAB with tabMode set, one blank otherwise.
+void emitSeparator(Compiler &c);
+// Ends a generated line: CR LF, or with lineTagMode the tag and CR LF.
+void endLine(Compiler &c);
+// CR LF, never a tag.
+void emitNewline(Compiler &c);
+
+// Label line: name ":" and endLine.
+void emitLabel(Compiler &c, std::string_view name);
+// Instruction without operands: separator, op, endLine.
+void emitOp0(Compiler &c, std::string_view op);
+// Instruction with one operand: separator, op, separator, x, endLine.
+void emitOp1(Compiler &c, std::string_view op, std::string_view x);
+// Instruction with two operands: separator, op, separator, x "," y, endLine.
+void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_view y);
+// prefix and the rest of the source line from srcPos, then CR LF; srcPos to the line end.
+void emitRestOfLine(Compiler &c, std::string_view prefix);
+
+// Writes a finished line (ending in CR LF) straight to the output: no tag, no capture.
+void writeRemark(Compiler &c, std::string_view text);
+// Stores a finished line in the step store; fatal when a step table is full.
+void captureStepLine(Compiler &c, std::string_view line);
+// Emits the lines captured since mark, in order, and releases them.
+void flushStepLines(Compiler &c, std::size_t mark);
+
+} // namespace morvel

@@ -1,0 +1,67 @@
+// Source reader and tokenizer: reads the source one line at a time (CR
+// dropped, LF ends a line, Ctrl-Z or the stream end ends the input), writes
+// remark lines, skips comments, copies raw blocks {* ... *} through, and cuts
+// the rest into tokens with one token of lookahead. The group readers on top
+// pick up whole operands; they work without recursion, so nesting depth is
+// limited only by the line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "morvel.h"
+
+namespace morvel {
+
+// Character classes of the tokenizer.
+constexpr bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool isNameStart(char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == '@';
+}
+constexpr bool isNameChar(char ch) { return isDigit(ch) || isNameStart(ch); }
+constexpr bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// The character at pos of the current line; NUL at and past the line end.
+inline char charAt(const Compiler &c, std::size_t pos) {
+    return pos < c.srcText.size() ? c.srcText[pos] : '\0';
+}
+// The character at srcPos; NUL at the line end.
+inline char currentChar(const Compiler &c) { return charAt(c, c.srcPos); }
+// True when srcPos stands at the end of the current line.
+inline bool atLineEnd(const Compiler &c) { return c.srcPos >= c.srcText.size(); }
+// Moves srcPos over blanks and TABs.
+void skipBlanks(Compiler &c);
+
+// Starts reading a new file: no line yet, line number 0, lookahead empty.
+void resetReader(Compiler &c, std::FILE *source);
+
+// Fills srcText with the next line; 1 when a line was read, 0 at the end.
+int readSourceLine(Compiler &c);
+// readSourceLine, then sets nameInColumnOne and writes the remark line (-r).
+int nextSourceLine(Compiler &c);
+
+// One token of the current line into text: no lookahead, no operators.
+TokenKind rawToken(Compiler &c, std::string &text);
+// The next token of the stream into text (0 at the end or after a raw block).
+TokenKind getToken(Compiler &c, std::string &text);
+// The next token into text, left pending as the lookahead.
+TokenKind peekToken(Compiler &c, std::string &text);
+// Consumes one token; reports "Missing " with expected when its text differs.
+void expectToken(Compiler &c, std::string_view expected);
+
+// The group readers set text to what they read. A group must end on its line;
+// otherwise they report " Missing " with ")" or "]" and return 0.
+
+// A token, or a whole group in square brackets (TokGroup).
+TokenKind readBracketGroup(Compiler &c, std::string &text);
+// As readBracketGroup, or a whole nested group in parentheses, kept.
+TokenKind readGroup(Compiler &c, std::string &text);
+// As readGroup, but the outer parentheses are removed.
+TokenKind readInnerGroup(Compiler &c, std::string &text);
+// An operand: a group (as TokName), a qualified name es:[bx] or an indexed name t[bx].
+TokenKind readOperand(Compiler &c, std::string &text);
+// The first operand after a statement's leading name: outer parentheses removed.
+TokenKind readFirstOperand(Compiler &c, std::string &text);
+
+} // namespace morvel
