@@ -217,8 +217,11 @@ TEST_F(DriverTest, FailedLinkCounts) {
 
 TEST_F(DriverTest, TenObjectsAtMost) {
     std::vector<std::string> args = {"-e"};
-    for (int i = 1; i <= 12; ++i)
-        args.push_back("o" + std::to_string(i) + ".obj");
+    for (int i = 1; i <= 12; ++i) {
+        std::string name = "o";
+        name += std::to_string(i);
+        args.push_back(name + ".obj");
+    }
     RunResult result = run(args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(afterBanner(result.out), "Too many .obj files.(11)\nToo many .obj files.(12)\n");
