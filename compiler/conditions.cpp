@@ -61,8 +61,10 @@ int translateFlagWord(Compiler &c, std::string &left) {
 
 // dotComparison = left "." word "." right
 int translateDotComparison(Compiler &c, const std::string &left) {
-    std::string word;
-    std::string closing;
+    TextLease texts(c, 3);
+    std::string &word = texts[0];
+    std::string &closing = texts[1];
+    std::string &right = texts[2];
     getToken(c, word); // the "."
     getToken(c, word);
     getToken(c, closing); // the closing ".", whatever it is
@@ -72,7 +74,6 @@ int translateDotComparison(Compiler &c, const std::string &left) {
         compileError(c, "Illegal condition", left);
         return CodeNever;
     }
-    std::string right;
     readOperand(c, right);
     emitOp2(c, "cp", left, right);
     return index ^ 1;
@@ -80,8 +81,9 @@ int translateDotComparison(Compiler &c, const std::string &left) {
 
 // comparison = left operator right
 int translateComparison(Compiler &c, const std::string &left) {
-    std::string op;
-    std::string right;
+    TextLease texts(c, 2);
+    std::string &op = texts[0];
+    std::string &right = texts[1];
     TokenKind kind = getToken(c, op);
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
@@ -99,8 +101,9 @@ int translateComparison(Compiler &c, const std::string &left) {
 
 // decrement = "--" operand [ operator right ]
 int translateDecrement(Compiler &c, int doMode) {
-    std::string token;
-    std::string operand;
+    TextLease texts(c, 2);
+    std::string &token = texts[0];
+    std::string &operand = texts[1];
     getToken(c, token);
     readOperand(c, operand);
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
@@ -133,7 +136,9 @@ bool isZeroTestRegister(std::string_view name) {
 // condition = [ "{" block "}" | "!" ] ( decrement | operand [ dotWord | operator operand ] )
 int translateCondition(Compiler &c, int doMode) {
     int neg = 0;
-    std::string token;
+    TextLease texts(c, 2);
+    std::string &token = texts[0];
+    std::string &left = texts[1];
     TokenKind first = peekToken(c, token);
     if (first == '{') {
         translateBody(c);
@@ -143,7 +148,6 @@ int translateCondition(Compiler &c, int doMode) {
     }
     if (peekToken(c, token) == TokDecrement)
         return translateDecrement(c, doMode) ^ neg;
-    std::string left;
     readOperand(c, left);
     TokenKind next = peekToken(c, token);
     if (endsCondition(next))

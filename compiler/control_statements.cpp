@@ -53,14 +53,16 @@ int readParenthesisedCondition(Compiler &c, int doMode) {
 
 // True when the lookahead is the name word.
 bool nextIsName(Compiler &c, std::string_view word) {
-    std::string token;
-    return peekToken(c, token) == TokName && token == word;
+    TextLease texts(c, 1);
+    return peekToken(c, texts[0]) == TokName && texts[0] == word;
 }
 
 // The else part of an if: jump over it, its label, the body, the end label.
 void translateElse(Compiler &c) {
-    std::string token;
-    getToken(c, token);
+    {
+        TextLease texts(c, 1);
+        getToken(c, texts[0]); // "else"
+    }
     jumpAlways(c, LabelFi);
     writeLabel(c, LabelEl);
     if (c.nestLevel > 0)
@@ -73,7 +75,8 @@ void translateElse(Compiler &c) {
 
 // goto = "goto" operand
 int translateGoto(Compiler &c) {
-    std::string target;
+    TextLease texts(c, 1);
+    std::string &target = texts[0];
     readOperand(c, target);
     emitOp1(c, "jp", target);
     return 1;
@@ -82,7 +85,8 @@ int translateGoto(Compiler &c) {
 // if = "if" "(" condition ")" ( "break" | "goto" operand | body [ "else" body ] )
 int translateIf(Compiler &c) {
     int code = readParenthesisedCondition(c, 0);
-    std::string token;
+    TextLease texts(c, 1);
+    std::string &token = texts[0];
     if (nextIsName(c, "break")) {
         getToken(c, token);
         findBreakTarget(c);
@@ -91,9 +95,8 @@ int translateIf(Compiler &c) {
     }
     if (nextIsName(c, "goto")) {
         getToken(c, token);
-        std::string target;
-        readOperand(c, target);
-        jumpOnTrue(c, code, target);
+        readOperand(c, token);
+        jumpOnTrue(c, code, token);
         return 1;
     }
     openStatement(c, LabelEl, NestIf);
@@ -181,7 +184,8 @@ int translateCase(Compiler &c) {
     writeLabel(c, LabelCa);
     popNest(c);
     openStatement(c, LabelCa, NestCase);
-    std::string value;
+    TextLease texts(c, 1);
+    std::string &value = texts[0];
     readInnerGroup(c, value);
     expectToken(c, ":");
     emitOp2(c, "cp", c.switchOperand, value);

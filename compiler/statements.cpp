@@ -128,7 +128,8 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
 
 // function = X "()" "{" { statement } "}", X in column one
 int defineFunction(Compiler &c, const std::string &x) {
-    std::string token;
+    TextLease texts(c, 1);
+    std::string &token = texts[0];
     if (getToken(c, token) != '{')
         compileError(c, "Missing func", "{");
     emitLabel(c, x);
@@ -141,7 +142,8 @@ int defineFunction(Compiler &c, const std::string &x) {
 
 // Reads Z and writes "op X,Z".
 int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::string &x) {
-    std::string z;
+    TextLease texts(c, 1);
+    std::string &z = texts[0];
     readOperand(c, z);
     emitOp2(c, mnemonic, x, z);
     return 1;
@@ -149,7 +151,8 @@ int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::stri
 
 // Reads Z and writes "op Z" (mul and div name only their source).
 int translateOneOperand(Compiler &c, std::string_view mnemonic) {
-    std::string z;
+    TextLease texts(c, 1);
+    std::string &z = texts[0];
     readOperand(c, z);
     emitOp1(c, mnemonic, z);
     return 1;
@@ -217,7 +220,8 @@ int translateNameStatement(Compiler &c, const std::string &x) {
         emitOp0(c, x);
         return 1;
     }
-    std::string y;
+    TextLease texts(c, 1);
+    std::string &y = texts[0];
     TokenKind k2 = readFirstOperand(c, y);
     if (k2 == '=') {
         readOperand(c, y);
@@ -242,6 +246,14 @@ bool tokenPending(const Compiler &c) {
 
 } // namespace
 
+TextLease::TextLease(Compiler &c, std::size_t count) : c_(c), base_(c.scratchInUse) {
+    c.scratchInUse += count;
+    while (c.scratchTexts.size() < c.scratchInUse)
+        c.scratchTexts.emplace_back();
+    for (std::size_t i = base_; i < c.scratchInUse; ++i)
+        c.scratchTexts[i].clear();
+}
+
 // statement = ";" | "#" text | "." text | keyword ... | nameStatement
 int translateStatement(Compiler &c) {
     DepthGuard depth(c);
@@ -253,7 +265,8 @@ int translateStatement(Compiler &c) {
             return 0;
         skipBlanks(c);
     }
-    std::string x;
+    TextLease texts(c, 1);
+    std::string &x = texts[0];
     TokenKind kind = readOperand(c, x);
     if (kind == ';')
         return 1;
@@ -271,7 +284,8 @@ int translateStatement(Compiler &c) {
 
 // body = "{" { statement } "}" | single
 void translateBody(Compiler &c) {
-    std::string token;
+    TextLease texts(c, 1);
+    std::string &token = texts[0];
     if (peekToken(c, token) != '{') {
         translateSingle(c);
         return;
@@ -289,8 +303,8 @@ void translateBody(Compiler &c) {
 void translateSingle(Compiler &c) {
     while (translateStatement(c) != 1 && !c.srcAtEnd) {
     }
-    std::string token;
-    if (!c.srcAtEnd && peekToken(c, token) == ';')
+    TextLease texts(c, 1);
+    if (!c.srcAtEnd && peekToken(c, texts[0]) == ';')
         translateStatement(c);
 }
 
