@@ -29,7 +29,9 @@ void openStatement(Compiler &c, LabelCode code, NestKind kind) {
     pushNest(c, c.labelTexts[code], kind);
 }
 
-void writeLabel(Compiler &c, LabelCode code) { emitLabel(c, currentLabel(c, code)); }
+void writeLabel(Compiler &c, LabelCode code) {
+    emitLabel(c, currentLabel(c, code));
+}
 
 // The jump taken when the condition of code is false.
 void jumpOnFalse(Compiler &c, int code, std::string_view target) {
@@ -41,7 +43,9 @@ void jumpOnTrue(Compiler &c, int code, std::string_view target) {
     emitOp1(c, jumpForms[code ^ 1], target);
 }
 
-void jumpAlways(Compiler &c, LabelCode code) { emitOp1(c, "jp", currentLabel(c, code)); }
+void jumpAlways(Compiler &c, LabelCode code) {
+    emitOp1(c, "jp", currentLabel(c, code));
+}
 
 // "(" condition ")"; returns the jump code.
 int readParenthesisedCondition(Compiler &c, int doMode) {
@@ -65,8 +69,7 @@ void translateElse(Compiler &c) {
     }
     jumpAlways(c, LabelFi);
     writeLabel(c, LabelEl);
-    if (c.nestLevel > 0)
-        c.nestStack[c.nestLevel].kind = NestElse;
+    if (c.nestLevel > 0) c.nestStack[c.nestLevel].kind = NestElse;
     translateBody(c);
     writeLabel(c, LabelFi);
 }
@@ -134,8 +137,7 @@ int translateFor(Compiler &c) {
     writeLabel(c, LabelFo);
     int code = translateCondition(c, 0);
     expectToken(c, ";");
-    if (code != CodeNever)
-        jumpOnFalse(c, code, currentLabel(c, LabelOf));
+    if (code != CodeNever) jumpOnFalse(c, code, currentLabel(c, LabelOf));
     c.stepCapture = true;
     translateBody(c);
     c.stepCapture = false;

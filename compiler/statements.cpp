@@ -73,14 +73,22 @@ constexpr std::array<OperatorRow, 7> operatorRows = {{
 // The operator statement that X = X <token> Z stands for; TokNone if none.
 TokenKind selfOperator(TokenKind token) {
     switch (token) {
-    case '+': return tokenPair('+', '=');
-    case '-': return tokenPair('-', '=');
-    case '&': return tokenPair('&', '=');
-    case '|': return tokenPair('|', '=');
-    case '^': return tokenPair('^', '=');
-    case '*': return KindMultiply;
-    case '/': return KindDivide;
-    default: return TokNone;
+    case '+':
+        return tokenPair('+', '=');
+    case '-':
+        return tokenPair('-', '=');
+    case '&':
+        return tokenPair('&', '=');
+    case '|':
+        return tokenPair('|', '=');
+    case '^':
+        return tokenPair('^', '=');
+    case '*':
+        return KindMultiply;
+    case '/':
+        return KindDivide;
+    default:
+        return TokNone;
     }
 }
 
@@ -113,14 +121,11 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
     for (;;) {
         emitText(c, y);
         char next = currentChar(c);
-        if (isBlank(next))
-            emitChar(c, next);
+        if (isBlank(next)) emitChar(c, next);
         skipBlanks(c);
-        if (atLineEnd(c))
-            break;
+        if (atLineEnd(c)) break;
         TokenKind kind = getToken(c, y);
-        if (kind == TokEnd || kind == ';')
-            break;
+        if (kind == TokEnd || kind == ';') break;
     }
     endLine(c);
     return 1;
@@ -130,8 +135,7 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
 int defineFunction(Compiler &c, const std::string &x) {
     TextLease texts(c, 1);
     std::string &token = texts[0];
-    if (getToken(c, token) != '{')
-        compileError(c, "Missing func", "{");
+    if (getToken(c, token) != '{') compileError(c, "Missing func", "{");
     emitLabel(c, x);
     while (!c.srcAtEnd && peekToken(c, token) != '}')
         translateStatement(c);
@@ -167,8 +171,7 @@ int translateShift(Compiler &c, std::string_view mnemonic, const std::string &x)
 // The statement X K2 ...: Y holds the item of kind k2.
 int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string &y) {
     for (const OperatorRow &row : operatorRows)
-        if (row.kind == k2)
-            return translateTwoOperands(c, row.mnemonic, x);
+        if (row.kind == k2) return translateTwoOperands(c, row.mnemonic, x);
     switch (k2) {
     case TokName:
     case TokNumber:
@@ -180,8 +183,7 @@ int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string 
         emitOp0(c, x);
         return 1;
     case tokenPair('(', ')'):
-        if (c.nameInColumnOne)
-            return defineFunction(c, x);
+        if (c.nameInColumnOne) return defineFunction(c, x);
         emitOp1(c, "call", x);
         return 1;
     case tokenPair('+', '+'):
@@ -261,23 +263,19 @@ int translateStatement(Compiler &c) {
     if (atLineEnd(c)) {
         // A statement whose first token is already waiting is still translated
         // when the input ends behind it.
-        if (nextSourceLine(c) == 0 && !tokenPending(c))
-            return 0;
+        if (nextSourceLine(c) == 0 && !tokenPending(c)) return 0;
         skipBlanks(c);
     }
     TextLease texts(c, 1);
     std::string &x = texts[0];
     TokenKind kind = readOperand(c, x);
-    if (kind == ';')
-        return 1;
-    if (kind != TokName)
-        return translateNonName(c, kind, x);
+    if (kind == ';') return 1;
+    if (kind != TokName) return translateNonName(c, kind, x);
     if (x == "return") {
         x = "ret";
     } else {
         for (const Keyword &keyword : keywords)
-            if (keyword.word == x)
-                return keyword.translate(c);
+            if (keyword.word == x) return keyword.translate(c);
     }
     return translateNameStatement(c, x);
 }
@@ -304,8 +302,7 @@ void translateSingle(Compiler &c) {
     while (translateStatement(c) != 1 && !c.srcAtEnd) {
     }
     TextLease texts(c, 1);
-    if (!c.srcAtEnd && peekToken(c, texts[0]) == ';')
-        translateStatement(c);
+    if (!c.srcAtEnd && peekToken(c, texts[0]) == ';') translateStatement(c);
 }
 
 } // namespace morvel
