@@ -39,14 +39,18 @@ constexpr std::array<Comparison, 7> comparisons = {{
     {'&', 4, "test", false},
 }};
 
-constexpr char lowerAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
+constexpr char lowerAscii(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+}
 
 void lowerInPlace(std::string &text) {
     for (char &ch : text)
         ch = lowerAscii(ch);
 }
 
-bool endsCondition(TokenKind kind) { return kind == ')' || kind == ';'; }
+bool endsCondition(TokenKind kind) {
+    return kind == ')' || kind == ';';
+}
 
 // flagWord = name, followed by ")" or ";"
 int translateFlagWord(Compiler &c, std::string &left) {
@@ -61,8 +65,10 @@ int translateFlagWord(Compiler &c, std::string &left) {
 
 // dotComparison = left "." word "." right
 int translateDotComparison(Compiler &c, const std::string &left) {
-    std::string word;
-    std::string closing;
+    TextLease texts(c, 3);
+    std::string &word = texts[0];
+    std::string &closing = texts[1];
+    std::string &right = texts[2];
     getToken(c, word); // the "."
     getToken(c, word);
     getToken(c, closing); // the closing ".", whatever it is
@@ -72,7 +78,6 @@ int translateDotComparison(Compiler &c, const std::string &left) {
         compileError(c, "Illegal condition", left);
         return CodeNever;
     }
-    std::string right;
     readOperand(c, right);
     emitOp2(c, "cp", left, right);
     return index ^ 1;
@@ -80,13 +85,13 @@ int translateDotComparison(Compiler &c, const std::string &left) {
 
 // comparison = left operator right
 int translateComparison(Compiler &c, const std::string &left) {
-    std::string op;
-    std::string right;
+    TextLease texts(c, 2);
+    std::string &op = texts[0];
+    std::string &right = texts[1];
     TokenKind kind = getToken(c, op);
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
-        if (row.op != kind)
-            continue;
+        if (row.op != kind) continue;
         if (row.zeroTest && isZeroTestRegister(left) && right == "0")
             emitOp2(c, "or", left, left);
         else
@@ -99,15 +104,15 @@ int translateComparison(Compiler &c, const std::string &left) {
 
 // decrement = "--" operand [ operator right ]
 int translateDecrement(Compiler &c, int doMode) {
-    std::string token;
-    std::string operand;
+    TextLease texts(c, 2);
+    std::string &token = texts[0];
+    std::string &operand = texts[1];
     getToken(c, token);
     readOperand(c, operand);
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
         return CodeLoopDecrement; // the loop instruction decrements cx itself
     emitOp1(c, "dec", operand);
-    if (endsCondition(peekToken(c, token)))
-        return 4; // true while the result is not zero
+    if (endsCondition(peekToken(c, token))) return 4; // true while the result is not zero
     return translateComparison(c, operand);
 }
 
@@ -115,25 +120,24 @@ int translateDecrement(Compiler &c, int doMode) {
 
 int findConditionWord(std::string_view word) {
     for (int index = 0; index < JumpCodeCount; ++index)
-        if (conditionWords[index] == word)
-            return index;
+        if (conditionWords[index] == word) return index;
     return -1;
 }
 
 bool isZeroTestRegister(std::string_view name) {
-    if (name.size() != 2)
-        return false;
+    if (name.size() != 2) return false;
     const char lowered[2] = {lowerAscii(name[0]), lowerAscii(name[1])};
     for (std::string_view reg : zeroTestRegisters)
-        if (reg == std::string_view(lowered, 2))
-            return true;
+        if (reg == std::string_view(lowered, 2)) return true;
     return false;
 }
 
 // condition = [ "{" block "}" | "!" ] ( decrement | operand [ dotWord | operator operand ] )
 int translateCondition(Compiler &c, int doMode) {
     int neg = 0;
-    std::string token;
+    TextLease texts(c, 2);
+    std::string &token = texts[0];
+    std::string &left = texts[1];
     TokenKind first = peekToken(c, token);
     if (first == '{') {
         translateBody(c);
@@ -141,15 +145,11 @@ int translateCondition(Compiler &c, int doMode) {
         getToken(c, token);
         neg = 1;
     }
-    if (peekToken(c, token) == TokDecrement)
-        return translateDecrement(c, doMode) ^ neg;
-    std::string left;
+    if (peekToken(c, token) == TokDecrement) return translateDecrement(c, doMode) ^ neg;
     readOperand(c, left);
     TokenKind next = peekToken(c, token);
-    if (endsCondition(next))
-        return translateFlagWord(c, left) ^ neg;
-    if (next == '.')
-        return translateDotComparison(c, left) ^ neg;
+    if (endsCondition(next)) return translateFlagWord(c, left) ^ neg;
+    if (next == '.') return translateDotComparison(c, left) ^ neg;
     return translateComparison(c, left) ^ neg;
 }
 

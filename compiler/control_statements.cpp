@@ -29,7 +29,9 @@ void openStatement(Compiler &c, LabelCode code, NestKind kind) {
     pushNest(c, c.labelTexts[code], kind);
 }
 
-void writeLabel(Compiler &c, LabelCode code) { emitLabel(c, currentLabel(c, code)); }
+void writeLabel(Compiler &c, LabelCode code) {
+    emitLabel(c, currentLabel(c, code));
+}
 
 // The jump taken when the condition of code is false.
 void jumpOnFalse(Compiler &c, int code, std::string_view target) {
@@ -41,7 +43,9 @@ void jumpOnTrue(Compiler &c, int code, std::string_view target) {
     emitOp1(c, jumpForms[code ^ 1], target);
 }
 
-void jumpAlways(Compiler &c, LabelCode code) { emitOp1(c, "jp", currentLabel(c, code)); }
+void jumpAlways(Compiler &c, LabelCode code) {
+    emitOp1(c, "jp", currentLabel(c, code));
+}
 
 // "(" condition ")"; returns the jump code.
 int readParenthesisedCondition(Compiler &c, int doMode) {
@@ -53,18 +57,19 @@ int readParenthesisedCondition(Compiler &c, int doMode) {
 
 // True when the lookahead is the name word.
 bool nextIsName(Compiler &c, std::string_view word) {
-    std::string token;
-    return peekToken(c, token) == TokName && token == word;
+    TextLease texts(c, 1);
+    return peekToken(c, texts[0]) == TokName && texts[0] == word;
 }
 
 // The else part of an if: jump over it, its label, the body, the end label.
 void translateElse(Compiler &c) {
-    std::string token;
-    getToken(c, token);
+    {
+        TextLease texts(c, 1);
+        getToken(c, texts[0]); // "else"
+    }
     jumpAlways(c, LabelFi);
     writeLabel(c, LabelEl);
-    if (c.nestLevel > 0)
-        c.nestStack[c.nestLevel].kind = NestElse;
+    if (c.nestLevel > 0) c.nestStack[c.nestLevel].kind = NestElse;
     translateBody(c);
     writeLabel(c, LabelFi);
 }
@@ -73,7 +78,8 @@ void translateElse(Compiler &c) {
 
 // goto = "goto" operand
 int translateGoto(Compiler &c) {
-    std::string target;
+    TextLease texts(c, 1);
+    std::string &target = texts[0];
     readOperand(c, target);
     emitOp1(c, "jp", target);
     return 1;
@@ -82,7 +88,8 @@ int translateGoto(Compiler &c) {
 // if = "if" "(" condition ")" ( "break" | "goto" operand | body [ "else" body ] )
 int translateIf(Compiler &c) {
     int code = readParenthesisedCondition(c, 0);
-    std::string token;
+    TextLease texts(c, 1);
+    std::string &token = texts[0];
     if (nextIsName(c, "break")) {
         getToken(c, token);
         findBreakTarget(c);
@@ -91,9 +98,8 @@ int translateIf(Compiler &c) {
     }
     if (nextIsName(c, "goto")) {
         getToken(c, token);
-        std::string target;
-        readOperand(c, target);
-        jumpOnTrue(c, code, target);
+        readOperand(c, token);
+        jumpOnTrue(c, code, token);
         return 1;
     }
     openStatement(c, LabelEl, NestIf);
@@ -131,8 +137,7 @@ int translateFor(Compiler &c) {
     writeLabel(c, LabelFo);
     int code = translateCondition(c, 0);
     expectToken(c, ";");
-    if (code != CodeNever)
-        jumpOnFalse(c, code, currentLabel(c, LabelOf));
+    if (code != CodeNever) jumpOnFalse(c, code, currentLabel(c, LabelOf));
     c.stepCapture = true;
     translateBody(c);
     c.stepCapture = false;
@@ -181,7 +186,8 @@ int translateCase(Compiler &c) {
     writeLabel(c, LabelCa);
     popNest(c);
     openStatement(c, LabelCa, NestCase);
-    std::string value;
+    TextLease texts(c, 1);
+    std::string &value = texts[0];
     readInnerGroup(c, value);
     expectToken(c, ":");
     emitOp2(c, "cp", c.switchOperand, value);

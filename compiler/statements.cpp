@@ -73,14 +73,22 @@ constexpr std::array<OperatorRow, 7> operatorRows = {{
 // The operator statement that X = X <token> Z stands for; TokNone if none.
 TokenKind selfOperator(TokenKind token) {
     switch (token) {
-    case '+': return tokenPair('+', '=');
-    case '-': return tokenPair('-', '=');
-    case '&': return tokenPair('&', '=');
-    case '|': return tokenPair('|', '=');
-    case '^': return tokenPair('^', '=');
-    case '*': return KindMultiply;
-    case '/': return KindDivide;
-    default: return TokNone;
+    case '+':
+        return tokenPair('+', '=');
+    case '-':
+        return tokenPair('-', '=');
+    case '&':
+        return tokenPair('&', '=');
+    case '|':
+        return tokenPair('|', '=');
+    case '^':
+        return tokenPair('^', '=');
+    case '*':
+        return KindMultiply;
+    case '/':
+        return KindDivide;
+    default:
+        return TokNone;
     }
 }
 
@@ -113,14 +121,11 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
     for (;;) {
         emitText(c, y);
         char next = currentChar(c);
-        if (isBlank(next))
-            emitChar(c, next);
+        if (isBlank(next)) emitChar(c, next);
         skipBlanks(c);
-        if (atLineEnd(c))
-            break;
+        if (atLineEnd(c)) break;
         TokenKind kind = getToken(c, y);
-        if (kind == TokEnd || kind == ';')
-            break;
+        if (kind == TokEnd || kind == ';') break;
     }
     endLine(c);
     return 1;
@@ -128,9 +133,9 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
 
 // function = X "()" "{" { statement } "}", X in column one
 int defineFunction(Compiler &c, const std::string &x) {
-    std::string token;
-    if (getToken(c, token) != '{')
-        compileError(c, "Missing func", "{");
+    TextLease texts(c, 1);
+    std::string &token = texts[0];
+    if (getToken(c, token) != '{') compileError(c, "Missing func", "{");
     emitLabel(c, x);
     while (!c.srcAtEnd && peekToken(c, token) != '}')
         translateStatement(c);
@@ -141,7 +146,8 @@ int defineFunction(Compiler &c, const std::string &x) {
 
 // Reads Z and writes "op X,Z".
 int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::string &x) {
-    std::string z;
+    TextLease texts(c, 1);
+    std::string &z = texts[0];
     readOperand(c, z);
     emitOp2(c, mnemonic, x, z);
     return 1;
@@ -149,7 +155,8 @@ int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::stri
 
 // Reads Z and writes "op Z" (mul and div name only their source).
 int translateOneOperand(Compiler &c, std::string_view mnemonic) {
-    std::string z;
+    TextLease texts(c, 1);
+    std::string &z = texts[0];
     readOperand(c, z);
     emitOp1(c, mnemonic, z);
     return 1;
@@ -164,8 +171,7 @@ int translateShift(Compiler &c, std::string_view mnemonic, const std::string &x)
 // The statement X K2 ...: Y holds the item of kind k2.
 int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string &y) {
     for (const OperatorRow &row : operatorRows)
-        if (row.kind == k2)
-            return translateTwoOperands(c, row.mnemonic, x);
+        if (row.kind == k2) return translateTwoOperands(c, row.mnemonic, x);
     switch (k2) {
     case TokName:
     case TokNumber:
@@ -177,8 +183,7 @@ int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string 
         emitOp0(c, x);
         return 1;
     case tokenPair('(', ')'):
-        if (c.nameInColumnOne)
-            return defineFunction(c, x);
+        if (c.nameInColumnOne) return defineFunction(c, x);
         emitOp1(c, "call", x);
         return 1;
     case tokenPair('+', '+'):
@@ -217,7 +222,8 @@ int translateNameStatement(Compiler &c, const std::string &x) {
         emitOp0(c, x);
         return 1;
     }
-    std::string y;
+    TextLease texts(c, 1);
+    std::string &y = texts[0];
     TokenKind k2 = readFirstOperand(c, y);
     if (k2 == '=') {
         readOperand(c, y);
@@ -242,6 +248,14 @@ bool tokenPending(const Compiler &c) {
 
 } // namespace
 
+TextLease::TextLease(Compiler &c, std::size_t count) : c_(c), base_(c.scratchInUse) {
+    c.scratchInUse += count;
+    while (c.scratchTexts.size() < c.scratchInUse)
+        c.scratchTexts.emplace_back();
+    for (std::size_t i = base_; i < c.scratchInUse; ++i)
+        c.scratchTexts[i].clear();
+}
+
 // statement = ";" | "#" text | "." text | keyword ... | nameStatement
 int translateStatement(Compiler &c) {
     DepthGuard depth(c);
@@ -249,29 +263,27 @@ int translateStatement(Compiler &c) {
     if (atLineEnd(c)) {
         // A statement whose first token is already waiting is still translated
         // when the input ends behind it.
-        if (nextSourceLine(c) == 0 && !tokenPending(c))
-            return 0;
+        if (nextSourceLine(c) == 0 && !tokenPending(c)) return 0;
         skipBlanks(c);
     }
-    std::string x;
+    TextLease texts(c, 1);
+    std::string &x = texts[0];
     TokenKind kind = readOperand(c, x);
-    if (kind == ';')
-        return 1;
-    if (kind != TokName)
-        return translateNonName(c, kind, x);
+    if (kind == ';') return 1;
+    if (kind != TokName) return translateNonName(c, kind, x);
     if (x == "return") {
         x = "ret";
     } else {
         for (const Keyword &keyword : keywords)
-            if (keyword.word == x)
-                return keyword.translate(c);
+            if (keyword.word == x) return keyword.translate(c);
     }
     return translateNameStatement(c, x);
 }
 
 // body = "{" { statement } "}" | single
 void translateBody(Compiler &c) {
-    std::string token;
+    TextLease texts(c, 1);
+    std::string &token = texts[0];
     if (peekToken(c, token) != '{') {
         translateSingle(c);
         return;
@@ -289,9 +301,8 @@ void translateBody(Compiler &c) {
 void translateSingle(Compiler &c) {
     while (translateStatement(c) != 1 && !c.srcAtEnd) {
     }
-    std::string token;
-    if (!c.srcAtEnd && peekToken(c, token) == ';')
-        translateStatement(c);
+    TextLease texts(c, 1);
+    if (!c.srcAtEnd && peekToken(c, texts[0]) == ';') translateStatement(c);
 }
 
 } // namespace morvel

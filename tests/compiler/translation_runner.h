@@ -16,8 +16,8 @@ namespace morveltest {
 
 // What one run of morvel -S left behind.
 struct Translation {
-    int status = -1;                 // exit status
-    std::string console;             // standard output after the banner
+    int status = -1;                   // exit status
+    std::string console;               // standard output after the banner
     std::vector<std::string> asmFiles; // bytes of each NAME.asm, in source order
 };
 
@@ -71,18 +71,17 @@ inline std::string consoleWithErrors(const std::vector<std::string> &errors) {
     std::string text = "prog.m\n";
     for (const std::string &error : errors)
         text += "prog.m" + error + "\n";
-    if (!errors.empty())
-        text += "\n " + std::to_string(errors.size()) + " Error(s)\n";
+    if (!errors.empty()) text += "\n " + std::to_string(errors.size()) + " Error(s)\n";
     return text;
 }
 
 // One end-to-end row: source, expected .asm lines, expected error lines
 // ("(line):*** Error ..." after the file name).
 struct TranslationRow {
-    const char *title;                // what the row shows
-    std::string source;               // prog.m
-    std::vector<std::string> lines;   // prog.asm between its empty first and last line
-    std::vector<std::string> errors;  // console error lines, without "prog.m"
+    const char *title;               // what the row shows
+    std::string source;              // prog.m
+    std::vector<std::string> lines;  // prog.asm between its empty first and last line
+    std::vector<std::string> errors; // console error lines, without "prog.m"
 };
 
 // Runs each row and compares the whole .asm bytes, the console and the status.
