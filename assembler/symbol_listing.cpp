@@ -63,20 +63,19 @@ uint64_t sortKey(const Name &name) {
 
 using SortEntry = std::pair<uint64_t, const Symbol *>;
 
-// Every symbol of the 64 chains except "." (chain by chain, each from its head).
-void collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
-    for (const Symbol *head : as.symbolHash)
-        for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
-            if (sym != &as.dot)
-                entries.emplace_back(sortKey(sym->name), sym);
-}
-
-size_t countSymbols(const Assembler &as) {
-    size_t count = 0;
-    for (const Symbol *head : as.symbolHash)
-        for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
-            count += sym != &as.dot;
-    return count;
+// Every symbol of the 64 chains except "." (chain by chain, each from its
+// head), in one walk: the chains are long lists, so each walk costs a cache
+// miss per symbol. False when there is no memory for the array.
+bool collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
+    try {
+        for (const Symbol *head : as.symbolHash)
+            for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
+                if (sym != &as.dot)
+                    entries.emplace_back(sortKey(sym->name), sym);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
 }
 
 // One entry: area column, name, '=' marker, value column, attribute letters.
@@ -173,16 +172,12 @@ void listAreaTable(Assembler &as, OutputFile &file) {
 
 void listSymbols(Assembler &as, OutputFile &file) {
     startSymbolTable(as, file);
-    size_t count = countSymbols(as);
-    if (count > 0) {
-        std::vector<SortEntry> entries;
-        try {
-            entries.reserve(count);
-        } catch (const std::bad_alloc &) {
-            file.write("Insufficient space to build Symbol Table.\n");
-            return;
-        }
-        collectSymbols(as, entries);
+    std::vector<SortEntry> entries;
+    if (!collectSymbols(as, entries)) {
+        file.write("Insufficient space to build Symbol Table.\n");
+        return;
+    }
+    if (!entries.empty()) {
         std::sort(entries.begin(), entries.end(),
                   [](const SortEntry &a, const SortEntry &b) { return a.first < b.first; });
         writeSymbolRows(as, file, entries);

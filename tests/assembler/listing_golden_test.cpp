@@ -136,10 +136,11 @@ TEST(ListingGoldenTest, EveryListModeInEachRadix) {
         EXPECT_EQ(run.status, 2); // line 22 uses an undefined symbol
         EXPECT_EQ(run.err, "u 0022\n");
         EXPECT_EQ(readFile(dir / "feat.LST"), readTestData(goldenDir + row.listing));
-        if (row.symbols.empty())
+        if (row.symbols.empty()) {
             EXPECT_FALSE(std::filesystem::exists(dir / "feat.SYM"));
-        else
+        } else {
             EXPECT_EQ(readFile(dir / "feat.SYM"), readTestData(goldenDir + row.symbols));
+        }
     }
 }
 
