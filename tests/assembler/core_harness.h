@@ -24,9 +24,9 @@ struct Run {
     std::string sym; // prog.SYM, empty when not written
 };
 
-// Reads a file if it exists, else "".
+// Reads a regular file if it exists, else "" (a link to a device is not read).
 inline std::string readIfPresent(const std::filesystem::path &file) {
-    return std::filesystem::exists(file) ? testsupport::readFile(file) : std::string();
+    return std::filesystem::is_regular_file(file) ? testsupport::readFile(file) : std::string();
 }
 
 // Runs talbrin with args in dir and collects the prog.* outputs.
