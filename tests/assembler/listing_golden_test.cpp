@@ -205,28 +205,29 @@ TEST(ListingGoldenTest, PageBreaksInTheListingAndALongSymbolTable) {
     EXPECT_EQ(readFile(dir / "pages.LST"), expected);
 }
 
-// The listing continues after a 57-line include file on a page of its own;
-// pages are counted afresh in pass 2 and the page of the symbol file starts at 1.
+// The listing continues after a 57-line include file on a page of its own.
+// Every page, the first included, shows the title that the source sets only
+// after the include: the title is kept from pass 1. The SYM file starts at page 1.
 TEST(ListingGoldenTest, IncludeFileOpensAndClosesPages) {
     TempDir dir;
     std::string included;
     for (int i = 0; i < 57; ++i)
         included += "; c\n";
     writeFile(dir / "part.inc", included);
-    writeFile(dir / "main.asm", "x = 1\n.include /part.inc/\ny = 2\n");
+    writeFile(dir / "main.asm", "x = 1\n.include /part.inc/\n.title Late\ny = 2\n");
     RunResult run = assemble(dir, {"-ls", "main.asm"});
     EXPECT_EQ(run.status, 0);
-    std::string expected = pageHeader(1) + "   0001" + blanks(23) + "1 x = 1\n" + pageHeader(2);
+    std::string expected = pageHeader(1, "Late") + "   0001" + blanks(23) + "1 x = 1\n" + pageHeader(2, "Late");
     for (unsigned n = 3; n <= 59; ++n) {
         if (n == 59) // the 57th line of the included text
-            expected += pageHeader(3);
+            expected += pageHeader(3, "Late");
         expected += blanks(31 - std::to_string(n).size()) + std::to_string(n) + " ; c\n";
     }
-    expected += pageHeader(4) + "   0002" + blanks(22) + "60 y = 2\n";
+    expected += pageHeader(4, "Late") + blanks(29) + "60 .title Late\n" + "   0002" + blanks(22) + "61 y = 2\n";
     EXPECT_EQ(readFile(dir / "main.LST"), expected);
     EXPECT_EQ(readFile(dir / "main.SYM"),
-              pageHeader(1, "", "Symbol Table") + "    x       =  0001     |     y       =  0002 \n" +
-                  pageHeader(2, "", "Area Table") + "   0 _CODE      size    0   flags 0\n");
+              pageHeader(1, "Late", "Symbol Table") + "    x       =  0001     |     y       =  0002 \n" +
+                  pageHeader(2, "Late", "Area Table") + "   0 _CODE      size    0   flags 0\n");
 }
 
 // ---------------------------------------------------------------------------
