@@ -6,6 +6,8 @@
 // in "hlx" or "hl+1".
 #include "operands.h"
 
+#include <array>
+
 #include "errors.h"
 #include "expressions.h"
 #include "lexer.h"
@@ -37,11 +39,104 @@ namespace {
 
 constexpr int NameCapacity = sizeof(RegName::name);
 
-// The byte of lineBuffer at pos, 0 outside the buffer.
-unsigned char lineByte(const Assembler &as, int pos) {
-    if (pos < 0 || pos >= LineBufferSize)
+// A word is compared with a name only up to the first terminator, which is
+// right as long as no name holds a terminator character.
+constexpr bool namesFreeOfTerminators(const RegName *table) {
+    for (; table->name[0] != 0; ++table)
+        for (char c : table->name)
+            for (const char *t = nameTerminators; *t != 0; ++t)
+                if (c == *t)
+                    return false;
+    return true;
+}
+static_assert(namesFreeOfTerminators(reg8Names) && namesFreeOfTerminators(irNames) &&
+              namesFreeOfTerminators(reg16Names) && namesFreeOfTerminators(afNames) &&
+              namesFreeOfTerminators(condNames));
+
+// The characters of nameTerminators as a lookup table over all byte values.
+constexpr std::array<bool, 256> terminatorTable = [] {
+    std::array<bool, 256> table{};
+    for (const char *t = nameTerminators; *t != 0; ++t)
+        table[static_cast<unsigned char>(*t)] = true;
+    return table;
+}();
+
+// Names are compared as keys: up to three case-folded characters packed into
+// one word, first character lowest. No name is empty, so no key of a name is
+// 0, and 0 serves for a word that can be no name.
+constexpr uint32_t foldedNameKey(const char *name) {
+    uint32_t key = 0;
+    for (int k = 0; k < NameCapacity - 1 && name[k] != 0; ++k) {
+        char c = name[k] >= 'A' && name[k] <= 'Z' ? static_cast<char>(name[k] + ('a' - 'A')) : name[k];
+        key |= static_cast<uint32_t>(static_cast<unsigned char>(c)) << (8 * k);
+    }
+    return key;
+}
+
+// The keys of a table's entries, computed from the table itself.
+template <size_t N> constexpr std::array<uint32_t, N> keysOf(const RegName (&table)[N]) {
+    std::array<uint32_t, N> keys{};
+    for (size_t i = 0; i < N; ++i)
+        keys[i] = foldedNameKey(table[i].name);
+    return keys;
+}
+constexpr auto reg8Keys = keysOf(reg8Names);
+constexpr auto irKeys = keysOf(irNames);
+constexpr auto reg16Keys = keysOf(reg16Names);
+constexpr auto afKeys = keysOf(afNames);
+constexpr auto condKeys = keysOf(condNames);
+
+// The key array that belongs to one of the five tables.
+const uint32_t *tableKeys(const RegName *table) {
+    if (table == reg8Names)
+        return reg8Keys.data();
+    if (table == reg16Names)
+        return reg16Keys.data();
+    if (table == condNames)
+        return condKeys.data();
+    if (table == irNames)
+        return irKeys.data();
+    return afKeys.data();
+}
+
+// The word at the read position as the name tables see it: the characters
+// up to a terminator or the end of the line.
+struct Word {
+    uint32_t key = 0; // foldedNameKey of the word; 0 when it can be no name
+    int length = 0;   // characters in the word (only meaningful with a key)
+};
+
+// Reads the word at lineCursor without moving the read position. Words
+// longer than a name, and bytes 128 to 255 (in no name), give key 0.
+inline Word readWord(const Assembler &as) {
+    Word w;
+    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize)
+        return w;
+    const char *text = as.lineBuffer + as.lineCursor;
+    const int room = LineBufferSize - as.lineCursor; // bytes left in the buffer
+    for (; w.length < room; ++w.length) {
+        auto c = static_cast<unsigned char>(text[w.length]);
+        if (c == 0 || terminatorTable[c])
+            return w;
+        if (c >= caseFold.size() || w.length == NameCapacity - 1)
+            return Word{};
+        w.key |= static_cast<uint32_t>(caseFold[c]) << (8 * w.length);
+    }
+    return w;
+}
+
+// The value of the table entry that is the word (cursor moved behind it), or
+// 0. An entry matches when the input and its name end together or the name
+// ends in front of a terminator, that is when the whole word is the name.
+uint16_t lookupWord(Assembler &as, const RegName *table, const uint32_t *keys, const Word &w) {
+    if (w.key == 0)
         return 0;
-    return static_cast<unsigned char>(as.lineBuffer[pos]);
+    for (int i = 0; table[i].name[0] != 0; ++i)
+        if (keys[i] == w.key) {
+            as.lineCursor += w.length;
+            return table[i].value;
+        }
+    return 0;
 }
 
 // The low byte of a name-table value: the register, pair or condition number.
@@ -59,12 +154,14 @@ int setRegister(Expr &e, int mode, uint16_t value) {
 // parenthesised = "(" ( reg8 | reg16 | i | r | af | af' | expression ) ")"
 // Entered with the "(" consumed.
 int classifyParenthesised(Assembler &as, Expr &e) {
+    ungetChar(as, skipBlanks(as));
+    Word word = readWord(as);
     int mode;
-    if (uint16_t v = lookupName(as, reg8Names)) {
+    if (uint16_t v = lookupWord(as, reg8Names, reg8Keys.data(), word)) {
         mode = ModeIndReg8 + numberOf(v);
-    } else if (uint16_t w = lookupName(as, reg16Names)) {
+    } else if (uint16_t w = lookupWord(as, reg16Names, reg16Keys.data(), word)) {
         mode = ModeIndReg16 + numberOf(w);
-    } else if (lookupName(as, irNames) || lookupName(as, afNames)) {
+    } else if (lookupWord(as, irNames, irKeys.data(), word) || lookupWord(as, afNames, afKeys.data(), word)) {
         reportError(as, 'a');
         mode = ModeBadIndirect;
     } else {
@@ -77,6 +174,27 @@ int classifyParenthesised(Assembler &as, Expr &e) {
     if (skipBlanks(as) != ')')
         reportError(as, 'q');
     return mode;
+}
+
+// An immediate expression operand.
+int classifyExpression(Assembler &as, Expr &e) {
+    evalExpr(as, e, 0);
+    e.mode = ModeImmediate;
+    return ModeImmediate;
+}
+
+// register = reg8 | reg16 | i | r | af | af', else an expression.
+int classifyRegisterOrExpression(Assembler &as, Expr &e) {
+    Word word = readWord(as);
+    if (uint16_t v = lookupWord(as, reg8Names, reg8Keys.data(), word))
+        return setRegister(e, ModeReg8, numberOf(v));
+    if (uint16_t w = lookupWord(as, reg16Names, reg16Keys.data(), word))
+        return setRegister(e, ModeReg16, numberOf(w));
+    if (uint16_t x = lookupWord(as, irNames, irKeys.data(), word))
+        return setRegister(e, ModeRegIR, numberOf(x));
+    if (uint16_t y = lookupWord(as, afNames, afKeys.data(), word))
+        return setRegister(e, ModeRegAF, numberOf(y));
+    return classifyExpression(as, e);
 }
 
 // suffix = [ "(" ( ix | iy ) ")" ]: turns the operand into an indexed one,
@@ -112,30 +230,18 @@ bool charInSet(int ch, const char *set) {
 }
 
 bool matchName(Assembler &as, const RegName &entry) {
-    int pos = as.lineCursor;
-    int k = 0;
-    while (k < NameCapacity && entry.name[k] != 0) {
-        unsigned char in = lineByte(as, pos);
-        if (in == 0 || in >= caseFold.size())
-            return false;
-        if (caseFold[in] != caseFold[static_cast<unsigned char>(entry.name[k])])
-            return false;
-        ++pos;
-        ++k;
-    }
-    unsigned char next = lineByte(as, pos);
-    if (next != 0 && !charInSet(next, nameTerminators))
+    Word w = readWord(as);
+    if (w.key == 0 || w.key != foldedNameKey(entry.name))
         return false;
-    as.lineCursor = pos;
+    as.lineCursor += w.length;
     return true;
 }
 
+// The word is read once and compared with each entry in table order; at most
+// one entry of a table can be that word.
 uint16_t lookupName(Assembler &as, const RegName *table) {
     ungetChar(as, skipBlanks(as));
-    for (const RegName *entry = table; entry->name[0] != 0; ++entry)
-        if (matchName(as, *entry))
-            return entry->value;
-    return 0;
+    return lookupWord(as, table, tableKeys(table), readWord(as));
 }
 
 void expectComma(Assembler &as) {
@@ -155,27 +261,14 @@ int classifyOperand(Assembler &as, Expr &e) {
     }
     if (ch == '(')
         return classifyParenthesised(as, e);
-
     ungetChar(as, ch);
     int mode;
     if (charClass(ch) & ClassDigit) {
         // An operand starting with a digit is an expression as well, and
         // like a symbolic one it may carry an index suffix: 5(ix).
-        evalExpr(as, e, 0);
-        mode = ModeImmediate;
-        e.mode = ModeImmediate;
-    } else if (uint16_t v = lookupName(as, reg8Names)) {
-        mode = setRegister(e, ModeReg8, numberOf(v));
-    } else if (uint16_t w = lookupName(as, reg16Names)) {
-        mode = setRegister(e, ModeReg16, numberOf(w));
-    } else if (uint16_t x = lookupName(as, irNames)) {
-        mode = setRegister(e, ModeRegIR, numberOf(x));
-    } else if (uint16_t y = lookupName(as, afNames)) {
-        mode = setRegister(e, ModeRegAF, numberOf(y));
+        mode = classifyExpression(as, e);
     } else {
-        evalExpr(as, e, 0);
-        mode = ModeImmediate;
-        e.mode = ModeImmediate;
+        mode = classifyRegisterOrExpression(as, e);
     }
     return applyIndexSuffix(as, e, mode);
 }
