@@ -86,7 +86,7 @@ constexpr auto reg16Keys = keysOf(reg16Names);
 constexpr auto afKeys = keysOf(afNames);
 constexpr auto condKeys = keysOf(condNames);
 
-// The key array that belongs to one of the five tables.
+// The key array that belongs to one of the five tables; none for another table.
 const uint32_t *tableKeys(const RegName *table) {
     if (table == reg8Names)
         return reg8Keys.data();
@@ -96,7 +96,9 @@ const uint32_t *tableKeys(const RegName *table) {
         return condKeys.data();
     if (table == irNames)
         return irKeys.data();
-    return afKeys.data();
+    if (table == afNames)
+        return afKeys.data();
+    return nullptr;
 }
 
 // The word at the read position as the name tables see it: the characters
@@ -128,11 +130,12 @@ inline Word readWord(const Assembler &as) {
 // The value of the table entry that is the word (cursor moved behind it), or
 // 0. An entry matches when the input and its name end together or the name
 // ends in front of a terminator, that is when the whole word is the name.
+// keys: the table's key array, or none to work the keys out here.
 uint16_t lookupWord(Assembler &as, const RegName *table, const uint32_t *keys, const Word &w) {
     if (w.key == 0)
         return 0;
     for (int i = 0; table[i].name[0] != 0; ++i)
-        if (keys[i] == w.key) {
+        if ((keys != nullptr ? keys[i] : foldedNameKey(table[i].name)) == w.key) {
             as.lineCursor += w.length;
             return table[i].value;
         }

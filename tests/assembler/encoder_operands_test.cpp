@@ -180,6 +180,33 @@ TEST(EncoderOperands, LookupNameNeedsATerminator) {
     }
 }
 
+TEST(EncoderOperands, LookupNameTakesAnyTable) {
+    const RegName table[] = {{"xy", 0x105}, {"q'", 0x101}, {"", 0}};
+    ParserFixture f;
+    f.setLine(" XY)");
+    EXPECT_EQ(lookupName(f.as, table), 0x105);
+    EXPECT_EQ(f.rest(), ")");
+    f.setLine("q',1");
+    EXPECT_EQ(lookupName(f.as, table), 0x101);
+    EXPECT_EQ(f.rest(), ",1");
+    f.setLine("xyz");
+    EXPECT_EQ(lookupName(f.as, table), 0);
+    EXPECT_EQ(f.rest(), "xyz");
+}
+
+TEST(EncoderOperands, MatchNameSingleEntries) {
+    ParserFixture f;
+    f.setLine("sp),");
+    EXPECT_FALSE(matchName(f.as, reg16Names[0])); // bc
+    EXPECT_TRUE(matchName(f.as, reg16Names[3]));  // sp
+    EXPECT_EQ(f.rest(), "),");
+    f.setLine("pe");
+    EXPECT_FALSE(matchName(f.as, condNames[6])); // P is only the start of pe
+    EXPECT_EQ(f.rest(), "pe");
+    EXPECT_TRUE(matchName(f.as, condNames[5]));
+    EXPECT_EQ(f.rest(), "");
+}
+
 TEST(EncoderOperands, CharInSetNeverMatchesNul) {
     EXPECT_TRUE(charInSet(',', nameTerminators));
     EXPECT_TRUE(charInSet(')', nameTerminators));
