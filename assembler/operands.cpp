@@ -11,7 +11,6 @@
 #include "errors.h"
 #include "expressions.h"
 #include "lexer.h"
-#include "tables.h"
 
 namespace talbrin {
 
@@ -53,11 +52,16 @@ static_assert(namesFreeOfTerminators(reg8Names) && namesFreeOfTerminators(irName
               namesFreeOfTerminators(reg16Names) && namesFreeOfTerminators(afNames) &&
               namesFreeOfTerminators(condNames));
 
-// The characters of nameTerminators as a lookup table over all byte values.
-constexpr std::array<bool, 256> terminatorTable = [] {
-    std::array<bool, 256> table{};
+// How readWord sees each byte: 0 for the end of a word (NUL or one of
+// nameTerminators), WordNever for a byte that occurs in no name (128 to 255),
+// else the character folded as caseFold folds it (A..Z to a..z).
+constexpr uint8_t WordNever = 0x80;
+constexpr std::array<uint8_t, 256> wordCharTable = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 1; c < 256; ++c)
+        table[c] = c >= 128 ? WordNever : c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + ('a' - 'A')) : static_cast<uint8_t>(c);
     for (const char *t = nameTerminators; *t != 0; ++t)
-        table[static_cast<unsigned char>(*t)] = true;
+        table[static_cast<unsigned char>(*t)] = 0;
     return table;
 }();
 
@@ -85,6 +89,32 @@ constexpr auto irKeys = keysOf(irNames);
 constexpr auto reg16Keys = keysOf(reg16Names);
 constexpr auto afKeys = keysOf(afNames);
 constexpr auto condKeys = keysOf(condNames);
+
+// One register name for classifyOperand: the four register tables in the
+// order they are tried, in a single array searched by key.
+struct RegisterWord {
+    uint32_t key = 0;     // foldedNameKey of the name; 0 ends the array
+    uint8_t mode = 0;     // ModeReg8, ModeReg16, ModeRegIR or ModeRegAF
+    uint16_t number = 0;  // low byte of the table value
+};
+
+template <size_t A, size_t B, size_t C, size_t D>
+constexpr std::array<RegisterWord, A + B + C + D - 3>
+registerWordsOf(const RegName (&reg8)[A], const RegName (&reg16)[B], const RegName (&ir)[C],
+                const RegName (&af)[D]) {
+    std::array<RegisterWord, A + B + C + D - 3> words{};
+    size_t n = 0;
+    auto add = [&](const RegName *table, uint8_t mode) {
+        for (; table->name[0] != 0; ++table)
+            words[n++] = {foldedNameKey(table->name), mode, static_cast<uint16_t>(table->value & 0xFF)};
+    };
+    add(reg8, ModeReg8);
+    add(reg16, ModeReg16);
+    add(ir, ModeRegIR);
+    add(af, ModeRegAF);
+    return words;
+}
+constexpr auto registerWords = registerWordsOf(reg8Names, reg16Names, irNames, afNames);
 
 // The key array that belongs to one of the five tables; none for another table.
 const uint32_t *tableKeys(const RegName *table) {
@@ -117,12 +147,12 @@ inline Word readWord(const Assembler &as) {
     const char *text = as.lineBuffer + as.lineCursor;
     const int room = LineBufferSize - as.lineCursor; // bytes left in the buffer
     for (; w.length < room; ++w.length) {
-        auto c = static_cast<unsigned char>(text[w.length]);
-        if (c == 0 || terminatorTable[c])
+        uint8_t folded = wordCharTable[static_cast<unsigned char>(text[w.length])];
+        if (folded == 0)
             return w;
-        if (c >= caseFold.size() || w.length == NameCapacity - 1)
+        if (folded == WordNever || w.length == NameCapacity - 1)
             return Word{};
-        w.key |= static_cast<uint32_t>(caseFold[c]) << (8 * w.length);
+        w.key |= static_cast<uint32_t>(folded) << (8 * w.length);
     }
     return w;
 }
@@ -189,14 +219,12 @@ int classifyExpression(Assembler &as, Expr &e) {
 // register = reg8 | reg16 | i | r | af | af', else an expression.
 int classifyRegisterOrExpression(Assembler &as, Expr &e) {
     Word word = readWord(as);
-    if (uint16_t v = lookupWord(as, reg8Names, reg8Keys.data(), word))
-        return setRegister(e, ModeReg8, numberOf(v));
-    if (uint16_t w = lookupWord(as, reg16Names, reg16Keys.data(), word))
-        return setRegister(e, ModeReg16, numberOf(w));
-    if (uint16_t x = lookupWord(as, irNames, irKeys.data(), word))
-        return setRegister(e, ModeRegIR, numberOf(x));
-    if (uint16_t y = lookupWord(as, afNames, afKeys.data(), word))
-        return setRegister(e, ModeRegAF, numberOf(y));
+    if (word.key != 0)
+        for (const RegisterWord &r : registerWords)
+            if (r.key == word.key) {
+                as.lineCursor += word.length;
+                return setRegister(e, r.mode, r.number);
+            }
     return classifyExpression(as, e);
 }
 
