@@ -15,6 +15,7 @@
 namespace talbrin {
 
 // name, value (0x0100 | number); the empty name ends a table.
+// clang-format off
 constexpr RegName reg8Names[] = {
     {"b", 0x100}, {"c", 0x101}, {"d", 0x102}, {"e", 0x103},
     {"h", 0x104}, {"l", 0x105}, {"a", 0x107}, {"", 0},
@@ -33,6 +34,7 @@ constexpr RegName condNames[] = {
     {"NZ", 0x100}, {"Z", 0x101}, {"NC", 0x102}, {"C", 0x103},
     {"PO", 0x104}, {"PE", 0x105}, {"P", 0x106}, {"M", 0x107}, {"", 0},
 };
+// clang-format on
 
 namespace {
 
@@ -44,8 +46,7 @@ constexpr bool namesFreeOfTerminators(const RegName *table) {
     for (; table->name[0] != 0; ++table)
         for (char c : table->name)
             for (const char *t = nameTerminators; *t != 0; ++t)
-                if (c == *t)
-                    return false;
+                if (c == *t) return false;
     return true;
 }
 static_assert(namesFreeOfTerminators(reg8Names) && namesFreeOfTerminators(irNames) &&
@@ -58,8 +59,10 @@ static_assert(namesFreeOfTerminators(reg8Names) && namesFreeOfTerminators(irName
 constexpr uint8_t WordNever = 0x80;
 constexpr std::array<uint8_t, 256> wordCharTable = [] {
     std::array<uint8_t, 256> table{};
-    for (int c = 1; c < 256; ++c)
-        table[c] = c >= 128 ? WordNever : c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + ('a' - 'A')) : static_cast<uint8_t>(c);
+    for (int c = 1; c < 128; ++c)
+        table[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    for (int c = 128; c < 256; ++c)
+        table[c] = WordNever;
     for (const char *t = nameTerminators; *t != 0; ++t)
         table[static_cast<unsigned char>(*t)] = 0;
     return table;
@@ -70,10 +73,8 @@ constexpr std::array<uint8_t, 256> wordCharTable = [] {
 // 0, and 0 serves for a word that can be no name.
 constexpr uint32_t foldedNameKey(const char *name) {
     uint32_t key = 0;
-    for (int k = 0; k < NameCapacity - 1 && name[k] != 0; ++k) {
-        char c = name[k] >= 'A' && name[k] <= 'Z' ? static_cast<char>(name[k] + ('a' - 'A')) : name[k];
-        key |= static_cast<uint32_t>(static_cast<unsigned char>(c)) << (8 * k);
-    }
+    for (int k = 0; k < NameCapacity - 1 && name[k] != 0; ++k)
+        key |= static_cast<uint32_t>(wordCharTable[static_cast<unsigned char>(name[k])]) << (8 * k);
     return key;
 }
 
@@ -93,9 +94,9 @@ constexpr auto condKeys = keysOf(condNames);
 // One register name for classifyOperand: the four register tables in the
 // order they are tried, in a single array searched by key.
 struct RegisterWord {
-    uint32_t key = 0;     // foldedNameKey of the name; 0 ends the array
-    uint8_t mode = 0;     // ModeReg8, ModeReg16, ModeRegIR or ModeRegAF
-    uint16_t number = 0;  // low byte of the table value
+    uint32_t key = 0;    // foldedNameKey of the name; 0 ends the array
+    uint8_t mode = 0;    // ModeReg8, ModeReg16, ModeRegIR or ModeRegAF
+    uint16_t number = 0; // low byte of the table value
 };
 
 template <size_t A, size_t B, size_t C, size_t D>
@@ -106,7 +107,8 @@ registerWordsOf(const RegName (&reg8)[A], const RegName (&reg16)[B], const RegNa
     size_t n = 0;
     auto add = [&](const RegName *table, uint8_t mode) {
         for (; table->name[0] != 0; ++table)
-            words[n++] = {foldedNameKey(table->name), mode, static_cast<uint16_t>(table->value & 0xFF)};
+            words[n++] = {foldedNameKey(table->name), mode,
+                          static_cast<uint16_t>(table->value & 0xFF)};
     };
     add(reg8, ModeReg8);
     add(reg16, ModeReg16);
@@ -118,16 +120,11 @@ constexpr auto registerWords = registerWordsOf(reg8Names, reg16Names, irNames, a
 
 // The key array that belongs to one of the five tables; none for another table.
 const uint32_t *tableKeys(const RegName *table) {
-    if (table == reg8Names)
-        return reg8Keys.data();
-    if (table == reg16Names)
-        return reg16Keys.data();
-    if (table == condNames)
-        return condKeys.data();
-    if (table == irNames)
-        return irKeys.data();
-    if (table == afNames)
-        return afKeys.data();
+    if (table == reg8Names) return reg8Keys.data();
+    if (table == reg16Names) return reg16Keys.data();
+    if (table == condNames) return condKeys.data();
+    if (table == irNames) return irKeys.data();
+    if (table == afNames) return afKeys.data();
     return nullptr;
 }
 
@@ -142,16 +139,13 @@ struct Word {
 // longer than a name, and bytes 128 to 255 (in no name), give key 0.
 inline Word readWord(const Assembler &as) {
     Word w;
-    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize)
-        return w;
+    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize) return w;
     const char *text = as.lineBuffer + as.lineCursor;
     const int room = LineBufferSize - as.lineCursor; // bytes left in the buffer
     for (; w.length < room; ++w.length) {
         uint8_t folded = wordCharTable[static_cast<unsigned char>(text[w.length])];
-        if (folded == 0)
-            return w;
-        if (folded == WordNever || w.length == NameCapacity - 1)
-            return Word{};
+        if (folded == 0) return w;
+        if (folded == WordNever || w.length == NameCapacity - 1) return Word{};
         w.key |= static_cast<uint32_t>(folded) << (8 * w.length);
     }
     return w;
@@ -162,8 +156,7 @@ inline Word readWord(const Assembler &as) {
 // ends in front of a terminator, that is when the whole word is the name.
 // keys: the table's key array, or none to work the keys out here.
 uint16_t lookupWord(Assembler &as, const RegName *table, const uint32_t *keys, const Word &w) {
-    if (w.key == 0)
-        return 0;
+    if (w.key == 0) return 0;
     for (int i = 0; table[i].name[0] != 0; ++i)
         if ((keys != nullptr ? keys[i] : foldedNameKey(table[i].name)) == w.key) {
             as.lineCursor += w.length;
@@ -173,7 +166,9 @@ uint16_t lookupWord(Assembler &as, const RegName *table, const uint32_t *keys, c
 }
 
 // The low byte of a name-table value: the register, pair or condition number.
-uint16_t numberOf(uint16_t tableValue) { return tableValue & 0xFF; }
+uint16_t numberOf(uint16_t tableValue) {
+    return tableValue & 0xFF;
+}
 
 // Makes e a register operand: absolute, with `value` the register number.
 int setRegister(Expr &e, int mode, uint16_t value) {
@@ -194,18 +189,17 @@ int classifyParenthesised(Assembler &as, Expr &e) {
         mode = ModeIndReg8 + numberOf(v);
     } else if (uint16_t w = lookupWord(as, reg16Names, reg16Keys.data(), word)) {
         mode = ModeIndReg16 + numberOf(w);
-    } else if (lookupWord(as, irNames, irKeys.data(), word) || lookupWord(as, afNames, afKeys.data(), word)) {
+    } else if (lookupWord(as, irNames, irKeys.data(), word) ||
+               lookupWord(as, afNames, afKeys.data(), word)) {
         reportError(as, 'a');
         mode = ModeBadIndirect;
     } else {
         evalExpr(as, e, 0);
         mode = ModeIndAddr;
     }
-    if (mode != ModeIndAddr)
-        setRegister(e, mode, 0);
+    if (mode != ModeIndAddr) setRegister(e, mode, 0);
     e.mode = static_cast<uint8_t>(mode);
-    if (skipBlanks(as) != ')')
-        reportError(as, 'q');
+    if (skipBlanks(as) != ')') reportError(as, 'q');
     return mode;
 }
 
@@ -244,26 +238,22 @@ int applyIndexSuffix(Assembler &as, Expr &e, int mode) {
     else
         reportError(as, 'a');
     e.mode = static_cast<uint8_t>(mode);
-    if (skipBlanks(as) != ')')
-        reportError(as, 'q');
+    if (skipBlanks(as) != ')') reportError(as, 'q');
     return mode;
 }
 
 } // namespace
 
 bool charInSet(int ch, const char *set) {
-    if (ch == 0)
-        return false;
+    if (ch == 0) return false;
     for (const char *p = set; *p != 0; ++p)
-        if (static_cast<unsigned char>(*p) == ch)
-            return true;
+        if (static_cast<unsigned char>(*p) == ch) return true;
     return false;
 }
 
 bool matchName(Assembler &as, const RegName &entry) {
     Word w = readWord(as);
-    if (w.key == 0 || w.key != foldedNameKey(entry.name))
-        return false;
+    if (w.key == 0 || w.key != foldedNameKey(entry.name)) return false;
     as.lineCursor += w.length;
     return true;
 }
@@ -276,8 +266,7 @@ uint16_t lookupName(Assembler &as, const RegName *table) {
 }
 
 void expectComma(Assembler &as) {
-    if (skipBlanks(as) != ',')
-        reportError(as, 'q');
+    if (skipBlanks(as) != ',') reportError(as, 'q');
 }
 
 // operand = "#" expression
@@ -290,8 +279,7 @@ int classifyOperand(Assembler &as, Expr &e) {
         e.mode = ModeImmediate;
         return ModeImmediate;
     }
-    if (ch == '(')
-        return classifyParenthesised(as, e);
+    if (ch == '(') return classifyParenthesised(as, e);
     ungetChar(as, ch);
     int mode;
     if (charClass(ch) & ClassDigit) {
