@@ -66,12 +66,8 @@ constexpr int ByteFieldRoom = 5;   // flag, up to 3 digits, the spare char of a 
 constexpr int LineTextCapacity = 2 + 2 + NumberCapacity + MaxRowWidth * ByteFieldRoom + 2 +
                                  NumberCapacity + LineBufferSize + 1;
 
-const RadixLayout &layoutOf(const Assembler &as) {
-    int radix = as.listRadix;
-    if (radix < 0 || radix > 2)
-        radix = 0;
-    return radixLayouts[radix];
-}
+// The listing radix as an index of radixLayouts (0 for anything unknown).
+int radixIndex(const Assembler &as) { return as.listRadix >= 0 && as.listRadix <= 2 ? as.listRadix : 0; }
 
 // Digits of value in Base, written backwards from end; returns the first digit.
 template <unsigned Base> char *digitsBackwards(char *end, unsigned value) {
@@ -103,26 +99,18 @@ template <unsigned Base> char *formatDigits(char *out, unsigned value, int digit
     return out + digits;
 }
 
-// listValue in the address field of the radix.
-char *formatAddress(char *out, const RadixLayout &layout, unsigned value) {
-    switch (layout.base) {
-    case 8:
-        return formatDigits<8>(out, value, layout.addressDigits);
-    case 10:
-        return formatDigits<10>(out, value, layout.addressDigits);
-    default:
-        return formatDigits<16>(out, value, layout.addressDigits);
-    }
-}
-
-// The line number as "%5u" writes it.
+// The line number as "%5u" writes it, straight into out.
 char *formatLineNumber(char *out, unsigned number) {
-    if (number >= 100000)
-        return formatNumber(out, number, 10, LineNumberWidth, ' ');
-    char *end = out + LineNumberWidth;
-    char *first = digitsBackwards<10>(end, number);
-    std::memset(out, ' ', static_cast<size_t>(first - out));
-    return end;
+    int digits = 1;
+    for (unsigned limit = 10; digits < 10 && number >= limit; limit *= 10)
+        ++digits;
+    for (int i = digits; i < LineNumberWidth; ++i)
+        *out++ = ' ';
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    }
+    return out + digits;
 }
 
 // The flag character of one byte for the given number of letters f.
@@ -139,8 +127,10 @@ char markChar(int flagLevel, uint16_t mark) {
 // Up to one row of byte fields (flag character, then the byte); with pad the
 // empty fields of the row follow as blanks. out needs one spare char beyond
 // the row, which the copy of the last byte text may overwrite.
-char *formatByteRow(const Assembler &as, const RadixLayout &layout, char *out, const uint8_t *bytes,
-                    const uint16_t *marks, int count, bool pad) {
+template <int Radix>
+char *formatByteRow(const Assembler &as, char *out, const uint8_t *bytes, const uint16_t *marks,
+                    int count, bool pad) {
+    constexpr RadixLayout layout = radixLayouts[Radix];
     int shown = std::clamp(count, 0, layout.rowWidth);
     for (int i = 0; i < shown; ++i) {
         *out++ = markChar(as.flagLevel, marks[i]);
@@ -162,13 +152,14 @@ char *formatErrorColumns(const Assembler &as, char *out) {
 }
 
 // The rows after the first of a line with more bytes than one row holds.
-void listContinuationRows(Assembler &as, OutputFile &file, const RadixLayout &layout, int count) {
+template <int Radix> void listContinuationRows(Assembler &as, OutputFile &file, int count) {
+    constexpr RadixLayout layout = radixLayouts[Radix];
     char text[NumberCapacity + MaxRowWidth * ByteFieldRoom + 2];
     for (int start = layout.rowWidth; start < count; start += layout.rowWidth) {
         pageCheck(as, file);
         char *end = formatBlanks(text, layout.continuationIndent);
-        end = formatByteRow(as, layout, end, as.lineBytes + start, as.lineMarks + start, count - start,
-                            false);
+        end = formatByteRow<Radix>(as, end, as.lineBytes + start, as.lineMarks + start, count - start,
+                                   false);
         *end++ = '\n';
         file.write(std::string_view(text, static_cast<size_t>(end - text)));
     }
@@ -176,6 +167,41 @@ void listContinuationRows(Assembler &as, OutputFile &file, const RadixLayout &la
 
 std::string_view boundedText(const char *text, size_t capacity) {
     return std::string_view(text, strnlen(text, capacity));
+}
+
+// The source text of the line, as far as its NUL.
+std::string_view sourceText(const Assembler &as) { return boundedText(as.lineBuffer, LineBufferSize); }
+
+// listLine for one radix, so that every width of the frame is a constant.
+template <int Radix> void listLineIn(Assembler &as, OutputFile &file) {
+    constexpr RadixLayout layout = radixLayouts[Radix];
+    pageCheck(as, file);
+
+    char text[LineTextCapacity];
+    char *end = formatErrorColumns(as, text);
+    int count = std::clamp(as.lineByteCount, 0, LineByteCapacity);
+    if (as.listMode == ListSource) {
+        end = formatBlanks(end, SourceBlanks);
+    } else {
+        end = formatBlanks(end, layout.addressLead);
+        end = formatDigits<layout.base>(end, as.listValue, layout.addressDigits);
+        if (as.listMode == ListValue) {
+            end = formatBlanks(end, layout.valueGap);
+        } else {
+            end = formatByteRow<Radix>(as, end, as.lineBytes, as.lineMarks, count, true);
+            *end++ = ' ';
+        }
+    }
+    end = formatLineNumber(end, as.lineNumber);
+    *end++ = ' ';
+    std::string_view source = sourceText(as);
+    std::memcpy(end, source.data(), source.size());
+    end += source.size();
+    *end++ = '\n';
+    file.write(std::string_view(text, static_cast<size_t>(end - text)));
+
+    if (as.listMode != ListSource && as.listMode != ListValue)
+        listContinuationRows<Radix>(as, file, count);
 }
 
 } // namespace
@@ -207,41 +233,31 @@ char *formatName(char *out, const Name &name) {
 void listLine(Assembler &as) {
     if (!as.listFile || as.pass != 2 || as.listMode == ListNone)
         return;
-    OutputFile &file = *as.listFile;
-    const RadixLayout &layout = layoutOf(as);
-    pageCheck(as, file);
-
-    char text[LineTextCapacity];
-    char *end = formatErrorColumns(as, text);
-    int count = std::clamp(as.lineByteCount, 0, LineByteCapacity);
-    if (as.listMode == ListSource) {
-        end = formatBlanks(end, SourceBlanks);
-    } else {
-        end = formatBlanks(end, layout.addressLead);
-        end = formatAddress(end, layout, as.listValue);
-        if (as.listMode == ListValue) {
-            end = formatBlanks(end, layout.valueGap);
-        } else {
-            end = formatByteRow(as, layout, end, as.lineBytes, as.lineMarks, count, true);
-            *end++ = ' ';
-        }
+    switch (radixIndex(as)) {
+    case 1:
+        return listLineIn<1>(as, *as.listFile);
+    case 2:
+        return listLineIn<2>(as, *as.listFile);
+    default:
+        return listLineIn<0>(as, *as.listFile);
     }
-    end = formatLineNumber(end, as.lineNumber);
-    *end++ = ' ';
-    std::string_view source = boundedText(as.lineBuffer, LineBufferSize);
-    std::memcpy(end, source.data(), source.size());
-    end += source.size();
-    *end++ = '\n';
-    file.write(std::string_view(text, static_cast<size_t>(end - text)));
-
-    if (as.listMode != ListSource && as.listMode != ListValue)
-        listContinuationRows(as, file, layout, count);
 }
 
 void listCodeBytes(Assembler &as, OutputFile &file, const uint8_t *bytes, const uint16_t *marks,
                    int count, bool pad) {
     char text[MaxRowWidth * ByteFieldRoom];
-    char *end = formatByteRow(as, layoutOf(as), text, bytes, marks, count, pad);
+    char *end = text;
+    switch (radixIndex(as)) {
+    case 1:
+        end = formatByteRow<1>(as, text, bytes, marks, count, pad);
+        break;
+    case 2:
+        end = formatByteRow<2>(as, text, bytes, marks, count, pad);
+        break;
+    default:
+        end = formatByteRow<0>(as, text, bytes, marks, count, pad);
+        break;
+    }
     file.write(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
