@@ -110,6 +110,18 @@ TEST(ListingGoldenTest, WorkedExampleInEveryRadixAndFlagLevel) {
     }
 }
 
+TEST(ListingGoldenTest, SymbolFileWithoutListing) {
+    TempDir dir;
+    writeFile(dir / "prog.asm", workedSource);
+    RunResult run = assemble(dir, {"-s", "prog.asm"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(dir / "prog.SYM"), pageHeader(1, "", "Symbol Table") +
+                                              "    ext        **** GX  |   0 start      0000 GR\n" +
+                                              pageHeader(2, "", "Area Table") +
+                                              "   0 _CODE      size    8   flags 0\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "prog.LST"));
+}
+
 // ---------------------------------------------------------------------------
 // Every list mode: title and subtitle, continuation rows, value lines, a
 // skipped block, an error, .page, .area, .include and the end of the include.
