@@ -59,15 +59,17 @@ constexpr int SourceBlanks = 24;   // blanks between the error columns and the l
 constexpr int LineNumberWidth = 5; // "%5u"
 constexpr int NumberCapacity = 11; // widest formatted number of the listing (32-bit decimal)
 constexpr int MaxRowWidth = 6;
-constexpr int ByteFieldRoom = 5;   // flag, up to 3 digits, the spare char of a byte copy
+constexpr int ByteFieldRoom = 5; // flag, up to 3 digits, the spare char of a byte copy
 
 // Room for the longest first line: error columns, address, a full byte row,
 // the line number and the whole lineBuffer with its line end.
-constexpr int LineTextCapacity = 2 + 2 + NumberCapacity + MaxRowWidth * ByteFieldRoom + 2 +
-                                 NumberCapacity + LineBufferSize + 1;
+constexpr int LineTextCapacity =
+    2 + 2 + NumberCapacity + MaxRowWidth * ByteFieldRoom + 2 + NumberCapacity + LineBufferSize + 1;
 
 // The listing radix as an index of radixLayouts (0 for anything unknown).
-int radixIndex(const Assembler &as) { return as.listRadix >= 0 && as.listRadix <= 2 ? as.listRadix : 0; }
+int radixIndex(const Assembler &as) {
+    return as.listRadix >= 0 && as.listRadix <= 2 ? as.listRadix : 0;
+}
 
 // Digits of value in Base, written backwards from end; returns the first digit.
 template <unsigned Base> char *digitsBackwards(char *end, unsigned value) {
@@ -115,12 +117,9 @@ char *formatLineNumber(char *out, unsigned number) {
 
 // The flag character of one byte for the given number of letters f.
 char markChar(int flagLevel, uint16_t mark) {
-    if (flagLevel <= 0 || (mark & MarkRelocatable) == 0)
-        return ' ';
-    if (flagLevel == 1)
-        return '`';
-    if (mark & RelPcRelative)
-        return 'p';
+    if (flagLevel <= 0 || (mark & MarkRelocatable) == 0) return ' ';
+    if (flagLevel == 1) return '`';
+    if (mark & RelPcRelative) return 'p';
     return (mark & MarkHighByte) ? 's' : 'r';
 }
 
@@ -137,8 +136,7 @@ char *formatByteRow(const Assembler &as, char *out, const uint8_t *bytes, const 
         std::memcpy(out, layout.byteTexts->text[bytes[i]], sizeof layout.byteTexts->text[0]);
         out += layout.byteDigits;
     }
-    if (pad)
-        out = formatBlanks(out, (layout.rowWidth - shown) * (layout.byteDigits + 1));
+    if (pad) out = formatBlanks(out, (layout.rowWidth - shown) * (layout.byteDigits + 1));
     return out;
 }
 
@@ -158,8 +156,8 @@ template <int Radix> void listContinuationRows(Assembler &as, OutputFile &file, 
     for (int start = layout.rowWidth; start < count; start += layout.rowWidth) {
         pageCheck(as, file);
         char *end = formatBlanks(text, layout.continuationIndent);
-        end = formatByteRow<Radix>(as, end, as.lineBytes + start, as.lineMarks + start, count - start,
-                                   false);
+        end = formatByteRow<Radix>(as, end, as.lineBytes + start, as.lineMarks + start,
+                                   count - start, false);
         *end++ = '\n';
         file.write(std::string_view(text, static_cast<size_t>(end - text)));
     }
@@ -170,7 +168,9 @@ std::string_view boundedText(const char *text, size_t capacity) {
 }
 
 // The source text of the line, as far as its NUL.
-std::string_view sourceText(const Assembler &as) { return boundedText(as.lineBuffer, LineBufferSize); }
+std::string_view sourceText(const Assembler &as) {
+    return boundedText(as.lineBuffer, LineBufferSize);
+}
 
 // listLine for one radix, so that every width of the frame is a constant.
 template <int Radix> void listLineIn(Assembler &as, OutputFile &file) {
@@ -218,8 +218,7 @@ char *formatNumber(char *out, unsigned value, unsigned base, int width, char fil
 }
 
 char *formatBlanks(char *out, int count) {
-    if (count <= 0)
-        return out;
+    if (count <= 0) return out;
     std::memset(out, ' ', static_cast<size_t>(count));
     return out + count;
 }
@@ -231,8 +230,7 @@ char *formatName(char *out, const Name &name) {
 }
 
 void listLine(Assembler &as) {
-    if (!as.listFile || as.pass != 2 || as.listMode == ListNone)
-        return;
+    if (!as.listFile || as.pass != 2 || as.listMode == ListNone) return;
     switch (radixIndex(as)) {
     case 1:
         return listLineIn<1>(as, *as.listFile);
@@ -267,8 +265,7 @@ void listMarkChar(Assembler &as, OutputFile &file, uint16_t mark) {
 
 void pageCheck(Assembler &as, OutputFile &file) {
     unsigned old = as.pageLines++;
-    if (old < PageLength)
-        return;
+    if (old < PageLength) return;
     ++as.pageNumber;
     char number[NumberCapacity];
     char *numberEnd = formatNumber(number, as.pageNumber, 10, 0, ' ');

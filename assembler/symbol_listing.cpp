@@ -19,15 +19,15 @@ namespace {
 
 // How one listing radix writes the fields of both tables.
 struct TableFormat {
-    unsigned base;                // number base of every field
-    int symbolAreaLead;           // blanks before a symbol's area number
-    int symbolAreaDigits;         // width of a symbol's area number (blank-filled)
-    int valueLead;                // blanks before a symbol's value
-    int valueDigits;              // digits of a value (zero-filled)
-    const char *undefinedValue;   // value column of an undefined symbol
-    int areaLead;                 // blanks before the number in the area table
-    int areaDigits;               // width of that number (blank-filled)
-    int sizeDigits;               // width of the size (blank-filled)
+    unsigned base;              // number base of every field
+    int symbolAreaLead;         // blanks before a symbol's area number
+    int symbolAreaDigits;       // width of a symbol's area number (blank-filled)
+    int valueLead;              // blanks before a symbol's value
+    int valueDigits;            // digits of a value (zero-filled)
+    const char *undefinedValue; // value column of an undefined symbol
+    int areaLead;               // blanks before the number in the area table
+    int areaDigits;             // width of that number (blank-filled)
+    int sizeDigits;             // width of the size (blank-filled)
 };
 
 // base area  value        undefined   area   size
@@ -37,14 +37,13 @@ constexpr TableFormat tableFormats[] = {
     {10, 0, 3, 1, 5, " ***** ", 1, 3, 5}, // "%3u ",  " %05u ",  " %3u ",  "size %5u   flags %u"
 };
 
-constexpr int EntryLetters = 4;   // the attribute letters of an entry padded to this width
+constexpr int EntryLetters = 4; // the attribute letters of an entry padded to this width
 constexpr int EntriesPerRow = 3;
-constexpr int NumberRoom = 12;    // widest formatted 16-bit number plus its blanks
+constexpr int NumberRoom = 12; // widest formatted 16-bit number plus its blanks
 
 const TableFormat &formatOf(const Assembler &as) {
     int radix = as.listRadix;
-    if (radix < 0 || radix > 2)
-        radix = 0;
+    if (radix < 0 || radix > 2) radix = 0;
     return tableFormats[radix];
 }
 
@@ -70,8 +69,7 @@ bool collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
     try {
         for (const Symbol *head : as.symbolHash)
             for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
-                if (sym != &as.dot)
-                    entries.emplace_back(sortKey(sym->name), sym);
+                if (sym != &as.dot) entries.emplace_back(sortKey(sym->name), sym);
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -100,12 +98,9 @@ char *formatEntry(const TableFormat &format, const Symbol &sym, char *out, int &
         *out++ = ' ';
     }
     char *lettersStart = out;
-    if (sym.flags & SymGlobal)
-        *out++ = 'G';
-    if (sym.area != nullptr)
-        *out++ = 'R';
-    if (sym.type == 0)
-        *out++ = 'X';
+    if (sym.flags & SymGlobal) *out++ = 'G';
+    if (sym.area != nullptr) *out++ = 'R';
+    if (sym.type == 0) *out++ = 'X';
     letters = static_cast<int>(out - lettersStart);
     return out;
 }
@@ -135,8 +130,7 @@ void writeSymbolRows(Assembler &as, OutputFile &file, const std::vector<SortEntr
 void startSymbolTable(Assembler &as, OutputFile &file) {
     setSubtitle(as, "Symbol Table");
     as.pageLines = PageLength;
-    if (&file == as.symbolFile.get())
-        as.pageNumber = 0;
+    if (&file == as.symbolFile.get()) as.pageNumber = 0;
     pageCheck(as, file);
 }
 

@@ -26,12 +26,15 @@ using testsupport::writeFile;
 const std::string talbrinPath = TALBRIN_PATH;
 const std::string goldenDir = "assembler/golden/listing/";
 
-std::string blanks(size_t n) { return std::string(n, ' '); }
+std::string blanks(size_t n) {
+    return std::string(n, ' ');
+}
 
 // The four header lines of a page.
-std::string pageHeader(unsigned page, const std::string &title = "", const std::string &subtitle = "") {
-    return "\fTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180), page " + std::to_string(page) +
-           ".\n" + title + "\n" + subtitle + "\n\n";
+std::string pageHeader(unsigned page, const std::string &title = "",
+                       const std::string &subtitle = "") {
+    return "\fTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180), page " +
+           std::to_string(page) + ".\n" + title + "\n" + subtitle + "\n\n";
 }
 
 // Runs talbrin with args in dir.
@@ -52,7 +55,7 @@ const std::string workedSource = "; worked example\n"
 
 struct WorkedRow {
     std::string options;
-    std::string lines; // listing lines 3 to 5
+    std::string lines;  // listing lines 3 to 5
     std::string tables; // symbol and area table lines, without their headers
 };
 
@@ -60,7 +63,6 @@ struct WorkedRow {
 // 27-31 line number, 32 blank, 33 on the source text.
 const WorkedRow workedRows[] = {
     {"-l",
-     //  3-7   8-25                 27-31 33
      "   0000 3E 01                 3 start:: ld a,#1\n"
      "   0002 C3 00 00              4 jp start\n"
      "   0005 CD 00 00              5 call ext\n",
@@ -79,7 +81,6 @@ const WorkedRow workedRows[] = {
      "    ext        **** GX  |   0 start      0000 GR\n"
      "   0 _CODE      size    8   flags 0\n"},
     {"-lq",
-     //  3-9     10-25              27-31 33
      "   000000 076 001             3 start:: ld a,#1\n"
      "   000002 303 000 000         4 jp start\n"
      "   000005 315 000 000         5 call ext\n",
@@ -103,9 +104,10 @@ TEST(ListingGoldenTest, WorkedExampleInEveryRadixAndFlagLevel) {
         EXPECT_EQ(run.err, "");
         size_t tableBreak = row.tables.find('\n') + 1;
         EXPECT_EQ(readFile(dir / "prog.LST"),
-                  pageHeader(1) + blanks(30) + "1 ; worked example\n" + blanks(30) + "2 \t.globl\text\n" +
-                      row.lines + pageHeader(2, "", "Symbol Table") + row.tables.substr(0, tableBreak) +
-                      pageHeader(3, "", "Area Table") + row.tables.substr(tableBreak));
+                  pageHeader(1) + blanks(30) + "1 ; worked example\n" + blanks(30) +
+                      "2 \t.globl\text\n" + row.lines + pageHeader(2, "", "Symbol Table") +
+                      row.tables.substr(0, tableBreak) + pageHeader(3, "", "Area Table") +
+                      row.tables.substr(tableBreak));
         EXPECT_FALSE(std::filesystem::exists(dir / "prog.SYM"));
     }
 }
@@ -169,7 +171,8 @@ std::string labelName(int i) {
 
 std::string nopLine(unsigned number, unsigned address, const std::string &label) {
     char text[80];
-    std::snprintf(text, sizeof text, "   %04X 00%15s %5u %s:\tnop\n", address, "", number, label.c_str());
+    std::snprintf(text, sizeof text, "   %04X 00%15s %5u %s:\tnop\n", address, "", number,
+                  label.c_str());
     return text;
 }
 
@@ -229,17 +232,20 @@ TEST(ListingGoldenTest, IncludeFileOpensAndClosesPages) {
     writeFile(dir / "main.asm", "x = 1\n.include /part.inc/\n.title Late\ny = 2\n");
     RunResult run = assemble(dir, {"-ls", "main.asm"});
     EXPECT_EQ(run.status, 0);
-    std::string expected = pageHeader(1, "Late") + "   0001" + blanks(23) + "1 x = 1\n" + pageHeader(2, "Late");
+    std::string expected =
+        pageHeader(1, "Late") + "   0001" + blanks(23) + "1 x = 1\n" + pageHeader(2, "Late");
     for (unsigned n = 3; n <= 59; ++n) {
         if (n == 59) // the 57th line of the included text
             expected += pageHeader(3, "Late");
         expected += blanks(31 - std::to_string(n).size()) + std::to_string(n) + " ; c\n";
     }
-    expected += pageHeader(4, "Late") + blanks(29) + "60 .title Late\n" + "   0002" + blanks(22) + "61 y = 2\n";
+    expected += pageHeader(4, "Late") + blanks(29) + "60 .title Late\n" + "   0002" + blanks(22) +
+                "61 y = 2\n";
     EXPECT_EQ(readFile(dir / "main.LST"), expected);
-    EXPECT_EQ(readFile(dir / "main.SYM"),
-              pageHeader(1, "Late", "Symbol Table") + "    x       =  0001     |     y       =  0002 \n" +
-                  pageHeader(2, "Late", "Area Table") + "   0 _CODE      size    0   flags 0\n");
+    EXPECT_EQ(readFile(dir / "main.SYM"), pageHeader(1, "Late", "Symbol Table") +
+                                              "    x       =  0001     |     y       =  0002 \n" +
+                                              pageHeader(2, "Late", "Area Table") +
+                                              "   0 _CODE      size    0   flags 0\n");
 }
 
 // ---------------------------------------------------------------------------
