@@ -142,4 +142,16 @@ TEST(EncoderMisc, WithoutOperands) {
     checkRows(standardHeader, rows);
 }
 
+// Area options are rows of the table too; as instructions they are of no
+// class and are refused with 'o', emitting nothing.
+TEST(EncoderMisc, RowsOfNoInstructionClass) {
+    const std::vector<Row> rows = {
+        {"abs", "", "o"},
+        {"NOPAG", "", "o"},
+        {"ovr ; comment", "", "o"},
+        {"nop", "00", ""},
+    };
+    checkRows(standardHeader, rows);
+}
+
 } // namespace
