@@ -263,7 +263,14 @@ Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
 LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number) {
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
-    return as.localIndex.find(localKey(scope, number));
+    // A scope seldom holds more than a few temporary labels, and its list is
+    // at hand: walk its first few entries, then ask the index. Either way the
+    // result is the newest label with this number, as a whole walk finds it.
+    const LocalLabel *label = scope->locals;
+    for (int steps = 0; label != nullptr && steps < 8; ++steps, label = label->link)
+        if (label->number == number)
+            return const_cast<LocalLabel *>(label);
+    return label == nullptr ? nullptr : as.localIndex.find(localKey(scope, number));
 }
 
 LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {

@@ -50,7 +50,7 @@ template <class T> class KeyIndex {
     }
     // Enters value under key, which must not be present yet.
     void insert(uint64_t key, T *value) {
-        if (2 * (count_ + 1) > slots_.size())
+        if (4 * (count_ + 1) > 3 * slots_.size())
             grow();
         place(key, value);
         ++count_;
