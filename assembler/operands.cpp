@@ -7,6 +7,7 @@
 #include "operands.h"
 
 #include <array>
+#include <iterator>
 
 #include "errors.h"
 #include "expressions.h"
@@ -91,32 +92,65 @@ constexpr auto reg16Keys = keysOf(reg16Names);
 constexpr auto afKeys = keysOf(afNames);
 constexpr auto condKeys = keysOf(condNames);
 
-// One register name for classifyOperand: the four register tables in the
-// order they are tried, in a single array searched by key.
+// One register name for classifyOperand: the four register tables in one
+// hash table, looked up with a single probe.
 struct RegisterWord {
-    uint32_t key = 0;    // foldedNameKey of the name; 0 ends the array
+    uint32_t key = 0;    // foldedNameKey of the name; 0: free slot
     uint8_t mode = 0;    // ModeReg8, ModeReg16, ModeRegIR or ModeRegAF
     uint16_t number = 0; // low byte of the table value
 };
 
-template <size_t A, size_t B, size_t C, size_t D>
-constexpr std::array<RegisterWord, A + B + C + D - 3>
-registerWordsOf(const RegName (&reg8)[A], const RegName (&reg16)[B], const RegName (&ir)[C],
-                const RegName (&af)[D]) {
-    std::array<RegisterWord, A + B + C + D - 3> words{};
+constexpr int RegisterSlotBits = 6; // 64 slots for the 17 register names
+constexpr size_t RegisterSlots = size_t{1} << RegisterSlotBits;
+
+constexpr size_t registerSlot(uint32_t key, uint32_t multiplier) {
+    return (key * multiplier) >> (32 - RegisterSlotBits);
+}
+
+// Every register name with its mode, in the order the tables are tried.
+constexpr auto registerList = [] {
+    constexpr size_t count = std::size(reg8Names) + std::size(reg16Names) + std::size(irNames) +
+                             std::size(afNames) - 4; // without the end entries
+    std::array<RegisterWord, count> words{};
     size_t n = 0;
     auto add = [&](const RegName *table, uint8_t mode) {
         for (; table->name[0] != 0; ++table)
             words[n++] = {foldedNameKey(table->name), mode,
                           static_cast<uint16_t>(table->value & 0xFF)};
     };
-    add(reg8, ModeReg8);
-    add(reg16, ModeReg16);
-    add(ir, ModeRegIR);
-    add(af, ModeRegAF);
+    add(reg8Names, ModeReg8);
+    add(reg16Names, ModeReg16);
+    add(irNames, ModeRegIR);
+    add(afNames, ModeRegAF);
     return words;
+}();
+
+// The first odd multiplier from a fixed start that gives every register name
+// a slot of its own (no name occurs twice, so one always exists).
+constexpr uint32_t registerMultiplier = [] {
+    for (uint32_t m = 0x9E3779B1u;; m += 2) {
+        std::array<bool, RegisterSlots> used{};
+        bool clash = false;
+        for (const RegisterWord &r : registerList) {
+            clash = clash || used[registerSlot(r.key, m)];
+            used[registerSlot(r.key, m)] = true;
+        }
+        if (!clash) return m;
+    }
+}();
+
+constexpr auto registerTable = [] {
+    std::array<RegisterWord, RegisterSlots> table{};
+    for (const RegisterWord &r : registerList)
+        table[registerSlot(r.key, registerMultiplier)] = r;
+    return table;
+}();
+
+// The register that is the word, or none.
+const RegisterWord *findRegister(uint32_t key) {
+    const RegisterWord &r = registerTable[registerSlot(key, registerMultiplier)];
+    return key != 0 && r.key == key ? &r : nullptr;
 }
-constexpr auto registerWords = registerWordsOf(reg8Names, reg16Names, irNames, afNames);
 
 // The key array that belongs to one of the five tables; none for another table.
 const uint32_t *tableKeys(const RegName *table) {
@@ -185,20 +219,22 @@ int classifyParenthesised(Assembler &as, Expr &e) {
     ungetChar(as, skipBlanks(as));
     Word word = readWord(as);
     int mode;
-    if (uint16_t v = lookupWord(as, reg8Names, reg8Keys.data(), word)) {
-        mode = ModeIndReg8 + numberOf(v);
-    } else if (uint16_t w = lookupWord(as, reg16Names, reg16Keys.data(), word)) {
-        mode = ModeIndReg16 + numberOf(w);
-    } else if (lookupWord(as, irNames, irKeys.data(), word) ||
-               lookupWord(as, afNames, afKeys.data(), word)) {
-        reportError(as, 'a');
-        mode = ModeBadIndirect;
+    if (const RegisterWord *r = findRegister(word.key)) {
+        as.lineCursor += word.length;
+        if (r->mode == ModeReg8) {
+            mode = ModeIndReg8 + r->number;
+        } else if (r->mode == ModeReg16) {
+            mode = ModeIndReg16 + r->number;
+        } else { // (i) (r) (af) (af')
+            reportError(as, 'a');
+            mode = ModeBadIndirect;
+        }
+        setRegister(e, mode, 0);
     } else {
         evalExpr(as, e, 0);
         mode = ModeIndAddr;
+        e.mode = ModeIndAddr;
     }
-    if (mode != ModeIndAddr) setRegister(e, mode, 0);
-    e.mode = static_cast<uint8_t>(mode);
     if (skipBlanks(as) != ')') reportError(as, 'q');
     return mode;
 }
@@ -213,12 +249,10 @@ int classifyExpression(Assembler &as, Expr &e) {
 // register = reg8 | reg16 | i | r | af | af', else an expression.
 int classifyRegisterOrExpression(Assembler &as, Expr &e) {
     Word word = readWord(as);
-    if (word.key != 0)
-        for (const RegisterWord &r : registerWords)
-            if (r.key == word.key) {
-                as.lineCursor += word.length;
-                return setRegister(e, r.mode, r.number);
-            }
+    if (const RegisterWord *r = findRegister(word.key)) {
+        as.lineCursor += word.length;
+        return setRegister(e, r->mode, r->number);
+    }
     return classifyExpression(as, e);
 }
 
