@@ -3,7 +3,9 @@
 // in fixed tables before any expression is evaluated, so in operand position a
 // register always wins over a symbol of the same name. A name matches only when
 // a terminator (or the end of the line) follows it: hl matches in "hl)" but not
-// in "hlx" or "hl+1".
+// in "hlx" or "hl+1". So the word up to the next terminator is read once, as a
+// packed case-folded key, and compared whole; the register names of all four
+// register tables sit in one compile-time perfect hash.
 #include "operands.h"
 
 #include <array>
