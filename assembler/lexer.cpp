@@ -4,6 +4,7 @@
 // into the next: no state is kept per file.
 #include "lexer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "errors.h"
@@ -43,20 +44,22 @@ void getIdentifier(Assembler &as, Name &buf, int first) {
         if ((charClass(first) & ClassLetter) == 0)
             reportError(as, 'q');
     }
-    Name name{};
-    name[0] = static_cast<char>(first);
-    size_t stored = 1;
+    // The name is gathered in a register and stored once: byte stores read
+    // back as one word would stall the processor on every lookup.
+    uint64_t name = static_cast<uint8_t>(first);
+    unsigned stored = 1;
     int i = as.lineCursor;
     while (i >= 0 && i < LineBufferSize - 1) {
-        int c = static_cast<uint8_t>(as.lineBuffer[i]);
-        if ((charClass(c) & (ClassLetter | ClassDigit)) == 0)
+        unsigned c = static_cast<uint8_t>(as.lineBuffer[i]);
+        if ((charClass(static_cast<int>(c)) & (ClassLetter | ClassDigit)) == 0)
             break; // the character that ends the name stays unread
-        if (stored < name.size())
-            name[stored++] = static_cast<char>(c); // characters after the eighth are dropped
+        if (stored < NameLength)
+            name |= static_cast<uint64_t>(c) << (8 * stored++); // characters after the eighth are dropped
         ++i;
     }
     as.lineCursor = i;
-    buf = name;
+    static_assert(sizeof name == sizeof buf && std::endian::native == std::endian::little);
+    std::memcpy(buf.data(), &name, sizeof name); // bytes in name order (little-endian host)
 }
 
 // Value of a backslash escape whose first character after the backslash is e.

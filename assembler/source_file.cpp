@@ -10,6 +10,8 @@
 
 namespace talbrin {
 
+constexpr size_t LinePieceCopy = 128; // capacity of the assembler's line buffer
+
 SourceFile::SourceFile(std::string name) : name_(std::move(name)) {
     fd_ = ::open(name_.c_str(), O_RDONLY);
 }
@@ -64,7 +66,11 @@ int SourceFile::readLine(char *buf, int capacity) {
             consumed = before + 1;
         }
     }
-    std::memcpy(buf, text, length);
+    // A fixed-size copy when the buffer allows it compiles to a few moves.
+    if (static_cast<size_t>(capacity) == LinePieceCopy && avail >= LinePieceCopy)
+        std::memcpy(buf, text, LinePieceCopy);
+    else
+        std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
     return static_cast<int>(length);

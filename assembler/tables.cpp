@@ -4,6 +4,7 @@
 // not know it, so the index and the chain walk always agree.
 #include "tables.h"
 
+#include <bit>
 #include <cstring>
 
 namespace talbrin {
@@ -156,11 +157,21 @@ uint64_t localKey(const Symbol *scope, int stored) {
            static_cast<uint64_t>(stored);
 }
 
-// Normalises a name field: the characters up to the first NUL, then NUL padding.
+// Normalises a name field: the characters up to the first NUL, then NUL
+// padding. Works on the 8 bytes as one word (byte loops here would stall the
+// word loads that follow).
 Name normalName(const Name &name) {
-    Name result{};
-    for (size_t i = 0; i < name.size() && name[i] != '\0'; ++i)
-        result[i] = name[i];
+    static_assert(std::endian::native == std::endian::little, "byte 0 is the low byte");
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    uint64_t bytes;
+    std::memcpy(&bytes, name.data(), sizeof bytes);
+    uint64_t zeroBytes = (bytes - ones) & ~bytes & (0x80 * ones); // lowest set bit: first NUL
+    if (zeroBytes != 0) {
+        int keep = __builtin_ctzll(zeroBytes) / 8; // characters before the first NUL
+        bytes &= keep == 0 ? 0 : ~0ull >> (64 - 8 * keep);
+    }
+    Name result;
+    std::memcpy(result.data(), &bytes, sizeof bytes);
     return result;
 }
 
