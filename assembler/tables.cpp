@@ -185,6 +185,63 @@ void enterSymbol(Assembler &as, Symbol *symbol) {
 
 } // namespace
 
+namespace {
+
+constexpr uint64_t PointerBits = (1ull << 48) - 1; // a user-space address fits in 48 bits
+
+uint64_t mixKey(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+
+// Nonzero 16-bit tag from a second hash of key, placed in the top bits.
+uint64_t tagOf(uint64_t key) { return (((key ^ (key >> 29)) * 0xC2B2AE3D27D4EB4Full) >> 48 | 1) << 48; }
+
+} // namespace
+
+Symbol *SymbolIndex::find(uint64_t key) const {
+    if (slots_.empty())
+        return nullptr;
+    uint64_t tag = tagOf(key);
+    for (size_t i = (mixKey(key) >> shift_) & mask_;; i = (i + 1) & mask_) {
+        uint64_t slot = slots_[i];
+        if (slot == 0)
+            return nullptr;
+        uint64_t slotTag = slot & ~PointerBits;
+        if (slotTag == tag || slotTag == 0) { // tag 0: an address that left no room for one
+            auto *symbol = reinterpret_cast<Symbol *>(slotTag == 0 ? slot : slot & PointerBits);
+            if (foldedKey(symbol->name) == key)
+                return symbol;
+        }
+    }
+}
+
+void SymbolIndex::insert(uint64_t key, Symbol *symbol) {
+    if (2 * (count_ + 1) > slots_.size())
+        grow();
+    auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(symbol));
+    place((address & ~PointerBits) == 0 ? address | tagOf(key) : address, key);
+    ++count_;
+}
+
+void SymbolIndex::place(uint64_t slot, uint64_t key) {
+    size_t i = (mixKey(key) >> shift_) & mask_;
+    while (slots_[i] != 0)
+        i = (i + 1) & mask_;
+    slots_[i] = slot;
+}
+
+void SymbolIndex::grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    size_t capacity = old.empty() ? 1024 : 2 * old.size();
+    slots_.assign(capacity, 0);
+    mask_ = capacity - 1;
+    shift_ = 64 - std::countr_zero(capacity);
+    for (uint64_t slot : old)
+        if (slot != 0) {
+            uint64_t tag = slot & ~PointerBits;
+            auto *symbol = reinterpret_cast<const Symbol *>(tag != 0 ? slot & PointerBits : slot);
+            place(slot, foldedKey(symbol->name));
+        }
+}
+
 Name makeName(std::string_view text) {
     Name name{};
     for (size_t i = 0; i < name.size() && i < text.size() && text[i] != '\0'; ++i)

@@ -50,7 +50,7 @@ template <class T> class KeyIndex {
     }
     // Enters value under key, which must not be present yet.
     void insert(uint64_t key, T *value) {
-        if (4 * (count_ + 1) > 3 * slots_.size())
+        if (2 * (count_ + 1) > slots_.size())
             grow();
         place(key, value);
         ++count_;
@@ -94,6 +94,29 @@ template <class T> class KeyIndex {
                 place(slot.key, slot.value);
     }
     std::vector<Slot> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+    int shift_ = 64;
+};
+
+struct Symbol;
+
+// Index of the symbols by folded name (the key), beside the hash chains. A
+// slot is 8 bytes: the Symbol pointer with 16 bits of a second hash of its key
+// in the pointer's unused top bits, so that a probe reads a Symbol record only
+// when the tags agree, and the table stays small enough for the caches.
+class SymbolIndex {
+  public:
+    // The symbol entered under key, or nullptr.
+    Symbol *find(uint64_t key) const;
+    // Enters symbol under key, which must not be present yet.
+    void insert(uint64_t key, Symbol *symbol);
+    size_t size() const { return count_; } // symbols entered
+
+  private:
+    void place(uint64_t slot, uint64_t key);
+    void grow();
+    std::vector<uint64_t> slots_; // 0: empty
     size_t count_ = 0;
     size_t mask_ = 0;
     int shift_ = 64;
@@ -320,7 +343,7 @@ struct Assembler {
     std::deque<Symbol> symbolStore;             // allocation of Symbols (never moved)
     std::deque<LocalLabel> localStore;          // allocation of LocalLabels
     std::deque<Area> areaStore;                 // allocation of Areas
-    KeyIndex<Symbol> symbolIndex;               // folded name -> the Symbol its chain walk finds
+    SymbolIndex symbolIndex;                    // folded name -> the Symbol its chain walk finds
     KeyIndex<const Mnemonic> mnemonicIndex;     // folded name -> the row its chain walk finds
     KeyIndex<Area> areaIndex;                   // folded name -> the Area the list walk finds
     KeyIndex<LocalLabel> localIndex;            // scope and number 0..127 -> the LocalLabel
