@@ -99,6 +99,25 @@ TEST(CoreDriver, OptionGroupsAndOutputFiles) {
     }
 }
 
+TEST(CoreDriver, EachLetterFCounts) {
+    // One f flags relocatable bytes with a back-quote, two or more by mode letter.
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-l"}, "   0000 00 00 "},
+        {{"-lf"}, "   0000`00`00 "},
+        {{"-f", "-l", "-F"}, "   0000r00s00 "},
+        {{"-lff"}, "   0000r00s00 "},
+    };
+    for (const auto &[options, row] : cases) {
+        SCOPED_TRACE(options.size());
+        TempDir dir;
+        writeFile(dir / "prog.ASM", "lab:\t.word lab\n");
+        std::vector<std::string> args = options;
+        args.push_back("prog");
+        coretest::Run run = runIn(dir, args);
+        EXPECT_NE(run.lst.find("\n" + row), std::string::npos) << run.lst;
+    }
+}
+
 TEST(CoreDriver, FileNamesLookAtTheLastComponentOnly) {
     TempDir dir;
     std::filesystem::create_directories(dir / "src.d");
