@@ -93,10 +93,10 @@ template <class T> class KeyIndex {
             if (slot.value != nullptr)
                 place(slot.key, slot.value);
     }
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
-    size_t mask_ = 0;
-    int shift_ = 64;
+    std::vector<Slot> slots_; // power-of-two table, linear probing
+    size_t count_ = 0;        // keys entered
+    size_t mask_ = 0;         // slot count - 1
+    int shift_ = 64;          // 64 - log2(slot count)
 };
 
 struct Symbol;
@@ -116,10 +116,10 @@ class SymbolIndex {
   private:
     void place(uint64_t slot, uint64_t key);
     void grow();
-    std::vector<uint64_t> slots_; // 0: empty
-    size_t count_ = 0;
-    size_t mask_ = 0;
-    int shift_ = 64;
+    std::vector<uint64_t> slots_; // tag << 48 | address; 0: empty
+    size_t count_ = 0;            // symbols entered
+    size_t mask_ = 0;             // slot count - 1
+    int shift_ = 64;              // 64 - log2(slot count): top bits of the mixed key pick the slot
 };
 
 // Symbol flag bits.
