@@ -70,6 +70,10 @@ TEST(CoreRel, PairBoundaries) {
         {"x = 5\n\t.blkb 3\n", ""},
         // a relocatable byte takes two T bytes but one address
         {"\t.byte 0\nlab:\t.byte lab, 7\n", "00 00 00 01 00 07"},
+        // "." is read anew for each item of a list
+        {"\t.byte ., ., 5\n", "00 00 00 00 01 00 05"},
+        // a label named like a directive is still a label (the colon decides)
+        {"\t.byte 1\n.byte:\t.word .BYTE\n", "00 00 01 01 00"},
         // the .byte operand 300 keeps its low eight bits
         {"\t.byte 300, -1\n\t.word -2\n", "00 00 2C FF FE FF"},
     };
