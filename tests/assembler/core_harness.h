@@ -63,8 +63,11 @@ inline std::string codeLines(const std::string &rel) {
         if (end == std::string::npos)
             end = rel.size();
         std::string line = rel.substr(start, end - start);
-        if (line.rfind("T ", 0) == 0)
-            joined += (joined.empty() ? "" : "|") + line.substr(2);
+        if (line.rfind("T ", 0) == 0) {
+            if (!joined.empty())
+                joined += '|';
+            joined.append(line, 2, std::string::npos);
+        }
         start = end + 1;
     }
     return joined;
