@@ -42,6 +42,8 @@ const Case cases[] = {
     {".:\tnop\n", ".m 0001\n"},
     {"\t. = 0x100\n", ". 0001\n"},
     {"\t.area D\nd:\t.area _CODE\n\t. = d\n", ". 0003\n"},
+    // a symbol cannot hold a value relative to an external one: r, the offset stays
+    {"\t.globl ext\nx = ext+2\n\t.byte x\n\t.if x-2\n\tbogus\n\t.endif\n", "r 0002\n"},
     // areas
     {"\t.area D(FOO, ABS)\n\t.org 2\n", "u 0001\n"},
     {"\t.area D(ABS)\n\t.area D(REL)\n\t.area D\n\t.area D(OVR,ABS)\n", "m 0002\n"},
