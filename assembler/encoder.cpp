@@ -33,21 +33,39 @@ constexpr int PrefixIY = 0xFD;
 constexpr int PrefixED = 0xED;
 constexpr int PrefixCB = 0xCB;
 
-bool isReg8(const Expr &e) { return e.mode == ModeReg8; }
-bool isA(const Expr &e) { return e.mode == ModeReg8 && e.value == RegA; }
-bool isPair(const Expr &e) { return e.mode == ModeReg16; }
-bool isPair(const Expr &e, uint16_t pair) { return e.mode == ModeReg16 && e.value == pair; }
+bool isReg8(const Expr &e) {
+    return e.mode == ModeReg8;
+}
+bool isA(const Expr &e) {
+    return e.mode == ModeReg8 && e.value == RegA;
+}
+bool isPair(const Expr &e) {
+    return e.mode == ModeReg16;
+}
+bool isPair(const Expr &e, uint16_t pair) {
+    return e.mode == ModeReg16 && e.value == pair;
+}
 // hl, ix or iy: the pairs that share the hl opcodes.
 bool isHLPair(const Expr &e) {
     return isPair(e) && (e.value == PairHL || e.value == PairIX || e.value == PairIY);
 }
-bool isIndexed(const Expr &e) { return e.mode == ModeIndexIX || e.mode == ModeIndexIY; }
+bool isIndexed(const Expr &e) {
+    return e.mode == ModeIndexIX || e.mode == ModeIndexIY;
+}
 // The register or pair number shifted into bits 3..5 or 4..5.
-int field3(uint16_t number) { return (number & 7) << 3; }
-int field4(uint16_t number) { return (number & 3) << 4; }
+int field3(uint16_t number) {
+    return (number & 7) << 3;
+}
+int field4(uint16_t number) {
+    return (number & 3) << 4;
+}
 
-void emitWord(Assembler &as, const Expr &e) { emitExprWord(as, e, 0); }
-void emitOperandByte(Assembler &as, const Expr &e) { emitExprByte(as, e, 0); }
+void emitWord(Assembler &as, const Expr &e) {
+    emitExprWord(as, e, 0);
+}
+void emitOperandByte(Assembler &as, const Expr &e) {
+    emitExprByte(as, e, 0);
+}
 
 // Two operands with the comma between them.
 void classifyTwo(Assembler &as, Expr &first, Expr &second) {
@@ -160,8 +178,7 @@ bool encodeLdForm(Assembler &as, Expr &dst, Expr &src) {
 void encodeLd(Assembler &as) {
     Expr dst, src;
     classifyTwo(as, dst, src);
-    if (!encodeLdForm(as, dst, src))
-        reportError(as, 'a');
+    if (!encodeLdForm(as, dst, src)) reportError(as, 'a');
 }
 
 // call [cc,] nn
@@ -221,9 +238,9 @@ void encodeRelative(Assembler &as, int cls, int op) {
     evalExpr(as, target, 0);
     emitByte(as, opcode);
     if (target.flags == 0 && (target.base == nullptr || target.base == as.dot.area)) {
-        auto displacement = static_cast<int16_t>(static_cast<uint16_t>(target.value - as.dot.value - 1));
-        if (displacement < -128 || displacement > 127)
-            reportError(as, 'a');
+        auto displacement =
+            static_cast<int16_t>(static_cast<uint16_t>(target.value - as.dot.value - 1));
+        if (displacement < -128 || displacement > 127) reportError(as, 'a');
         emitByte(as, static_cast<uint16_t>(displacement) & 0xFF);
     } else {
         emitExprByte(as, target, RelPcRelative); // resolved by the linker
@@ -254,8 +271,7 @@ void encodeBit(Assembler &as, int op) {
     Expr operand;
     classifyOperand(as, operand);
     requireAbsolute(as, bitNumber);
-    if (genOperand(as, PrefixCB, opcode, operand, false) != 0 || badNumber)
-        reportError(as, 'a');
+    if (genOperand(as, PrefixCB, opcode, operand, false) != 0 || badNumber) reportError(as, 'a');
 }
 
 // [a,] operand, for the shift/rotate and the 8-bit arithmetic/logic groups:
@@ -269,8 +285,7 @@ void encodeAccumulatorGroup(Assembler &as, int prefix, int op, bool allowImmedia
         expectComma(as);
         classifyOperand(as, operand);
     }
-    if (genOperand(as, prefix, op, operand, allowImmediate) != 0 || badFirst)
-        reportError(as, 'a');
+    if (genOperand(as, prefix, op, operand, allowImmediate) != 0 || badFirst) reportError(as, 'a');
 }
 
 // inc|dec r | (hl) | (ix+d) | rr
@@ -304,8 +319,7 @@ bool encodeArith16(Assembler &as, int cls, const Expr &dst, const Expr &src) {
         }
         return true;
     }
-    if (cls != InstAdd || (dst.value != PairIX && dst.value != PairIY))
-        return false;
+    if (cls != InstAdd || (dst.value != PairIX && dst.value != PairIY)) return false;
     // add ix,bc|de|ix|sp (and iy likewise): the index pair itself counts as hl.
     uint16_t rr = src.value;
     if (rr == dst.value)
@@ -322,8 +336,7 @@ void encodeArith(Assembler &as, int cls, int op) {
     Expr dst, src;
     classifyOperand(as, dst);
     if (!moreOnLine(as)) {
-        if (genOperand(as, 0, op, dst, true) != 0)
-            reportError(as, 'a');
+        if (genOperand(as, 0, op, dst, true) != 0) reportError(as, 'a');
         return;
     }
     expectComma(as);
@@ -333,8 +346,7 @@ void encodeArith(Assembler &as, int cls, int op) {
         emitted = genOperand(as, 0, op, src, true) == 0;
     else if (isPair(dst) && isPair(src))
         emitted = encodeArith16(as, cls, dst, src);
-    if (!emitted)
-        reportError(as, 'a');
+    if (!emitted) reportError(as, 'a');
 }
 
 // ex (sp),hl|ix|iy | ex de,hl | ex af,af'
@@ -474,8 +486,7 @@ void encodeTstio(Assembler &as, int op) {
 
 // An instruction without operands, behind 0xED when prefixed.
 void encodeImplied(Assembler &as, bool prefixed, int op) {
-    if (prefixed)
-        emitByte(as, PrefixED);
+    if (prefixed) emitByte(as, PrefixED);
     emitByte(as, op);
 }
 
@@ -503,13 +514,11 @@ int indexPrefix(Assembler &as, int x) {
 int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmediate) {
     switch (e.mode) {
     case ModeReg8:
-        if (prefix != 0)
-            emitByte(as, prefix);
+        if (prefix != 0) emitByte(as, prefix);
         emitByte(as, opcode + (e.value & 7));
         return 0;
     case ModeIndHL:
-        if (prefix != 0)
-            emitByte(as, prefix);
+        if (prefix != 0) emitByte(as, prefix);
         emitByte(as, opcode + 6);
         return 0;
     case ModeIndexIX:
@@ -525,10 +534,8 @@ int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmedia
         }
         return 0;
     case ModeImmediate:
-        if (!allowImmediate)
-            return e.mode;
-        if (prefix != 0)
-            emitByte(as, prefix);
+        if (!allowImmediate) return e.mode;
+        if (prefix != 0) emitByte(as, prefix);
         emitByte(as, opcode + 0x46);
         emitOperandByte(as, e);
         return 0;
@@ -537,7 +544,9 @@ int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmedia
     }
 }
 
-void machinePassInit(Assembler &as) { as.hd64Enabled = 0; }
+void machinePassInit(Assembler &as) {
+    as.hd64Enabled = 0;
+}
 
 void encodeInstruction(Assembler &as, const Mnemonic &m) {
     int cls = m.type;
@@ -545,41 +554,84 @@ void encodeInstruction(Assembler &as, const Mnemonic &m) {
     if (as.hd64Enabled == 0 && cls > InstHd64)
         cls = 0; // HD64180 instruction before .hd64: unrecognised
     switch (cls) {
-    case InstLd: encodeLd(as); break;
-    case InstCall: encodeCall(as, op); break;
-    case InstJp: encodeJp(as, op); break;
+    case InstLd:
+        encodeLd(as);
+        break;
+    case InstCall:
+        encodeCall(as, op);
+        break;
+    case InstJp:
+        encodeJp(as, op);
+        break;
     case InstJr:
-    case InstDjnz: encodeRelative(as, cls, op); break;
-    case InstRet: encodeRet(as, op); break;
-    case InstBit: encodeBit(as, op); break;
+    case InstDjnz:
+        encodeRelative(as, cls, op);
+        break;
+    case InstRet:
+        encodeRet(as, op);
+        break;
+    case InstBit:
+        encodeBit(as, op);
+        break;
     case InstInc:
-    case InstDec: encodeIncDec(as, cls, op); break;
+    case InstDec:
+        encodeIncDec(as, cls, op);
+        break;
     case InstAdd:
     case InstAdc:
-    case InstSbc: encodeArith(as, cls, op); break;
+    case InstSbc:
+        encodeArith(as, cls, op);
+        break;
     case InstLogic:
-    case InstSub: encodeAccumulatorGroup(as, 0, op, true); break;
-    case InstRot: encodeAccumulatorGroup(as, PrefixCB, op, false); break;
-    case InstEx: encodeEx(as, op); break;
-    case InstPush: encodePush(as, op); break;
+    case InstSub:
+        encodeAccumulatorGroup(as, 0, op, true);
+        break;
+    case InstRot:
+        encodeAccumulatorGroup(as, PrefixCB, op, false);
+        break;
+    case InstEx:
+        encodeEx(as, op);
+        break;
+    case InstPush:
+        encodePush(as, op);
+        break;
     case InstIn:
-    case InstOut: encodeInOut(as, cls, op); break;
-    case InstRst: encodeRst(as, op); break;
-    case InstIm: encodeIm(as, op); break;
-    case InstImplied: encodeImplied(as, false, op); break;
+    case InstOut:
+        encodeInOut(as, cls, op);
+        break;
+    case InstRst:
+        encodeRst(as, op);
+        break;
+    case InstIm:
+        encodeIm(as, op);
+        break;
+    case InstImplied:
+        encodeImplied(as, false, op);
+        break;
     case InstImpliedED:
-    case InstHdImpliedED: encodeImplied(as, true, op); break;
+    case InstHdImpliedED:
+        encodeImplied(as, true, op);
+        break;
     case InstHd64:
         // The counter stops at its top instead of wrapping back to "disabled".
-        if (as.hd64Enabled != UINT16_MAX)
-            ++as.hd64Enabled;
+        if (as.hd64Enabled != UINT16_MAX) ++as.hd64Enabled;
         break;
     case InstIn0:
-    case InstOut0: encodeIn0Out0(as, cls, op); break;
-    case InstMlt: encodeMlt(as, op); break;
-    case InstTst: encodeTst(as, op); break;
-    case InstTstio: encodeTstio(as, op); break;
-    default: reportError(as, 'o'); break; // operands stay unread
+    case InstOut0:
+        encodeIn0Out0(as, cls, op);
+        break;
+    case InstMlt:
+        encodeMlt(as, op);
+        break;
+    case InstTst:
+        encodeTst(as, op);
+        break;
+    case InstTstio:
+        encodeTstio(as, op);
+        break;
+    default:
+        reportError(as, 'o');
+        break; // operands stay unread
     }
 }
 

@@ -4,6 +4,8 @@
 // Priorities: * / % 10, + - 7, << >> 5, ^ 4, & 3, | 1 (so ^ binds above &).
 #include "expressions.h"
 
+#include <array>
+
 #include "errors.h"
 #include "lexer.h"
 #include "tables.h"
@@ -22,10 +24,23 @@ void setAbsolute(Expr &e, uint16_t value) {
 // True when the characters at the cursor are decimal digits followed by "$".
 bool temporaryLabelFollows(const Assembler &as) {
     int i = as.lineCursor;
-    while (i < LineBufferSize - 1 && (charClass(static_cast<uint8_t>(as.lineBuffer[i])) & ClassDigit))
+    while (i < LineBufferSize - 1 && as.lineBuffer[i] >= '0' && as.lineBuffer[i] <= '9')
         ++i;
     return i < LineBufferSize - 1 && as.lineBuffer[i] == '$';
 }
+
+// Value of each hexadecimal digit character, -1 for every other byte.
+constexpr std::array<int8_t, 256> hexDigitValue = [] {
+    std::array<int8_t, 256> table{};
+    table.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        table[static_cast<size_t>('0' + c)] = static_cast<int8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+        table[static_cast<size_t>('A' + c)] = static_cast<int8_t>(10 + c);
+        table[static_cast<size_t>('a' + c)] = static_cast<int8_t>(10 + c);
+    }
+    return table;
+}();
 
 // The radix that a prefix character after a leading 0 selects, or 0.
 int prefixRadix(int c) {
@@ -89,19 +104,24 @@ void evalNumber(Assembler &as, Expr &e, int c) {
             c = getChar(as);
         }
     }
+    // The digits are read straight from the line (a local cursor keeps the
+    // loop in registers); the cursor ends as getChar/ungetChar would leave it.
     unsigned value = 0;
     unsigned hex = 0;
-    while (charClass(c) & ClassHex) {
-        int digit = digitValue(c, 16);
+    int i = as.lineCursor;
+    for (int digit; (digit = hexDigitValue[static_cast<size_t>(c)]) >= 0;) {
         value = (value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit)) & 0xFFFF;
         hex = (hex * 16 + static_cast<unsigned>(digit)) & 0xFFFF;
-        c = getChar(as);
+        c = i < LineBufferSize - 1 ? static_cast<uint8_t>(as.lineBuffer[i]) : 0;
+        if (c != 0)
+            ++i;
     }
     if (c == 'H' || c == 'h') {
+        as.lineCursor = i;
         e.value = static_cast<uint16_t>(hex);
         return;
     }
-    ungetChar(as, c);
+    as.lineCursor = c != 0 ? i - 1 : i; // the character after the digits stays unread
     e.value = static_cast<uint16_t>(value);
 }
 

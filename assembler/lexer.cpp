@@ -4,6 +4,7 @@
 // into the next: no state is kept per file.
 #include "lexer.h"
 
+#include <bit>
 #include <cstring>
 
 #include "errors.h"
@@ -11,28 +12,19 @@
 namespace talbrin {
 
 bool nextLine(Assembler &as) {
-    bool got = false;
-    while (!got && as.includeTop >= 0) {
-        got = as.includeStack[static_cast<size_t>(as.includeTop)]->readLine(as.lineBuffer,
-                                                                          LineBufferSize);
-        if (!got) {
-            as.includeStack[static_cast<size_t>(as.includeTop)].reset();
-            --as.includeTop;
-            as.pageLines = 60; // the listing goes on on a new page
-        }
+    while (as.includeTop >= 0) {
+        if (as.includeStack[static_cast<size_t>(as.includeTop)]->readLine(as.lineBuffer, LineBufferSize) >= 0)
+            return true;
+        as.includeStack[static_cast<size_t>(as.includeTop)].reset();
+        --as.includeTop;
+        as.pageLines = 60; // the listing goes on on a new page
     }
-    while (!got) {
-        if (as.currentInput > as.lastInput)
-            return false;
-        got = as.inputFiles[static_cast<size_t>(as.currentInput)]->readLine(as.lineBuffer,
-                                                                          LineBufferSize);
-        if (!got)
-            ++as.currentInput;
+    while (as.currentInput <= as.lastInput) {
+        if (as.inputFiles[static_cast<size_t>(as.currentInput)]->readLine(as.lineBuffer, LineBufferSize) >= 0)
+            return true;
+        ++as.currentInput;
     }
-    size_t length = std::strlen(as.lineBuffer);
-    if (length > 0 && as.lineBuffer[length - 1] == '\n')
-        as.lineBuffer[length - 1] = '\0';
-    return true;
+    return false;
 }
 
 int nextSignificant(Assembler &as) {
@@ -52,15 +44,22 @@ void getIdentifier(Assembler &as, Name &buf, int first) {
         if ((charClass(first) & ClassLetter) == 0)
             reportError(as, 'q');
     }
-    buf.fill('\0');
-    size_t stored = 0;
-    int c = first;
-    do {
-        if (stored < buf.size())
-            buf[stored++] = static_cast<char>(c);
-        c = getChar(as);
-    } while ((charClass(c) & (ClassLetter | ClassDigit)) != 0);
-    ungetChar(as, c);
+    // The name is gathered in a register and stored once: byte stores read
+    // back as one word would stall the processor on every lookup.
+    uint64_t name = static_cast<uint8_t>(first);
+    unsigned stored = 1;
+    int i = as.lineCursor;
+    while (i >= 0 && i < LineBufferSize - 1) {
+        unsigned c = static_cast<uint8_t>(as.lineBuffer[i]);
+        if ((charClass(static_cast<int>(c)) & (ClassLetter | ClassDigit)) == 0)
+            break; // the character that ends the name stays unread
+        if (stored < NameLength)
+            name |= static_cast<uint64_t>(c) << (8 * stored++); // characters after the eighth are dropped
+        ++i;
+    }
+    as.lineCursor = i;
+    static_assert(sizeof name == sizeof buf && std::endian::native == std::endian::little);
+    std::memcpy(buf.data(), &name, sizeof name); // bytes in name order (little-endian host)
 }
 
 // Value of a backslash escape whose first character after the backslash is e.

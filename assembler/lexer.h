@@ -68,10 +68,22 @@ inline void ungetChar(Assembler &as, int c) {
 }
 
 // Consumes blanks and TABs and the next character, and returns that character.
+// (The cursor is kept in a local: stores into the Assembler would make the
+// compiler reload it after every character.)
 inline int skipBlanks(Assembler &as) {
-    int c = getChar(as);
-    while (c == ' ' || c == '\t')
-        c = getChar(as);
+    int i = as.lineCursor < 0 ? LineBufferSize - 1 : as.lineCursor;
+    int c = 0;
+    while (i < LineBufferSize - 1) {
+        c = static_cast<uint8_t>(as.lineBuffer[i]);
+        if (c != ' ' && c != '\t')
+            break;
+        ++i;
+    }
+    if (i >= LineBufferSize - 1) {
+        as.lineCursor = LineBufferSize - 1;
+        return 0;
+    }
+    as.lineCursor = c != 0 ? i + 1 : i;
     return c;
 }
 

@@ -4,6 +4,7 @@
 // formatted by hand in the listing radix: hexadecimal, octal or decimal.
 #include "object_file.h"
 
+#include <cstring>
 #include <vector>
 
 #include "tables.h"
@@ -143,16 +144,31 @@ void writeSymbolRecord(Assembler &as, const Symbol &symbol) {
 }
 
 void writeByteList(Assembler &as, const uint8_t *bytes, int count) {
+    // The " %02X", " %03o" and " %03u" fields of all 256 bytes, built once.
+    struct ByteFields {
+        char text[3][256][4]; // per listRadix and byte: blank and digits
+    };
+    static const ByteFields fields = [] {
+        ByteFields f{};
+        for (int radix = 0; radix < 3; ++radix)
+            for (unsigned b = 0; b < 256; ++b) {
+                f.text[radix][b][0] = ' ';
+                appendNumber(f.text[radix][b], 1, b, radixForms[radix].base, radixForms[radix].byteWidth);
+            }
+        return f;
+    }();
     const RadixForm &form = formOf(as);
-    char text[ObjectRecordSize * 4 + 8];
+    const size_t width = static_cast<size_t>(form.byteWidth) + 1;
+    const auto &table = fields.text[&form - radixForms];
+    char text[ObjectRecordSize * 4];
     size_t length = 0;
     for (int i = 0; i < count; ++i) {
-        if (length + 4 > sizeof text) {
+        if (length + width > sizeof text) {
             writeLine(as, text, length);
             length = 0;
         }
-        text[length++] = ' ';
-        length = appendNumber(text, length, bytes[i], form.base, form.byteWidth);
+        std::memcpy(text + length, table[bytes[i]], width);
+        length += width;
     }
     writeLine(as, text, length);
 }

@@ -3,17 +3,22 @@
 // in fixed tables before any expression is evaluated, so in operand position a
 // register always wins over a symbol of the same name. A name matches only when
 // a terminator (or the end of the line) follows it: hl matches in "hl)" but not
-// in "hlx" or "hl+1".
+// in "hlx" or "hl+1". So the word up to the next terminator is read once, as a
+// packed case-folded key, and compared whole; the register names of all four
+// register tables sit in one compile-time perfect hash.
 #include "operands.h"
+
+#include <array>
+#include <iterator>
 
 #include "errors.h"
 #include "expressions.h"
 #include "lexer.h"
-#include "tables.h"
 
 namespace talbrin {
 
 // name, value (0x0100 | number); the empty name ends a table.
+// clang-format off
 constexpr RegName reg8Names[] = {
     {"b", 0x100}, {"c", 0x101}, {"d", 0x102}, {"e", 0x103},
     {"h", 0x104}, {"l", 0x105}, {"a", 0x107}, {"", 0},
@@ -32,20 +37,174 @@ constexpr RegName condNames[] = {
     {"NZ", 0x100}, {"Z", 0x101}, {"NC", 0x102}, {"C", 0x103},
     {"PO", 0x104}, {"PE", 0x105}, {"P", 0x106}, {"M", 0x107}, {"", 0},
 };
+// clang-format on
 
 namespace {
 
 constexpr int NameCapacity = sizeof(RegName::name);
 
-// The byte of lineBuffer at pos, 0 outside the buffer.
-unsigned char lineByte(const Assembler &as, int pos) {
-    if (pos < 0 || pos >= LineBufferSize)
-        return 0;
-    return static_cast<unsigned char>(as.lineBuffer[pos]);
+// A word is compared with a name only up to the first terminator, which is
+// right as long as no name holds a terminator character.
+constexpr bool namesFreeOfTerminators(const RegName *table) {
+    for (; table->name[0] != 0; ++table)
+        for (char c : table->name)
+            for (const char *t = nameTerminators; *t != 0; ++t)
+                if (c == *t) return false;
+    return true;
+}
+static_assert(namesFreeOfTerminators(reg8Names) && namesFreeOfTerminators(irNames) &&
+              namesFreeOfTerminators(reg16Names) && namesFreeOfTerminators(afNames) &&
+              namesFreeOfTerminators(condNames));
+
+// How readWord sees each byte: 0 for the end of a word (NUL or one of
+// nameTerminators), WordNever for a byte that occurs in no name (128 to 255),
+// else the character folded as caseFold folds it (A..Z to a..z).
+constexpr uint8_t WordNever = 0x80;
+constexpr std::array<uint8_t, 256> wordCharTable = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 1; c < 128; ++c)
+        table[c] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    for (int c = 128; c < 256; ++c)
+        table[c] = WordNever;
+    for (const char *t = nameTerminators; *t != 0; ++t)
+        table[static_cast<unsigned char>(*t)] = 0;
+    return table;
+}();
+
+// Names are compared as keys: up to three case-folded characters packed into
+// one word, first character lowest. No name is empty, so no key of a name is
+// 0, and 0 serves for a word that can be no name.
+constexpr uint32_t foldedNameKey(const char *name) {
+    uint32_t key = 0;
+    for (int k = 0; k < NameCapacity - 1 && name[k] != 0; ++k)
+        key |= static_cast<uint32_t>(wordCharTable[static_cast<unsigned char>(name[k])]) << (8 * k);
+    return key;
+}
+
+// The keys of a table's entries, computed from the table itself.
+template <size_t N> constexpr std::array<uint32_t, N> keysOf(const RegName (&table)[N]) {
+    std::array<uint32_t, N> keys{};
+    for (size_t i = 0; i < N; ++i)
+        keys[i] = foldedNameKey(table[i].name);
+    return keys;
+}
+constexpr auto reg8Keys = keysOf(reg8Names);
+constexpr auto irKeys = keysOf(irNames);
+constexpr auto reg16Keys = keysOf(reg16Names);
+constexpr auto afKeys = keysOf(afNames);
+constexpr auto condKeys = keysOf(condNames);
+
+// One register name for classifyOperand: the four register tables in one
+// hash table, looked up with a single probe.
+struct RegisterWord {
+    uint32_t key = 0;    // foldedNameKey of the name; 0: free slot
+    uint8_t mode = 0;    // ModeReg8, ModeReg16, ModeRegIR or ModeRegAF
+    uint16_t number = 0; // low byte of the table value
+};
+
+constexpr int RegisterSlotBits = 6; // 64 slots for the 17 register names
+constexpr size_t RegisterSlots = size_t{1} << RegisterSlotBits;
+
+constexpr size_t registerSlot(uint32_t key, uint32_t multiplier) {
+    return (key * multiplier) >> (32 - RegisterSlotBits);
+}
+
+// Every register name with its mode, in the order the tables are tried.
+constexpr auto registerList = [] {
+    constexpr size_t count = std::size(reg8Names) + std::size(reg16Names) + std::size(irNames) +
+                             std::size(afNames) - 4; // without the end entries
+    std::array<RegisterWord, count> words{};
+    size_t n = 0;
+    auto add = [&](const RegName *table, uint8_t mode) {
+        for (; table->name[0] != 0; ++table)
+            words[n++] = {foldedNameKey(table->name), mode,
+                          static_cast<uint16_t>(table->value & 0xFF)};
+    };
+    add(reg8Names, ModeReg8);
+    add(reg16Names, ModeReg16);
+    add(irNames, ModeRegIR);
+    add(afNames, ModeRegAF);
+    return words;
+}();
+
+// The first odd multiplier from a fixed start that gives every register name
+// a slot of its own (no name occurs twice, so one always exists).
+constexpr uint32_t registerMultiplier = [] {
+    for (uint32_t m = 0x9E3779B1u;; m += 2) {
+        std::array<bool, RegisterSlots> used{};
+        bool clash = false;
+        for (const RegisterWord &r : registerList) {
+            clash = clash || used[registerSlot(r.key, m)];
+            used[registerSlot(r.key, m)] = true;
+        }
+        if (!clash) return m;
+    }
+}();
+
+constexpr auto registerTable = [] {
+    std::array<RegisterWord, RegisterSlots> table{};
+    for (const RegisterWord &r : registerList)
+        table[registerSlot(r.key, registerMultiplier)] = r;
+    return table;
+}();
+
+// The register that is the word, or none.
+const RegisterWord *findRegister(uint32_t key) {
+    const RegisterWord &r = registerTable[registerSlot(key, registerMultiplier)];
+    return key != 0 && r.key == key ? &r : nullptr;
+}
+
+// The key array that belongs to one of the five tables; none for another table.
+const uint32_t *tableKeys(const RegName *table) {
+    if (table == reg8Names) return reg8Keys.data();
+    if (table == reg16Names) return reg16Keys.data();
+    if (table == condNames) return condKeys.data();
+    if (table == irNames) return irKeys.data();
+    if (table == afNames) return afKeys.data();
+    return nullptr;
+}
+
+// The word at the read position as the name tables see it: the characters
+// up to a terminator or the end of the line.
+struct Word {
+    uint32_t key = 0; // foldedNameKey of the word; 0 when it can be no name
+    int length = 0;   // characters in the word (only meaningful with a key)
+};
+
+// Reads the word at lineCursor without moving the read position. Words
+// longer than a name, and bytes 128 to 255 (in no name), give key 0.
+inline Word readWord(const Assembler &as) {
+    Word w;
+    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize) return w;
+    const char *text = as.lineBuffer + as.lineCursor;
+    const int room = LineBufferSize - as.lineCursor; // bytes left in the buffer
+    for (; w.length < room; ++w.length) {
+        uint8_t folded = wordCharTable[static_cast<unsigned char>(text[w.length])];
+        if (folded == 0) return w;
+        if (folded == WordNever || w.length == NameCapacity - 1) return Word{};
+        w.key |= static_cast<uint32_t>(folded) << (8 * w.length);
+    }
+    return w;
+}
+
+// The value of the table entry that is the word (cursor moved behind it), or
+// 0. An entry matches when the input and its name end together or the name
+// ends in front of a terminator, that is when the whole word is the name.
+// keys: the table's key array, or none to work the keys out here.
+uint16_t lookupWord(Assembler &as, const RegName *table, const uint32_t *keys, const Word &w) {
+    if (w.key == 0) return 0;
+    for (int i = 0; table[i].name[0] != 0; ++i)
+        if ((keys != nullptr ? keys[i] : foldedNameKey(table[i].name)) == w.key) {
+            as.lineCursor += w.length;
+            return table[i].value;
+        }
+    return 0;
 }
 
 // The low byte of a name-table value: the register, pair or condition number.
-uint16_t numberOf(uint16_t tableValue) { return tableValue & 0xFF; }
+uint16_t numberOf(uint16_t tableValue) {
+    return tableValue & 0xFF;
+}
 
 // Makes e a register operand: absolute, with `value` the register number.
 int setRegister(Expr &e, int mode, uint16_t value) {
@@ -59,24 +218,44 @@ int setRegister(Expr &e, int mode, uint16_t value) {
 // parenthesised = "(" ( reg8 | reg16 | i | r | af | af' | expression ) ")"
 // Entered with the "(" consumed.
 int classifyParenthesised(Assembler &as, Expr &e) {
+    ungetChar(as, skipBlanks(as));
+    Word word = readWord(as);
     int mode;
-    if (uint16_t v = lookupName(as, reg8Names)) {
-        mode = ModeIndReg8 + numberOf(v);
-    } else if (uint16_t w = lookupName(as, reg16Names)) {
-        mode = ModeIndReg16 + numberOf(w);
-    } else if (lookupName(as, irNames) || lookupName(as, afNames)) {
-        reportError(as, 'a');
-        mode = ModeBadIndirect;
+    if (const RegisterWord *r = findRegister(word.key)) {
+        as.lineCursor += word.length;
+        if (r->mode == ModeReg8) {
+            mode = ModeIndReg8 + r->number;
+        } else if (r->mode == ModeReg16) {
+            mode = ModeIndReg16 + r->number;
+        } else { // (i) (r) (af) (af')
+            reportError(as, 'a');
+            mode = ModeBadIndirect;
+        }
+        setRegister(e, mode, 0);
     } else {
         evalExpr(as, e, 0);
         mode = ModeIndAddr;
+        e.mode = ModeIndAddr;
     }
-    if (mode != ModeIndAddr)
-        setRegister(e, mode, 0);
-    e.mode = static_cast<uint8_t>(mode);
-    if (skipBlanks(as) != ')')
-        reportError(as, 'q');
+    if (skipBlanks(as) != ')') reportError(as, 'q');
     return mode;
+}
+
+// An immediate expression operand.
+int classifyExpression(Assembler &as, Expr &e) {
+    evalExpr(as, e, 0);
+    e.mode = ModeImmediate;
+    return ModeImmediate;
+}
+
+// register = reg8 | reg16 | i | r | af | af', else an expression.
+int classifyRegisterOrExpression(Assembler &as, Expr &e) {
+    Word word = readWord(as);
+    if (const RegisterWord *r = findRegister(word.key)) {
+        as.lineCursor += word.length;
+        return setRegister(e, r->mode, r->number);
+    }
+    return classifyExpression(as, e);
 }
 
 // suffix = [ "(" ( ix | iy ) ")" ]: turns the operand into an indexed one,
@@ -95,52 +274,35 @@ int applyIndexSuffix(Assembler &as, Expr &e, int mode) {
     else
         reportError(as, 'a');
     e.mode = static_cast<uint8_t>(mode);
-    if (skipBlanks(as) != ')')
-        reportError(as, 'q');
+    if (skipBlanks(as) != ')') reportError(as, 'q');
     return mode;
 }
 
 } // namespace
 
 bool charInSet(int ch, const char *set) {
-    if (ch == 0)
-        return false;
+    if (ch == 0) return false;
     for (const char *p = set; *p != 0; ++p)
-        if (static_cast<unsigned char>(*p) == ch)
-            return true;
+        if (static_cast<unsigned char>(*p) == ch) return true;
     return false;
 }
 
 bool matchName(Assembler &as, const RegName &entry) {
-    int pos = as.lineCursor;
-    int k = 0;
-    while (k < NameCapacity && entry.name[k] != 0) {
-        unsigned char in = lineByte(as, pos);
-        if (in == 0 || in >= caseFold.size())
-            return false;
-        if (caseFold[in] != caseFold[static_cast<unsigned char>(entry.name[k])])
-            return false;
-        ++pos;
-        ++k;
-    }
-    unsigned char next = lineByte(as, pos);
-    if (next != 0 && !charInSet(next, nameTerminators))
-        return false;
-    as.lineCursor = pos;
+    Word w = readWord(as);
+    if (w.key == 0 || w.key != foldedNameKey(entry.name)) return false;
+    as.lineCursor += w.length;
     return true;
 }
 
+// The word is read once and compared with each entry in table order; at most
+// one entry of a table can be that word.
 uint16_t lookupName(Assembler &as, const RegName *table) {
     ungetChar(as, skipBlanks(as));
-    for (const RegName *entry = table; entry->name[0] != 0; ++entry)
-        if (matchName(as, *entry))
-            return entry->value;
-    return 0;
+    return lookupWord(as, table, tableKeys(table), readWord(as));
 }
 
 void expectComma(Assembler &as) {
-    if (skipBlanks(as) != ',')
-        reportError(as, 'q');
+    if (skipBlanks(as) != ',') reportError(as, 'q');
 }
 
 // operand = "#" expression
@@ -153,29 +315,15 @@ int classifyOperand(Assembler &as, Expr &e) {
         e.mode = ModeImmediate;
         return ModeImmediate;
     }
-    if (ch == '(')
-        return classifyParenthesised(as, e);
-
+    if (ch == '(') return classifyParenthesised(as, e);
     ungetChar(as, ch);
     int mode;
     if (charClass(ch) & ClassDigit) {
         // An operand starting with a digit is an expression as well, and
         // like a symbolic one it may carry an index suffix: 5(ix).
-        evalExpr(as, e, 0);
-        mode = ModeImmediate;
-        e.mode = ModeImmediate;
-    } else if (uint16_t v = lookupName(as, reg8Names)) {
-        mode = setRegister(e, ModeReg8, numberOf(v));
-    } else if (uint16_t w = lookupName(as, reg16Names)) {
-        mode = setRegister(e, ModeReg16, numberOf(w));
-    } else if (uint16_t x = lookupName(as, irNames)) {
-        mode = setRegister(e, ModeRegIR, numberOf(x));
-    } else if (uint16_t y = lookupName(as, afNames)) {
-        mode = setRegister(e, ModeRegAF, numberOf(y));
+        mode = classifyExpression(as, e);
     } else {
-        evalExpr(as, e, 0);
-        mode = ModeImmediate;
-        e.mode = ModeImmediate;
+        mode = classifyRegisterOrExpression(as, e);
     }
     return applyIndexSuffix(as, e, mode);
 }

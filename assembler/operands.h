@@ -23,21 +23,21 @@ inline constexpr const char *nameTerminators = " \t\n,);";
 
 // Addressing modes stored in Expr::mode.
 enum OperandMode : uint8_t {
-    ModeImmediate = 30, // expression or #expression
-    ModeReg8 = 31,      // b c d e h l a
-    ModeRegIR = 32,     // i r
-    ModeReg16 = 33,     // bc de hl sp ix iy
-    ModeRegAF = 34,     // af af'
-    ModeIndReg8 = 40,   // + register number: (b) .. (a)
-    ModeIndC = 41,      // (c)
-    ModeIndReg16 = 50,  // + pair number
-    ModeIndBC = 50,     // (bc)
-    ModeIndDE = 51,     // (de)
-    ModeIndHL = 52,     // (hl)
-    ModeIndSP = 53,     // (sp)
-    ModeIndexIX = 55,   // (ix) or disp(ix)
-    ModeIndexIY = 56,   // (iy) or disp(iy)
-    ModeIndAddr = 57,   // (expression)
+    ModeImmediate = 30,   // expression or #expression
+    ModeReg8 = 31,        // b c d e h l a
+    ModeRegIR = 32,       // i r
+    ModeReg16 = 33,       // bc de hl sp ix iy
+    ModeRegAF = 34,       // af af'
+    ModeIndReg8 = 40,     // + register number: (b) .. (a)
+    ModeIndC = 41,        // (c)
+    ModeIndReg16 = 50,    // + pair number
+    ModeIndBC = 50,       // (bc)
+    ModeIndDE = 51,       // (de)
+    ModeIndHL = 52,       // (hl)
+    ModeIndSP = 53,       // (sp)
+    ModeIndexIX = 55,     // (ix) or disp(ix)
+    ModeIndexIY = 56,     // (iy) or disp(iy)
+    ModeIndAddr = 57,     // (expression)
     ModeBadIndirect = 59, // (i) (r) (af) (af'): error a, accepted by no instruction
 };
 

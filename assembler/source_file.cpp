@@ -10,6 +10,8 @@
 
 namespace talbrin {
 
+constexpr size_t LinePieceCopy = 128; // capacity of the assembler's line buffer
+
 SourceFile::SourceFile(std::string name) : name_(std::move(name)) {
     fd_ = ::open(name_.c_str(), O_RDONLY);
 }
@@ -40,7 +42,7 @@ bool SourceFile::fill() {
     return end_ > start_;
 }
 
-bool SourceFile::readLine(char *buf, int capacity) {
+int SourceFile::readLine(char *buf, int capacity) {
     size_t room = capacity > 1 ? static_cast<size_t>(capacity - 1) : 0;
     // A piece of `room` characters may be followed by CR LF: keep room + 2 bytes at hand.
     if (end_ - start_ < room + 2 && !atEnd_)
@@ -49,28 +51,29 @@ bool SourceFile::readLine(char *buf, int capacity) {
     if (avail == 0 || capacity < 1) {
         if (capacity >= 1)
             buf[0] = '\0';
-        return false;
+        return -1;
     }
     const char *text = buffer_ + start_;
     size_t window = avail < room + 2 ? avail : room + 2;
     const char *lf = static_cast<const char *>(std::memchr(text, '\n', window));
+    size_t length = avail < room ? avail : room; // no line end in reach: a full piece or the last line
+    size_t consumed = length;
     if (lf != nullptr) {
         size_t before = static_cast<size_t>(lf - text);
-        size_t length = before > 0 && text[before - 1] == '\r' ? before - 1 : before;
-        if (length < room) {
-            std::memcpy(buf, text, length);
-            buf[length] = '\n';
-            buf[length + 1] = '\0';
-            start_ += before + 1;
-            return true;
+        size_t line = before > 0 && text[before - 1] == '\r' ? before - 1 : before;
+        if (line < room) {
+            length = line;
+            consumed = before + 1;
         }
     }
-    // No line end within reach: a full piece, or the last line of the file.
-    size_t length = avail < room ? avail : room;
-    std::memcpy(buf, text, length);
+    // A fixed-size copy when the buffer allows it compiles to a few moves.
+    if (static_cast<size_t>(capacity) == LinePieceCopy && avail >= LinePieceCopy)
+        std::memcpy(buf, text, LinePieceCopy);
+    else
+        std::memcpy(buf, text, length);
     buf[length] = '\0';
-    start_ += length;
-    return true;
+    start_ += consumed;
+    return static_cast<int>(length);
 }
 
 void SourceFile::rewind() {

@@ -20,10 +20,11 @@ class SourceFile {
     bool opened() const { return fd_ >= 0; }          // the file could be opened
     const std::string &name() const { return name_; } // the name it was opened by
 
-    // Reads up to capacity - 1 characters into buf, stopping after a LF (which
-    // is stored) and NUL-terminating; returns false at end of file when nothing
-    // was read. A read error counts as the end of the file.
-    bool readLine(char *buf, int capacity);
+    // Reads the next line piece into buf, NUL-terminated and without its line
+    // end: at most capacity - 1 characters, as a C text stream with fgets
+    // would cut them. Returns its length, or -1 at the end of the file. A read
+    // error counts as the end of the file.
+    int readLine(char *buf, int capacity);
     // Goes back to the start of the file.
     void rewind();
 

@@ -19,15 +19,15 @@ namespace {
 
 // How one listing radix writes the fields of both tables.
 struct TableFormat {
-    unsigned base;                // number base of every field
-    int symbolAreaLead;           // blanks before a symbol's area number
-    int symbolAreaDigits;         // width of a symbol's area number (blank-filled)
-    int valueLead;                // blanks before a symbol's value
-    int valueDigits;              // digits of a value (zero-filled)
-    const char *undefinedValue;   // value column of an undefined symbol
-    int areaLead;                 // blanks before the number in the area table
-    int areaDigits;               // width of that number (blank-filled)
-    int sizeDigits;               // width of the size (blank-filled)
+    unsigned base;              // number base of every field
+    int symbolAreaLead;         // blanks before a symbol's area number
+    int symbolAreaDigits;       // width of a symbol's area number (blank-filled)
+    int valueLead;              // blanks before a symbol's value
+    int valueDigits;            // digits of a value (zero-filled)
+    const char *undefinedValue; // value column of an undefined symbol
+    int areaLead;               // blanks before the number in the area table
+    int areaDigits;             // width of that number (blank-filled)
+    int sizeDigits;             // width of the size (blank-filled)
 };
 
 // base area  value        undefined   area   size
@@ -37,14 +37,13 @@ constexpr TableFormat tableFormats[] = {
     {10, 0, 3, 1, 5, " ***** ", 1, 3, 5}, // "%3u ",  " %05u ",  " %3u ",  "size %5u   flags %u"
 };
 
-constexpr int EntryLetters = 4;   // the attribute letters of an entry padded to this width
+constexpr int EntryLetters = 4; // the attribute letters of an entry padded to this width
 constexpr int EntriesPerRow = 3;
-constexpr int NumberRoom = 12;    // widest formatted 16-bit number plus its blanks
+constexpr int NumberRoom = 12; // widest formatted 16-bit number plus its blanks
 
 const TableFormat &formatOf(const Assembler &as) {
     int radix = as.listRadix;
-    if (radix < 0 || radix > 2)
-        radix = 0;
+    if (radix < 0 || radix > 2) radix = 0;
     return tableFormats[radix];
 }
 
@@ -63,20 +62,18 @@ uint64_t sortKey(const Name &name) {
 
 using SortEntry = std::pair<uint64_t, const Symbol *>;
 
-// Every symbol of the 64 chains except "." (chain by chain, each from its head).
-void collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
-    for (const Symbol *head : as.symbolHash)
-        for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
-            if (sym != &as.dot)
-                entries.emplace_back(sortKey(sym->name), sym);
-}
-
-size_t countSymbols(const Assembler &as) {
-    size_t count = 0;
-    for (const Symbol *head : as.symbolHash)
-        for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
-            count += sym != &as.dot;
-    return count;
+// Every symbol of the 64 chains except "." (chain by chain, each from its
+// head), in one walk: the chains are long lists, so each walk costs a cache
+// miss per symbol. False when there is no memory for the array.
+bool collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
+    try {
+        for (const Symbol *head : as.symbolHash)
+            for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
+                if (sym != &as.dot) entries.emplace_back(sortKey(sym->name), sym);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
 }
 
 // One entry: area column, name, '=' marker, value column, attribute letters.
@@ -101,12 +98,9 @@ char *formatEntry(const TableFormat &format, const Symbol &sym, char *out, int &
         *out++ = ' ';
     }
     char *lettersStart = out;
-    if (sym.flags & SymGlobal)
-        *out++ = 'G';
-    if (sym.area != nullptr)
-        *out++ = 'R';
-    if (sym.type == 0)
-        *out++ = 'X';
+    if (sym.flags & SymGlobal) *out++ = 'G';
+    if (sym.area != nullptr) *out++ = 'R';
+    if (sym.type == 0) *out++ = 'X';
     letters = static_cast<int>(out - lettersStart);
     return out;
 }
@@ -136,8 +130,7 @@ void writeSymbolRows(Assembler &as, OutputFile &file, const std::vector<SortEntr
 void startSymbolTable(Assembler &as, OutputFile &file) {
     setSubtitle(as, "Symbol Table");
     as.pageLines = PageLength;
-    if (&file == as.symbolFile.get())
-        as.pageNumber = 0;
+    if (&file == as.symbolFile.get()) as.pageNumber = 0;
     pageCheck(as, file);
 }
 
@@ -173,16 +166,12 @@ void listAreaTable(Assembler &as, OutputFile &file) {
 
 void listSymbols(Assembler &as, OutputFile &file) {
     startSymbolTable(as, file);
-    size_t count = countSymbols(as);
-    if (count > 0) {
-        std::vector<SortEntry> entries;
-        try {
-            entries.reserve(count);
-        } catch (const std::bad_alloc &) {
-            file.write("Insufficient space to build Symbol Table.\n");
-            return;
-        }
-        collectSymbols(as, entries);
+    std::vector<SortEntry> entries;
+    if (!collectSymbols(as, entries)) {
+        file.write("Insufficient space to build Symbol Table.\n");
+        return;
+    }
+    if (!entries.empty()) {
         std::sort(entries.begin(), entries.end(),
                   [](const SortEntry &a, const SortEntry &b) { return a.first < b.first; });
         writeSymbolRows(as, file, entries);

@@ -4,6 +4,7 @@
 // not know it, so the index and the chain walk always agree.
 #include "tables.h"
 
+#include <bit>
 #include <cstring>
 
 namespace talbrin {
@@ -156,11 +157,21 @@ uint64_t localKey(const Symbol *scope, int stored) {
            static_cast<uint64_t>(stored);
 }
 
-// Normalises a name field: the characters up to the first NUL, then NUL padding.
+// Normalises a name field: the characters up to the first NUL, then NUL
+// padding. Works on the 8 bytes as one word (byte loops here would stall the
+// word loads that follow).
 Name normalName(const Name &name) {
-    Name result{};
-    for (size_t i = 0; i < name.size() && name[i] != '\0'; ++i)
-        result[i] = name[i];
+    static_assert(std::endian::native == std::endian::little, "byte 0 is the low byte");
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    uint64_t bytes;
+    std::memcpy(&bytes, name.data(), sizeof bytes);
+    uint64_t zeroBytes = (bytes - ones) & ~bytes & (0x80 * ones); // lowest set bit: first NUL
+    if (zeroBytes != 0) {
+        int keep = __builtin_ctzll(zeroBytes) / 8; // characters before the first NUL
+        bytes &= keep == 0 ? 0 : ~0ull >> (64 - 8 * keep);
+    }
+    Name result;
+    std::memcpy(result.data(), &bytes, sizeof bytes);
     return result;
 }
 
@@ -173,6 +184,63 @@ void enterSymbol(Assembler &as, Symbol *symbol) {
 }
 
 } // namespace
+
+namespace {
+
+constexpr uint64_t PointerBits = (1ull << 48) - 1; // a user-space address fits in 48 bits
+
+uint64_t mixKey(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+
+// Nonzero 16-bit tag from a second hash of key, placed in the top bits.
+uint64_t tagOf(uint64_t key) { return (((key ^ (key >> 29)) * 0xC2B2AE3D27D4EB4Full) >> 48 | 1) << 48; }
+
+} // namespace
+
+Symbol *SymbolIndex::find(uint64_t key) const {
+    if (slots_.empty())
+        return nullptr;
+    uint64_t tag = tagOf(key);
+    for (size_t i = (mixKey(key) >> shift_) & mask_;; i = (i + 1) & mask_) {
+        uint64_t slot = slots_[i];
+        if (slot == 0)
+            return nullptr;
+        uint64_t slotTag = slot & ~PointerBits;
+        if (slotTag == tag || slotTag == 0) { // tag 0: an address that left no room for one
+            auto *symbol = reinterpret_cast<Symbol *>(slotTag == 0 ? slot : slot & PointerBits);
+            if (foldedKey(symbol->name) == key)
+                return symbol;
+        }
+    }
+}
+
+void SymbolIndex::insert(uint64_t key, Symbol *symbol) {
+    if (2 * (count_ + 1) > slots_.size())
+        grow();
+    auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(symbol));
+    place((address & ~PointerBits) == 0 ? address | tagOf(key) : address, key);
+    ++count_;
+}
+
+void SymbolIndex::place(uint64_t slot, uint64_t key) {
+    size_t i = (mixKey(key) >> shift_) & mask_;
+    while (slots_[i] != 0)
+        i = (i + 1) & mask_;
+    slots_[i] = slot;
+}
+
+void SymbolIndex::grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    size_t capacity = old.empty() ? 1024 : 2 * old.size();
+    slots_.assign(capacity, 0);
+    mask_ = capacity - 1;
+    shift_ = 64 - std::countr_zero(capacity);
+    for (uint64_t slot : old)
+        if (slot != 0) {
+            uint64_t tag = slot & ~PointerBits;
+            auto *symbol = reinterpret_cast<const Symbol *>(tag != 0 ? slot & PointerBits : slot);
+            place(slot, foldedKey(symbol->name));
+        }
+}
 
 Name makeName(std::string_view text) {
     Name name{};
@@ -263,7 +331,14 @@ Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
 LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number) {
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
-    return as.localIndex.find(localKey(scope, number));
+    // A scope seldom holds more than a few temporary labels, and its list is
+    // at hand: walk its first few entries, then ask the index. Either way the
+    // result is the newest label with this number, as a whole walk finds it.
+    const LocalLabel *label = scope->locals;
+    for (int steps = 0; label != nullptr && steps < 8; ++steps, label = label->link)
+        if (label->number == number)
+            return const_cast<LocalLabel *>(label);
+    return label == nullptr ? nullptr : as.localIndex.find(localKey(scope, number));
 }
 
 LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {

@@ -1,8 +1,9 @@
 // Tables: the fixed mnemonic table, the symbol table with its temporary
 // labels, and the area list. Symbols and mnemonics sit in 64 hash chains whose
 // order is part of the output (the object file numbers symbols in chain order).
-// Lookups go through a KeyIndex beside each table, which returns exactly the
-// record the chain (or list) walk would find, without walking.
+// Lookups go through an index beside each table (SymbolIndex for symbols,
+// KeyIndex for the others), which returns exactly the record the chain (or
+// list) walk would find, without walking.
 #pragma once
 
 #include <span>

@@ -93,10 +93,33 @@ template <class T> class KeyIndex {
             if (slot.value != nullptr)
                 place(slot.key, slot.value);
     }
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
-    size_t mask_ = 0;
-    int shift_ = 64;
+    std::vector<Slot> slots_; // power-of-two table, linear probing
+    size_t count_ = 0;        // keys entered
+    size_t mask_ = 0;         // slot count - 1
+    int shift_ = 64;          // 64 - log2(slot count)
+};
+
+struct Symbol;
+
+// Index of the symbols by folded name (the key), beside the hash chains. A
+// slot is 8 bytes: the Symbol pointer with 16 bits of a second hash of its key
+// in the pointer's unused top bits, so that a probe reads a Symbol record only
+// when the tags agree, and the table stays small enough for the caches.
+class SymbolIndex {
+  public:
+    // The symbol entered under key, or nullptr.
+    Symbol *find(uint64_t key) const;
+    // Enters symbol under key, which must not be present yet.
+    void insert(uint64_t key, Symbol *symbol);
+    size_t size() const { return count_; } // symbols entered
+
+  private:
+    void place(uint64_t slot, uint64_t key);
+    void grow();
+    std::vector<uint64_t> slots_; // tag << 48 | address; 0: empty
+    size_t count_ = 0;            // symbols entered
+    size_t mask_ = 0;             // slot count - 1
+    int shift_ = 64;              // 64 - log2(slot count): top bits of the mixed key pick the slot
 };
 
 // Symbol flag bits.
@@ -320,7 +343,7 @@ struct Assembler {
     std::deque<Symbol> symbolStore;             // allocation of Symbols (never moved)
     std::deque<LocalLabel> localStore;          // allocation of LocalLabels
     std::deque<Area> areaStore;                 // allocation of Areas
-    KeyIndex<Symbol> symbolIndex;               // folded name -> the Symbol its chain walk finds
+    SymbolIndex symbolIndex;                    // folded name -> the Symbol its chain walk finds
     KeyIndex<const Mnemonic> mnemonicIndex;     // folded name -> the row its chain walk finds
     KeyIndex<Area> areaIndex;                   // folded name -> the Area the list walk finds
     KeyIndex<LocalLabel> localIndex;            // scope and number 0..127 -> the LocalLabel

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Times talbrin on generated sources and reports the peak memory.
-#   bench/talbrin/run.sh [talbrin-binary] [--data-only]
+#   bench/talbrin/run.sh [talbrin-binary] [--data-only | --uniform]
 # Sizes: 100,000 and 1,000,000 lines (10,000 / 100,000 symbols), plus
 # 10,000,000 lines with BIG=1. Each size runs with -o and with -l -o -s.
+# --uniform makes every label reference pick any earlier label alike (the
+# worst case for the caches); by default most references are to nearby labels.
+# Build with -DCMAKE_BUILD_TYPE=Release for figures worth comparing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-$here/../../build/bin/talbrin}

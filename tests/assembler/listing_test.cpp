@@ -16,7 +16,9 @@ namespace {
 using listingtest::ListingState;
 using listingtest::pageHeader;
 
-std::string blanks(size_t n) { return std::string(n, ' '); }
+std::string blanks(size_t n) {
+    return std::string(n, ' ');
+}
 
 // One source line as the line assembler and the code output leave it.
 struct LineState {
@@ -68,56 +70,73 @@ const std::vector<LineState> workedExample = {
 
 TEST(ListingTest, WorkedExampleHexadecimal) {
     std::string text = listBody(0, 0, workedExample);
-    EXPECT_EQ(text, "   0000 3E 01" + blanks(17) + "3 start:: ld a,#1\n"
-                    "   0002 C3 00 00" + blanks(14) + "4 jp start\n"
-                    "   0005 CD 00 00" + blanks(14) + "5 call ext\n");
+    EXPECT_EQ(text, "   0000 3E 01" + blanks(17) +
+                        "3 start:: ld a,#1\n"
+                        "   0002 C3 00 00" +
+                        blanks(14) +
+                        "4 jp start\n"
+                        "   0005 CD 00 00" +
+                        blanks(14) + "5 call ext\n");
     // The same first line, field by field.
     std::string first = text.substr(0, text.find('\n'));
-    EXPECT_EQ(first.substr(0, 2), "  ");                    // columns 1-2
-    EXPECT_EQ(first.substr(2, 5), " 0000");                 // columns 3-7
-    EXPECT_EQ(first.substr(7, 18), " 3E 01" + blanks(12));  // columns 8-25
-    EXPECT_EQ(first.substr(25, 7), "     3 ");              // column 26, 27-31, 32
-    EXPECT_EQ(first.substr(32), "start:: ld a,#1");         // from column 33
+    EXPECT_EQ(first.substr(0, 2), "  ");                   // columns 1-2
+    EXPECT_EQ(first.substr(2, 5), " 0000");                // columns 3-7
+    EXPECT_EQ(first.substr(7, 18), " 3E 01" + blanks(12)); // columns 8-25
+    EXPECT_EQ(first.substr(25, 7), "     3 ");             // column 26, 27-31, 32
+    EXPECT_EQ(first.substr(32), "start:: ld a,#1");        // from column 33
 }
 
 TEST(ListingTest, WorkedExampleWithFlags) {
-    EXPECT_EQ(listBody(0, 2, workedExample),
-              "   0000 3E 01" + blanks(17) + "3 start:: ld a,#1\n"
-              "   0002 C3r00s00" + blanks(14) + "4 jp start\n"
-              "   0005 CDr00s00" + blanks(14) + "5 call ext\n");
-    EXPECT_EQ(listBody(0, 1, workedExample),
-              "   0000 3E 01" + blanks(17) + "3 start:: ld a,#1\n"
-              "   0002 C3`00`00" + blanks(14) + "4 jp start\n"
-              "   0005 CD`00`00" + blanks(14) + "5 call ext\n");
+    EXPECT_EQ(listBody(0, 2, workedExample), "   0000 3E 01" + blanks(17) +
+                                                 "3 start:: ld a,#1\n"
+                                                 "   0002 C3r00s00" +
+                                                 blanks(14) +
+                                                 "4 jp start\n"
+                                                 "   0005 CDr00s00" +
+                                                 blanks(14) + "5 call ext\n");
+    EXPECT_EQ(listBody(0, 1, workedExample), "   0000 3E 01" + blanks(17) +
+                                                 "3 start:: ld a,#1\n"
+                                                 "   0002 C3`00`00" +
+                                                 blanks(14) +
+                                                 "4 jp start\n"
+                                                 "   0005 CD`00`00" +
+                                                 blanks(14) + "5 call ext\n");
     // More than two letters f read as ff.
     EXPECT_EQ(listBody(0, 3, {workedExample[1]}), "   0002 C3r00s00" + blanks(14) + "4 jp start\n");
 }
 
 TEST(ListingTest, WorkedExampleOctalAndDecimal) {
     // Octal: address in columns 4-9, four fields of 4 in columns 10-25.
-    EXPECT_EQ(listBody(1, 0, workedExample),
-              "   000000 076 001" + blanks(13) + "3 start:: ld a,#1\n"
-              "   000002 303 000 000" + blanks(9) + "4 jp start\n"
-              "   000005 315 000 000" + blanks(9) + "5 call ext\n");
+    EXPECT_EQ(listBody(1, 0, workedExample), "   000000 076 001" + blanks(13) +
+                                                 "3 start:: ld a,#1\n"
+                                                 "   000002 303 000 000" +
+                                                 blanks(9) +
+                                                 "4 jp start\n"
+                                                 "   000005 315 000 000" +
+                                                 blanks(9) + "5 call ext\n");
     // Decimal: columns 3-4 blank, address in columns 5-9.
-    EXPECT_EQ(listBody(2, 0, workedExample),
-              "    00000 062 001" + blanks(13) + "3 start:: ld a,#1\n"
-              "    00002 195 000 000" + blanks(9) + "4 jp start\n"
-              "    00005 205 000 000" + blanks(9) + "5 call ext\n");
-    EXPECT_EQ(listBody(1, 2, {workedExample[1]}), "   000002 303r000s000" + blanks(9) + "4 jp start\n");
+    EXPECT_EQ(listBody(2, 0, workedExample), "    00000 062 001" + blanks(13) +
+                                                 "3 start:: ld a,#1\n"
+                                                 "    00002 195 000 000" +
+                                                 blanks(9) +
+                                                 "4 jp start\n"
+                                                 "    00005 205 000 000" +
+                                                 blanks(9) + "5 call ext\n");
+    EXPECT_EQ(listBody(1, 2, {workedExample[1]}),
+              "   000002 303r000s000" + blanks(9) + "4 jp start\n");
 }
 
 TEST(ListingTest, ContinuationRowsCarryOnlyBytes) {
     std::vector<uint8_t> nine = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(listBody(0, 0, {{6, ListCode, 0x0010, ".byte 1,2,3,4,5,6,7,8,9", nine}}),
-              "   0010 01 02 03 04 05 06" + blanks(5) + "6 .byte 1,2,3,4,5,6,7,8,9\n" +
-                  blanks(8) + "07 08 09\n");
+              "   0010 01 02 03 04 05 06" + blanks(5) + "6 .byte 1,2,3,4,5,6,7,8,9\n" + blanks(8) +
+                  "07 08 09\n");
     EXPECT_EQ(listBody(1, 0, {{6, ListCode, 0x0010, ".byte 1,2,3,4,5,6,7,8,9", nine}}),
-              "   000020 001 002 003 004" + blanks(5) + "6 .byte 1,2,3,4,5,6,7,8,9\n" +
-                  blanks(10) + "005 006 007 010\n" + blanks(10) + "011\n");
+              "   000020 001 002 003 004" + blanks(5) + "6 .byte 1,2,3,4,5,6,7,8,9\n" + blanks(10) +
+                  "005 006 007 010\n" + blanks(10) + "011\n");
     EXPECT_EQ(listBody(2, 0, {{6, ListCode, 0x0010, ".byte 1,2,3,4,5,6,7,8,9", nine}}),
-              "    00016 001 002 003 004" + blanks(5) + "6 .byte 1,2,3,4,5,6,7,8,9\n" +
-                  blanks(10) + "005 006 007 008\n" + blanks(10) + "009\n");
+              "    00016 001 002 003 004" + blanks(5) + "6 .byte 1,2,3,4,5,6,7,8,9\n" + blanks(10) +
+                  "005 006 007 008\n" + blanks(10) + "009\n");
 }
 
 TEST(ListingTest, RowWidthBoundaries) {
@@ -136,10 +155,12 @@ TEST(ListingTest, RowWidthBoundaries) {
         {1, 5, "   000000 000 001 002 003" + blanks(5) + "1 b\n" + blanks(10) + "004\n"},
         {2, 5, "    00000 000 001 002 003" + blanks(5) + "1 b\n" + blanks(10) + "004\n"},
         // two full rows
-        {0, 12, "   0000 00 01 02 03 04 05" + blanks(5) + "1 b\n" + blanks(8) + "06 07 08 09 0A 0B\n"},
+        {0, 12,
+         "   0000 00 01 02 03 04 05" + blanks(5) + "1 b\n" + blanks(8) + "06 07 08 09 0A 0B\n"},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE("radix " + std::to_string(row.radix) + ", " + std::to_string(row.count) + " bytes");
+        SCOPED_TRACE("radix " + std::to_string(row.radix) + ", " + std::to_string(row.count) +
+                     " bytes");
         std::vector<uint8_t> bytes;
         for (size_t i = 0; i < row.count; ++i)
             bytes.push_back(static_cast<uint8_t>(i));
@@ -188,16 +209,22 @@ TEST(ListingTest, SourceOnlyLines) {
 }
 
 TEST(ListingTest, ValueLines) {
-    EXPECT_EQ(listBody(0, 0, {{7, ListValue, 0x1234, "x = 0x1234"}}), "   1234" + blanks(23) + "7 x = 0x1234\n");
-    EXPECT_EQ(listBody(1, 0, {{7, ListValue, 0x1234, "x = 0x1234"}}), "   011064" + blanks(21) + "7 x = 0x1234\n");
-    EXPECT_EQ(listBody(2, 0, {{7, ListValue, 0x1234, "x = 0x1234"}}), "    04660" + blanks(21) + "7 x = 0x1234\n");
+    EXPECT_EQ(listBody(0, 0, {{7, ListValue, 0x1234, "x = 0x1234"}}),
+              "   1234" + blanks(23) + "7 x = 0x1234\n");
+    EXPECT_EQ(listBody(1, 0, {{7, ListValue, 0x1234, "x = 0x1234"}}),
+              "   011064" + blanks(21) + "7 x = 0x1234\n");
+    EXPECT_EQ(listBody(2, 0, {{7, ListValue, 0x1234, "x = 0x1234"}}),
+              "    04660" + blanks(21) + "7 x = 0x1234\n");
     // A value line shows no bytes, even when the line emitted some.
-    EXPECT_EQ(listBody(0, 0, {{8, ListValue, 0x0003, "lab:", {0xAA}}}), "   0003" + blanks(23) + "8 lab:\n");
+    EXPECT_EQ(listBody(0, 0, {{8, ListValue, 0x0003, "lab:", {0xAA}}}),
+              "   0003" + blanks(23) + "8 lab:\n");
 }
 
 TEST(ListingTest, ReserveLineShowsAnEmptyByteField) {
-    EXPECT_EQ(listBody(0, 0, {{9, ListCode, 0x0010, ".blkb 10"}}), "   0010" + blanks(23) + "9 .blkb 10\n");
-    EXPECT_EQ(listBody(1, 0, {{9, ListCode, 0x0010, ".blkb 10"}}), "   000020" + blanks(21) + "9 .blkb 10\n");
+    EXPECT_EQ(listBody(0, 0, {{9, ListCode, 0x0010, ".blkb 10"}}),
+              "   0010" + blanks(23) + "9 .blkb 10\n");
+    EXPECT_EQ(listBody(1, 0, {{9, ListCode, 0x0010, ".blkb 10"}}),
+              "   000020" + blanks(21) + "9 .blkb 10\n");
 }
 
 TEST(ListingTest, ErrorColumns) {
@@ -296,8 +323,7 @@ TEST(ListingTest, TheFiftySeventhLineStartsANewPage) {
     std::snprintf(state.as->subtitleText, sizeof state.as->subtitleText, "S");
     std::string expected = pageHeader(1, "T", "S");
     for (unsigned n = 1; n <= 58; ++n) {
-        if (n == 57)
-            expected += pageHeader(2, "T", "S");
+        if (n == 57) expected += pageHeader(2, "T", "S");
         listOne(*state.as, {n, ListSource, 0, "; line"});
         std::string number = std::to_string(n);
         expected += blanks(31 - number.size()) + number + " ; line\n";
@@ -326,7 +352,8 @@ TEST(ListingTest, PageLinesSetToSixtyStartsANewPage) {
     listOne(*state.as, {1, ListSource, 0, "a"});
     state.as->pageLines = 60; // as .page, .include and the end of an include file do
     listOne(*state.as, {3, ListSource, 0, "b"});
-    EXPECT_EQ(state.listing(), pageHeader(1) + blanks(30) + "1 a\n" + pageHeader(2) + blanks(30) + "3 b\n");
+    EXPECT_EQ(state.listing(),
+              pageHeader(1) + blanks(30) + "1 a\n" + pageHeader(2) + blanks(30) + "3 b\n");
 }
 
 TEST(ListingTest, PageCheckCountsLines) {

@@ -20,7 +20,9 @@ using listingtest::ListingState;
 using listingtest::nameOf;
 using listingtest::pageHeader;
 
-std::string blanks(size_t n) { return std::string(n, ' '); }
+std::string blanks(size_t n) {
+    return std::string(n, ' ');
+}
 
 // A symbol as the line assembler leaves it.
 struct SymbolSpec {
@@ -83,30 +85,42 @@ std::string symbolFileOf(int radix, void (*enter)(Assembler &)) {
 
 TEST(SymbolListingTest, WorkedExampleHexadecimal) {
     EXPECT_EQ(symbolFileOf(0, enterWorkedExample),
-              pageHeader(1, "", "Symbol Table") +
-                  "    ext" + blanks(8) + "**** GX  | "
-                  "  0 start" + blanks(6) + "0000 GR  | "
-                  "    x" + blanks(7) + "=  1234 \n"
+              pageHeader(1, "", "Symbol Table") + "    ext" + blanks(8) +
+                  "**** GX  | "
+                  "  0 start" +
+                  blanks(6) +
+                  "0000 GR  | "
+                  "    x" +
+                  blanks(7) +
+                  "=  1234 \n"
                   "\n" +
                   pageHeader(2, "", "Area Table") + "   0 _CODE      size    5   flags 0\n");
 }
 
 TEST(SymbolListingTest, WorkedExampleOctal) {
     EXPECT_EQ(symbolFileOf(1, enterWorkedExample),
-              pageHeader(1, "", "Symbol Table") +
-                  "    ext" + blanks(6) + "****** GX  | "
-                  "  0 start" + blanks(4) + "000000 GR  | "
-                  "    x" + blanks(7) + "=011064 \n"
+              pageHeader(1, "", "Symbol Table") + "    ext" + blanks(6) +
+                  "****** GX  | "
+                  "  0 start" +
+                  blanks(4) +
+                  "000000 GR  | "
+                  "    x" +
+                  blanks(7) +
+                  "=011064 \n"
                   "\n" +
                   pageHeader(2, "", "Area Table") + "   0 _CODE      size      5   flags 0\n");
 }
 
 TEST(SymbolListingTest, WorkedExampleDecimal) {
     EXPECT_EQ(symbolFileOf(2, enterWorkedExample),
-              pageHeader(1, "", "Symbol Table") +
-                  "    ext" + blanks(7) + "***** GX  | "
-                  "  0 start" + blanks(5) + "00000 GR  | "
-                  "    x" + blanks(7) + "= 04660 \n"
+              pageHeader(1, "", "Symbol Table") + "    ext" + blanks(7) +
+                  "***** GX  | "
+                  "  0 start" +
+                  blanks(5) +
+                  "00000 GR  | "
+                  "    x" +
+                  blanks(7) +
+                  "= 04660 \n"
                   "\n" +
                   pageHeader(2, "", "Area Table") + "   0 _CODE      size     5   flags 0\n");
 }
@@ -136,27 +150,24 @@ const std::string dataAreaTable = "   0 _CODE      size    0   flags 0\n"
 TEST(SymbolListingTest, SevenSymbolsEndWithAnIncompleteRow) {
     std::string sep = "   | "; // letters "R" padded to 4, then the separator
     EXPECT_EQ(symbolFileOf(0, enterSeven),
-              pageHeader(1, "", "Symbol Table") +
-                  labelEntry(1) + sep + labelEntry(2) + sep + labelEntry(3) + "\n" +
-                  labelEntry(4) + sep + labelEntry(5) + sep + labelEntry(6) + "\n" +
-                  labelEntry(7) + "\n" +
-                  pageHeader(2, "", "Area Table") + dataAreaTable + "7   flags 0\n");
+              pageHeader(1, "", "Symbol Table") + labelEntry(1) + sep + labelEntry(2) + sep +
+                  labelEntry(3) + "\n" + labelEntry(4) + sep + labelEntry(5) + sep + labelEntry(6) +
+                  "\n" + labelEntry(7) + "\n" + pageHeader(2, "", "Area Table") + dataAreaTable +
+                  "7   flags 0\n");
 }
 
 TEST(SymbolListingTest, SixSymbolsLeaveAnEmptyLine) {
     std::string sep = "   | ";
     EXPECT_EQ(symbolFileOf(0, enterSix),
-              pageHeader(1, "", "Symbol Table") +
-                  labelEntry(1) + sep + labelEntry(2) + sep + labelEntry(3) + "\n" +
-                  labelEntry(4) + sep + labelEntry(5) + sep + labelEntry(6) + "\n" +
-                  "\n" +
-                  pageHeader(2, "", "Area Table") + dataAreaTable + "6   flags 0\n");
+              pageHeader(1, "", "Symbol Table") + labelEntry(1) + sep + labelEntry(2) + sep +
+                  labelEntry(3) + "\n" + labelEntry(4) + sep + labelEntry(5) + sep + labelEntry(6) +
+                  "\n" + "\n" + pageHeader(2, "", "Area Table") + dataAreaTable + "6   flags 0\n");
 }
 
 TEST(SymbolListingTest, NoSymbolsGiveAnEmptySymbolPage) {
-    EXPECT_EQ(symbolFileOf(0, addDot),
-              pageHeader(1, "", "Symbol Table") + pageHeader(2, "", "Area Table") +
-                  "   0 _CODE      size    0   flags 0\n");
+    EXPECT_EQ(symbolFileOf(0, addDot), pageHeader(1, "", "Symbol Table") +
+                                           pageHeader(2, "", "Area Table") +
+                                           "   0 _CODE      size    0   flags 0\n");
 }
 
 // Attribute letters, markers and the full name column, one entry per row case.
@@ -164,21 +175,25 @@ void enterAttributes(Assembler &as) {
     addDot(as);
     Area &data = addArea(as, "DATA", 0, 0);
     addSymbol(as, {"ABCDEFGH", 1, SymGlobal | SymAssigned, &data, 0xBEEF}, 1); // "==" to a label
-    addSymbol(as, {"ref", 0, 0, nullptr, 0x5555}, 2);                           // only referenced
-    addSymbol(as, {"odd", 0, SymGlobal, &data, 0}, 3);                          // every letter
-    addSymbol(as, {"zero", 1, 0, nullptr, 0}, 4);                               // absolute label
+    addSymbol(as, {"ref", 0, 0, nullptr, 0x5555}, 2);                          // only referenced
+    addSymbol(as, {"odd", 0, SymGlobal, &data, 0}, 3);                         // every letter
+    addSymbol(as, {"zero", 1, 0, nullptr, 0}, 4);                              // absolute label
 }
 
 TEST(SymbolListingTest, AttributeLettersAndMarkers) {
-    EXPECT_EQ(symbolFileOf(0, enterAttributes),
-              pageHeader(1, "", "Symbol Table") +
-                  "  1 ABCDEFGH=  BEEF GR  | "
-                  "  1 odd" + blanks(8) + "**** GRX | "
-                  "    ref" + blanks(8) + "**** X\n"
-                  "    zero" + blanks(7) + "0000 \n" +
-                  pageHeader(2, "", "Area Table") +
-                  "   0 _CODE      size    0   flags 0\n"
-                  "   1 DATA       size    0   flags 0\n");
+    EXPECT_EQ(symbolFileOf(0, enterAttributes), pageHeader(1, "", "Symbol Table") +
+                                                    "  1 ABCDEFGH=  BEEF GR  | "
+                                                    "  1 odd" +
+                                                    blanks(8) +
+                                                    "**** GRX | "
+                                                    "    ref" +
+                                                    blanks(8) +
+                                                    "**** X\n"
+                                                    "    zero" +
+                                                    blanks(7) + "0000 \n" +
+                                                    pageHeader(2, "", "Area Table") +
+                                                    "   0 _CODE      size    0   flags 0\n"
+                                                    "   1 DATA       size    0   flags 0\n");
 }
 
 // Area numbers, sizes and flags in each radix, oldest area first.
@@ -191,18 +206,15 @@ void enterAreas(Assembler &as) {
 
 TEST(SymbolListingTest, AreaTableInEachRadix) {
     std::string symbolPage = pageHeader(1, "", "Symbol Table") + pageHeader(2, "", "Area Table");
-    EXPECT_EQ(symbolFileOf(0, enterAreas), symbolPage +
-                                               "   0 _CODE      size 1234   flags 0\n"
-                                               "   1 ABSDATA    size 8000   flags C\n"
-                                               "   2 PAGED      size FFFF   flags 10\n");
-    EXPECT_EQ(symbolFileOf(1, enterAreas), symbolPage +
-                                               "   0 _CODE      size  11064   flags 0\n"
-                                               "   1 ABSDATA    size 100000   flags 14\n"
-                                               "   2 PAGED      size 177777   flags 20\n");
-    EXPECT_EQ(symbolFileOf(2, enterAreas), symbolPage +
-                                               "   0 _CODE      size  4660   flags 0\n"
-                                               "   1 ABSDATA    size 32768   flags 12\n"
-                                               "   2 PAGED      size 65535   flags 16\n");
+    EXPECT_EQ(symbolFileOf(0, enterAreas), symbolPage + "   0 _CODE      size 1234   flags 0\n"
+                                                        "   1 ABSDATA    size 8000   flags C\n"
+                                                        "   2 PAGED      size FFFF   flags 10\n");
+    EXPECT_EQ(symbolFileOf(1, enterAreas), symbolPage + "   0 _CODE      size  11064   flags 0\n"
+                                                        "   1 ABSDATA    size 100000   flags 14\n"
+                                                        "   2 PAGED      size 177777   flags 20\n");
+    EXPECT_EQ(symbolFileOf(2, enterAreas), symbolPage + "   0 _CODE      size  4660   flags 0\n"
+                                                        "   1 ABSDATA    size 32768   flags 12\n"
+                                                        "   2 PAGED      size 65535   flags 16\n");
 }
 
 TEST(SymbolListingTest, SymbolAreaNumbersInEachRadix) {
@@ -233,13 +245,17 @@ TEST(SymbolListingTest, ListingFileContinuesItsPageNumbers) {
     as.pageNumber = 3;
     as.pageLines = 20;
     listSymbols(as, *as.listFile);
-    EXPECT_EQ(state.listing(),
-              pageHeader(4, "Prog", "Symbol Table") +
-                  "    ext" + blanks(8) + "**** GX  | "
-                  "  0 start" + blanks(6) + "0000 GR  | "
-                  "    x" + blanks(7) + "=  1234 \n"
-                  "\n" +
-                  pageHeader(5, "Prog", "Area Table") + "   0 _CODE      size    5   flags 0\n");
+    EXPECT_EQ(state.listing(), pageHeader(4, "Prog", "Symbol Table") + "    ext" + blanks(8) +
+                                   "**** GX  | "
+                                   "  0 start" +
+                                   blanks(6) +
+                                   "0000 GR  | "
+                                   "    x" +
+                                   blanks(7) +
+                                   "=  1234 \n"
+                                   "\n" +
+                                   pageHeader(5, "Prog", "Area Table") +
+                                   "   0 _CODE      size    5   flags 0\n");
     EXPECT_EQ(std::string(as.subtitleText), "Area Table");
 }
 
@@ -299,7 +315,8 @@ TEST(SymbolListingTest, LongTableBreaksEveryFiftySixRows) {
     std::string text = state.symbols();
     EXPECT_EQ(text, manyPages(200));
     // Row 57 (symbols 168..170) is the first of page 2.
-    EXPECT_NE(text.find("\n" + pageHeader(2, "", "Symbol Table") + manyEntry(168)), std::string::npos);
+    EXPECT_NE(text.find("\n" + pageHeader(2, "", "Symbol Table") + manyEntry(168)),
+              std::string::npos);
     EXPECT_NE(text.find(pageHeader(3, "", "Area Table")), std::string::npos);
 }
 
@@ -340,10 +357,8 @@ std::vector<std::string> listedNames(const std::string &text) {
         size_t end = text.find('\n', pos);
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (line.rfind("Area Table", 0) == 0)
-            break;
-        if (line.size() < 20 || line[0] == '\f' || line.rfind("Symbol Table", 0) == 0)
-            continue;
+        if (line.rfind("Area Table", 0) == 0) break;
+        if (line.size() < 20 || line[0] == '\f' || line.rfind("Symbol Table", 0) == 0) continue;
         for (size_t at = 0; at + 12 <= line.size(); at += 26) {
             std::string name = line.substr(at + 4, 8);
             name.erase(name.find_last_not_of(' ') + 1);
@@ -363,9 +378,10 @@ std::vector<std::string> listNames(const std::vector<std::string> &names) {
 }
 
 TEST(SymbolListingTest, SortOrderIsUnsignedBytesWithPrefixFirst) {
-    std::vector<std::string> names = {"ab", "a", "_u", "B", "ABCDEFGH", "9", ".z", "$x", "a1", "z", "\xE9t", "Z"};
-    EXPECT_EQ(listNames(names), (std::vector<std::string>{"$x", ".z", "9", "ABCDEFGH", "B", "Z", "_u", "a",
-                                                          "a1", "ab", "z", "\xE9t"}));
+    std::vector<std::string> names = {"ab", "a",  "_u", "B", "ABCDEFGH", "9",
+                                      ".z", "$x", "a1", "z", "\xE9t",    "Z"};
+    EXPECT_EQ(listNames(names), (std::vector<std::string>{"$x", ".z", "9", "ABCDEFGH", "B", "Z",
+                                                          "_u", "a", "a1", "ab", "z", "\xE9t"}));
 }
 
 // The neighbour-exchange sort the order is defined by, on the NUL-padded fields.
@@ -388,7 +404,8 @@ std::vector<std::string> exchangeSorted(std::vector<std::string> names) {
 
 TEST(SymbolListingTest, OrderMatchesTheExchangeSort) {
     std::mt19937 random(12345);
-    const std::string alphabet = "$.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    const std::string alphabet =
+        "$.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
     std::vector<std::string> names;
     std::vector<std::string> folded;
     while (names.size() < 600) {
@@ -408,7 +425,8 @@ TEST(SymbolListingTest, OrderMatchesTheExchangeSort) {
         }
         name = name.substr(0, 8);
         std::string key = name;
-        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (std::find(folded.begin(), folded.end(), key) != folded.end())
             continue; // names are unique without regard to case
         folded.push_back(key);

@@ -1,0 +1,169 @@
+// Line assembler on the library: the list mode (and listed value) that each
+// statement and directive leaves for the listing, and the state set by the
+// directives whose effect shows in no object file (.title, .sbttl, .module,
+// .radix, .page, conditionals, .include).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "line_assembler.h"
+#include "run_program.h"
+#include "tables.h"
+
+namespace talbrin {
+namespace {
+
+// An Assembler at the start of pass 0, tables built.
+std::unique_ptr<Assembler> passZero() {
+    auto as = std::make_unique<Assembler>();
+    initTables(*as);
+    as->dot.area = &as->defaultArea;
+    as->localScope = &as->dot;
+    return as;
+}
+
+// Assembles each line of text (separated by '\n') as the driver would.
+void assembleLines(Assembler &as, const std::string &text) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::snprintf(as.lineBuffer, sizeof as.lineBuffer, "%s", text.substr(start, end - start).c_str());
+        as.lineCursor = 0;
+        as.lineErrorCount = 0;
+        as.lineErrors[0] = '\0';
+        try {
+            assembleLine(as);
+        } catch (const LineAbandoned &) {
+        }
+        start = end + 1;
+    }
+}
+
+TEST(CoreDirectives, ListModes) {
+    struct Case {
+        const char *lines; // the last line is the one checked
+        int mode;
+        int value; // listValue, -1: not checked
+        const char *errors = "";
+    };
+    const Case cases[] = {
+        {"", ListSource, 0},
+        {"; only a comment", ListSource, 0},
+        {"\t.blkb 5\nlab:", ListValue, 5},
+        {"\t.blkb 5\nlab:\tnop", ListCode, 5},
+        {"x = 5", ListValue, 5},
+        {"x == 0x1234", ListValue, 0x1234},
+        {"x = 5 nop", ListCode, -1},
+        {"\t.byte 1", ListCode, 0},
+        {"\t.db 1", ListCode, -1},
+        {"\tdw 1", ListCode, -1},
+        {"\t.word 1", ListCode, -1},
+        {"\t.ascii /a/", ListCode, -1},
+        {"\t.asciz /a/", ListCode, -1},
+        {"\t.blkb 2", ListCode, -1},
+        {"\t.blkw 2", ListCode, -1},
+        {"\tds 2", ListCode, -1},
+        {"\t.area D", ListSource, -1},
+        {"\t.globl g", ListSource, -1},
+        {"\tpublic g", ListSource, -1},
+        {"\t.title T", ListSource, -1},
+        {"\t.sbttl S", ListSource, -1},
+        {"\t.page", ListNone, -1},
+        {"\t.if 7", ListValue, 7},
+        {"\t.if 0\n\t.else", ListSource, -1},
+        {"\t.if 0\n\t.endif", ListSource, -1},
+        {"\t.if 0\n\tnop", ListSource, -1},
+        {"\t.if 0\nlab:\tnop", ListSource, -1},
+        {"\t.if 0\n\t.if 5", ListValue, 5},
+        {"\t.byte 1\n\t.even", ListSource, -1},
+        {"\t.odd", ListSource, -1},
+        {"\t.radix x", ListSource, -1},
+        {"\t.module m", ListSource, -1},
+        {"\t.area A(ABS)\n\t.org 4", ListSource, -1},
+        {"\t.include /no such file/", ListSource, -1, "i"},
+        {"\tbogus", ListCode, -1, "o"},
+        {"\t. = 0x100", ListValue, 0x100, "."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto as = passZero();
+        assembleLines(*as, c.lines);
+        EXPECT_EQ(as->listMode, c.mode);
+        if (c.value >= 0) {
+            EXPECT_EQ(as->listValue, c.value);
+        }
+        EXPECT_STREQ(as->lineErrors, c.errors);
+    }
+}
+
+TEST(CoreDirectives, TextsModuleRadixAndPage) {
+    auto as = passZero();
+    assembleLines(*as, "\t.title  Text ; with comment\n\t.sbttl " + std::string(70, 's'));
+    EXPECT_STREQ(as->titleText, "Text ; with comment");
+    EXPECT_EQ(std::string(as->subtitleText), std::string(63, 's'));
+
+    assembleLines(*as, "\t.module first\n\t.module Second9X");
+    EXPECT_EQ(nameText(as->moduleName), "Second9X"); // the last .module of pass 0 names it
+    EXPECT_STREQ(as->lineErrors, "m");
+
+    const std::pair<const char *, int> radixes[] = {
+        {"b", 2}, {"O", 8}, {"q", 8}, {"@", 8}, {"d", 10}, {"H", 16}, {"x", 16}, {"", 10}, {"; c", 10},
+    };
+    for (const auto &[letter, radix] : radixes) {
+        SCOPED_TRACE(letter);
+        as->radix = 3;
+        assembleLines(*as, std::string("\t.radix ") + letter);
+        EXPECT_EQ(as->radix, radix);
+        EXPECT_STREQ(as->lineErrors, "");
+    }
+
+    as->pageLines = 12;
+    assembleLines(*as, "\t.if 0\n\t.page\n\t.endif");
+    EXPECT_EQ(as->pageLines, 60u); // .page acts even while skipping
+    EXPECT_EQ(as->skipLevel, 0);
+}
+
+TEST(CoreDirectives, IncludeOpensTheFileAsWritten) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir / "part.inc", "\t.byte 1\n");
+    auto as = passZero();
+    as->pageLines = 3;
+    std::string path = (dir / "part.inc").string();
+    ASSERT_GT(path.size(), 14u); // a name longer than 14 characters is taken whole
+    assembleLines(*as, "\t.include '" + path + "'");
+    EXPECT_EQ(as->listMode, ListNone);
+    EXPECT_EQ(as->includeTop, 0);
+    EXPECT_EQ(as->pageLines, 60u);
+    EXPECT_STREQ(as->lineErrors, "");
+}
+
+TEST(CoreDirectives, ConditionalNesting) {
+    struct Case {
+        const char *lines;
+        int ifDepth;
+        int skipLevel;
+    };
+    const Case cases[] = {
+        {"\t.if 0", 1, 1},
+        {"\t.if 0\n\t.else", 1, 0},
+        {"\t.if 1\n\t.else", 1, 1},
+        {"\t.if 0\n\t.if 1\n\t.else", 2, 2}, // nothing inside a skipped .if is assembled
+        {"\t.if 0\n\t.if 1\n\t.endif", 1, 1},
+        {"\t.if 1\n\t.if 0\n\t.endif\n\t.endif", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto as = passZero();
+        assembleLines(*as, c.lines);
+        EXPECT_EQ(as->ifDepth, c.ifDepth);
+        EXPECT_EQ(as->skipLevel, c.skipLevel);
+        EXPECT_STREQ(as->lineErrors, "");
+    }
+}
+
+} // namespace
+} // namespace talbrin

@@ -1,0 +1,233 @@
+// Driver: the command line (option groups, usage text, file limits, file
+// names), several files as one program, line input (pieces of 127
+// characters, CR LF, a last line without newline), where the symbol tables
+// go, and the exit status including output files that cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core_harness.h"
+
+namespace {
+
+using coretest::runIn;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+const std::string usageText = "\nTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180)\n\n"
+                              "Usage: [-dqxgalosf] file1 [file2 file3 ...]\n"
+                              "  d\tdecimal\tlisting\n"
+                              "  q\toctal\tlisting\n"
+                              "  x\thex\tlisting (default)\n"
+                              "  g\tundefined symbols made global\n"
+                              "  a\tall user symbols made global\n"
+                              "  l\tcreate list   output file1[LST]\n"
+                              "  o\tcreate object output file1[REL]\n"
+                              "  s\tcreate symbol output file1[SYM]\n"
+                              "  f\tflag relocatable references by  `   in listing file\n"
+                              " ff\tflag relocatable references by mode in listing file\n"
+                              "\n";
+
+const std::string demoRel = "XL\nH 1 areas 0 global symbols\nA _CODE size 1 flags 0\n"
+                            "T 00 00 07\nR 00 00 00 00\n";
+
+TEST(CoreDriver, UsageAndFatalMessages) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{}, usageText},
+        {{"-lo"}, usageText},
+        {{"-", "-"}, usageText},
+        {{"-lz", "prog"}, usageText},
+        {{"prog", "-k"}, usageText},
+        {{"nothere"}, "nothere.ASM: cannot open.\n"},
+        {{"nothere.z80"}, "nothere.z80: cannot open.\n"},
+        {{"prog", "prog", "prog", "prog", "prog", "prog", "prog"}, "too many input files\n"},
+        {{"-o", "prog", "prog", "prog", "nothere"}, "nothere.ASM: cannot open.\n"},
+    };
+    for (const Case &c : cases) {
+        std::string joined;
+        for (const std::string &a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        TempDir dir;
+        writeFile(dir / "prog.ASM", "\t.byte 7\n");
+        coretest::Run run = runIn(dir, c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "\n");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.rel, ""); // nothing is assembled
+    }
+}
+
+TEST(CoreDriver, OptionGroupsAndOutputFiles) {
+    struct Case {
+        std::vector<std::string> args;
+        bool lst, rel, sym; // files expected
+    };
+    const std::vector<Case> cases = {
+        {{"-LO", "prog"}, true, true, false},
+        {{"-l", "-o", "prog"}, true, true, false},
+        {{"prog", "-s"}, false, false, true},
+        {{"-", "prog", "-lOs", "-"}, true, true, true},
+        {{"-dqxgaf", "prog"}, false, false, false},
+        {{"prog", "prog2", "-o"}, false, true, false},
+    };
+    for (const Case &c : cases) {
+        std::string joined;
+        for (const std::string &a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        TempDir dir;
+        writeFile(dir / "prog.ASM", "\t.byte 7\n");
+        writeFile(dir / "prog2.ASM", "");
+        coretest::Run run = runIn(dir, c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(std::filesystem::exists(dir / "prog.LST"), c.lst);
+        EXPECT_EQ(std::filesystem::exists(dir / "prog.REL"), c.rel);
+        EXPECT_EQ(std::filesystem::exists(dir / "prog.SYM"), c.sym);
+        EXPECT_FALSE(std::filesystem::exists(dir / "prog2.REL"));
+        if (c.rel) {
+            EXPECT_EQ(run.rel, demoRel);
+        }
+    }
+}
+
+TEST(CoreDriver, EachLetterFCounts) {
+    // One f flags relocatable bytes with a back-quote, two or more by mode letter.
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-l"}, "   0000 00 00 "},
+        {{"-lf"}, "   0000`00`00 "},
+        {{"-f", "-l", "-F"}, "   0000r00s00 "},
+        {{"-lff"}, "   0000r00s00 "},
+    };
+    for (const auto &[options, row] : cases) {
+        SCOPED_TRACE(options.size());
+        TempDir dir;
+        writeFile(dir / "prog.ASM", "lab:\t.word lab\n");
+        std::vector<std::string> args = options;
+        args.push_back("prog");
+        coretest::Run run = runIn(dir, args);
+        EXPECT_NE(run.lst.find("\n" + row), std::string::npos) << run.lst;
+    }
+}
+
+TEST(CoreDriver, FileNamesLookAtTheLastComponentOnly) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "src.d");
+    writeFile(dir / "src.d" / "prog.z80", "\t.byte 7\n");
+    writeFile(dir / "a.b.c", "\t.byte 7\n");
+    writeFile(dir / "averyverylongname.ASM", "\t.byte 7\n");
+    writeFile(dir / "plain.ASM", "\t.byte 7\n");
+    struct Case {
+        std::string arg;
+        std::string rel; // the REL file it writes
+    };
+    const Case cases[] = {
+        {"src.d/prog.z80", "src.d/prog.REL"},
+        {"a.b.c", "a.REL"},
+        {"averyverylongname", "averyverylongname.REL"},
+        {"./plain", "plain.REL"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arg);
+        coretest::Run run = runIn(dir, {"-o", c.arg});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(coretest::readIfPresent(dir / c.rel), demoRel);
+    }
+}
+
+TEST(CoreDriver, FilesFormOneProgram) {
+    // Two files and an include: one location counter, one symbol table,
+    // conditionals and temporary-label scope running on, line numbers counted
+    // over all files.
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "first:\t.byte 1\n1$:\t.if 1\n");
+    writeFile(dir / "second.ASM", "\t.include \"part.inc\"\n\t.endif\n\t.word 1$, first\n\tbogus\n");
+    writeFile(dir / "part.inc", "\t.byte 2\n\tjunk\n");
+    coretest::Run run = runIn(dir, {"-o", "prog", "second"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "o 0005\no 0008\n");
+    EXPECT_EQ(run.rel, "XL\nH 1 areas 0 global symbols\nA _CODE size 6 flags 0\n"
+                       "T 00 00 01 02 01 00 00 00\nR 00 00 00 00 00 04 00 00 00 06 00 00\n");
+}
+
+TEST(CoreDriver, LineInput) {
+    std::string comment127 = ";" + std::string(126, 'x');
+    struct Case {
+        std::string source;
+        std::string err; // console: "bogus" marks the line being counted
+    };
+    const std::vector<Case> cases = {
+        // a 134-character line is two lines: 127 characters, then the rest
+        {comment127 + "\t.byte 7\nbogus\n", "o 0003\n"},
+        // a line of exactly 127 characters is followed by an empty line
+        {comment127 + "\nbogus\n", "o 0003\n"},
+        {comment127 + "\r\nbogus\r\n", "o 0003\n"},
+        {";" + std::string(125, 'x') + "\r\nbogus\r\n", "o 0002\n"},
+        // CR LF line ends read as LF; a CR elsewhere stays in the line
+        {"\t.byte 7\r\n\r\nbogus\r\n", "o 0003\n"},
+        {"\t.byte 7\rx\n", "q 0001\n"},
+        // a last line without newline is assembled
+        {"bogus\n\t.byte 7", "o 0001\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        TempDir dir;
+        writeFile(dir / "prog.ASM", c.source);
+        coretest::Run run = runIn(dir, {"-o", "prog"});
+        EXPECT_EQ(run.err, c.err);
+        if (c.source.find(".byte 7") != std::string::npos) {
+            EXPECT_EQ(run.rel, demoRel);
+        }
+    }
+}
+
+TEST(CoreDriver, SymbolTablesGoToTheSymbolFileOrTheListing) {
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "lab:\t.byte 7\n");
+    coretest::Run both = runIn(dir, {"-ls", "prog"});
+    EXPECT_EQ(both.lst.find("Symbol Table"), std::string::npos);
+    EXPECT_NE(both.sym.find("Symbol Table"), std::string::npos);
+    EXPECT_NE(both.sym.find("lab"), std::string::npos);
+    std::filesystem::remove(dir / "prog.SYM");
+    coretest::Run listOnly = runIn(dir, {"-l", "prog"});
+    EXPECT_NE(listOnly.lst.find("Symbol Table"), std::string::npos);
+    EXPECT_EQ(listOnly.sym, "");
+}
+
+TEST(CoreDriver, ErrorsStillWriteCompleteOutputs) {
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\t.byte und\n\t.byte 7\n");
+    coretest::Run run = runIn(dir, {"-los", "prog"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "u 0001\n");
+    EXPECT_EQ(run.rel, "XL\nH 1 areas 0 global symbols\nA _CODE size 2 flags 0\n"
+                       "T 00 00 00 07\nR 00 00 00 00\n");
+    EXPECT_NE(run.lst.find("\t.byte 7"), std::string::npos);
+    EXPECT_NE(run.sym.find("Area Table"), std::string::npos);
+}
+
+TEST(CoreDriver, OutputThatCannotBeWrittenIsFatal) {
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\t.byte 7\n");
+    std::filesystem::create_symlink("/dev/full", dir / "prog.REL");
+    coretest::Run full = runIn(dir, {"-o", "prog"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "prog.REL: cannot write.\n");
+
+    std::filesystem::remove(dir / "prog.REL");
+    std::filesystem::create_directory(dir / "prog.LST");
+    coretest::Run dirOutput = runIn(dir, {"-l", "prog"});
+    EXPECT_EQ(dirOutput.status, 1);
+    EXPECT_EQ(dirOutput.err, "prog.LST: cannot create.\n");
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+; included
+	ld	hl,#here

@@ -1,0 +1,5 @@
+; worked example
+	.globl	ext
+start:: ld a,#1
+jp start
+call ext
