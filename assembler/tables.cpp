@@ -166,10 +166,8 @@ Name normalName(const Name &name) {
     uint64_t bytes;
     std::memcpy(&bytes, name.data(), sizeof bytes);
     uint64_t zeroBytes = (bytes - ones) & ~bytes & (0x80 * ones); // lowest set bit: first NUL
-    if (zeroBytes != 0) {
-        int keep = __builtin_ctzll(zeroBytes) / 8; // characters before the first NUL
-        bytes &= keep == 0 ? 0 : ~0ull >> (64 - 8 * keep);
-    }
+    uint64_t firstNul = zeroBytes & (0 - zeroBytes);                 // 0 when there is none
+    bytes &= (firstNul >> 7) - 1; // the bytes below the first NUL (all 8 when there is none)
     Name result;
     std::memcpy(result.data(), &bytes, sizeof bytes);
     return result;
@@ -196,7 +194,7 @@ uint64_t tagOf(uint64_t key) { return (((key ^ (key >> 29)) * 0xC2B2AE3D27D4EB4F
 
 } // namespace
 
-Symbol *SymbolIndex::find(uint64_t key) const {
+Symbol *SymbolIndex::find(uint64_t key, uint64_t spelled) const {
     if (slots_.empty())
         return nullptr;
     uint64_t tag = tagOf(key);
@@ -207,7 +205,9 @@ Symbol *SymbolIndex::find(uint64_t key) const {
         uint64_t slotTag = slot & ~PointerBits;
         if (slotTag == tag || slotTag == 0) { // tag 0: an address that left no room for one
             auto *symbol = reinterpret_cast<Symbol *>(slotTag == 0 ? slot : slot & PointerBits);
-            if (foldedKey(symbol->name) == key)
+            uint64_t bytes;
+            std::memcpy(&bytes, symbol->name.data(), sizeof bytes);
+            if (bytes == spelled || foldedKey(symbol->name) == key)
                 return symbol;
         }
     }
@@ -281,14 +281,26 @@ uint64_t foldedKey(const Name &name) {
 
 std::span<const Mnemonic> mnemonicTable() { return mnemonicRows; }
 
-Symbol *lookupSymbol(Assembler &as, const Name &name) {
-    Name clean = normalName(name);
-    if (Symbol *found = as.symbolIndex.find(foldedKey(clean)))
-        return found;
+namespace {
+
+// A new undefined symbol of the (normalised) name, entered in its chain and
+// the index. Kept out of line so that the lookup itself stays a leaf.
+[[gnu::noinline]] Symbol *createSymbol(Assembler &as, const Name &clean) {
     Symbol *symbol = allocateSymbol(as);
     symbol->name = clean;
     enterSymbol(as, symbol);
     return symbol;
+}
+
+} // namespace
+
+Symbol *lookupSymbol(Assembler &as, const Name &name) {
+    Name clean = normalName(name);
+    uint64_t spelled;
+    std::memcpy(&spelled, clean.data(), sizeof spelled);
+    if (Symbol *found = as.symbolIndex.find(foldedKey(clean), spelled))
+        return found;
+    return createSymbol(as, clean);
 }
 
 Symbol *findSymbolInChain(const Assembler &as, const Name &name) {

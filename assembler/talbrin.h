@@ -107,8 +107,9 @@ struct Symbol;
 // when the tags agree, and the table stays small enough for the caches.
 class SymbolIndex {
   public:
-    // The symbol entered under key, or nullptr.
-    Symbol *find(uint64_t key) const;
+    // The symbol entered under key (a folded name), or nullptr. spelled: the
+    // name's bytes as written, which match most records without folding them.
+    Symbol *find(uint64_t key, uint64_t spelled) const;
     // Enters symbol under key, which must not be present yet.
     void insert(uint64_t key, Symbol *symbol);
     size_t size() const { return count_; } // symbols entered
