@@ -74,36 +74,32 @@ inline void ungetChar(Assembler &as, int c) {
 
 // Consumes blanks and TABs and the next character, and returns that character.
 // (The cursor is kept in a local: stores into the Assembler would make the
-// compiler reload it after every character.)
+// compiler reload it after every character. As an unsigned number a negative
+// cursor is past the end, like one beyond the line.)
 inline int skipBlanks(Assembler &as) {
-    int i = as.lineCursor < 0 ? LineBufferSize - 1 : as.lineCursor;
-    int c = 0;
-    while (i < LineBufferSize - 1) {
-        c = static_cast<uint8_t>(as.lineBuffer[i]);
-        if (c != ' ' && c != '\t')
-            break;
-        ++i;
+    for (auto i = static_cast<unsigned>(as.lineCursor); i < LineBufferSize - 1; ++i) {
+        int c = static_cast<uint8_t>(as.lineBuffer[i]);
+        if (c != ' ' && c != '\t') {
+            as.lineCursor = static_cast<int>(i + (c != 0)); // the end of the line is not consumed
+            return c;
+        }
     }
-    if (i >= LineBufferSize - 1) {
-        as.lineCursor = LineBufferSize - 1;
-        return 0;
-    }
-    as.lineCursor = c != 0 ? i + 1 : i;
-    return c;
+    as.lineCursor = LineBufferSize - 1;
+    return 0;
 }
 
 // Consumes blanks and TABs and returns the character after them unread (0 at
 // the end of the line): skipBlanks followed by ungetChar, in one step.
 inline int peekNonBlank(Assembler &as) {
-    int i = as.lineCursor < 0 ? LineBufferSize - 1 : as.lineCursor;
-    while (i < LineBufferSize - 1 && (as.lineBuffer[i] == ' ' || as.lineBuffer[i] == '\t'))
-        ++i;
-    if (i >= LineBufferSize - 1) {
-        as.lineCursor = LineBufferSize - 1;
-        return 0;
+    for (auto i = static_cast<unsigned>(as.lineCursor); i < LineBufferSize - 1; ++i) {
+        int c = static_cast<uint8_t>(as.lineBuffer[i]);
+        if (c != ' ' && c != '\t') {
+            as.lineCursor = static_cast<int>(i);
+            return c;
+        }
     }
-    as.lineCursor = i;
-    return static_cast<uint8_t>(as.lineBuffer[i]);
+    as.lineCursor = LineBufferSize - 1;
+    return 0;
 }
 
 // 0 at the end of the line or at ";" (consumed), else the next non-blank character.
