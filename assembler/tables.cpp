@@ -340,6 +340,29 @@ Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
     return area;
 }
 
+namespace {
+
+// A scope's list is walked this far before the index is asked.
+constexpr int LocalWalkSteps = 8;
+
+// Entries of scope's list, counted up to limit.
+int localCountUpTo(const Symbol *scope, int limit) {
+    int count = 0;
+    for (const LocalLabel *label = scope->locals; label != nullptr && count < limit; label = label->link)
+        ++count;
+    return count;
+}
+
+// Enters every label of scope's list in the index, the newest of each number
+// first so that it is the one entered.
+void indexLocalList(Assembler &as, const Symbol *scope) {
+    for (LocalLabel *label = scope->locals; label != nullptr; label = label->link)
+        if (label->number >= 0 && !as.localIndex.find(localKey(scope, label->number)))
+            as.localIndex.insert(localKey(scope, label->number), label);
+}
+
+} // namespace
+
 LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number) {
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
@@ -347,7 +370,7 @@ LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number)
     // at hand: walk its first few entries, then ask the index. Either way the
     // result is the newest label with this number, as a whole walk finds it.
     const LocalLabel *label = scope->locals;
-    for (int steps = 0; label != nullptr && steps < 8; ++steps, label = label->link)
+    for (int steps = 0; label != nullptr && steps < LocalWalkSteps; ++steps, label = label->link)
         if (label->number == number)
             return const_cast<LocalLabel *>(label);
     return label == nullptr ? nullptr : as.localIndex.find(localKey(scope, number));
@@ -358,7 +381,13 @@ LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
     label->number = static_cast<int8_t>(static_cast<uint8_t>(number));
     label->link = scope->locals;
     scope->locals = label;
-    if (label->number >= 0) // the newest label with this stored number is found first
+    // Only lists longer than the walk need the index (most scopes hold one or
+    // two labels, and the index would cost memory and cache for each). A list
+    // that has just outgrown the walk is entered whole; later labels one by one.
+    int count = localCountUpTo(scope, LocalWalkSteps + 2);
+    if (count == LocalWalkSteps + 1)
+        indexLocalList(as, scope);
+    else if (count > LocalWalkSteps + 1 && label->number >= 0) // the newest label with this number is found first
         as.localIndex.assign(localKey(scope, label->number), label);
     return label;
 }
