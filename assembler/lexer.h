@@ -74,18 +74,22 @@ inline void ungetChar(Assembler &as, int c) {
 
 // Consumes blanks and TABs and the next character, and returns that character.
 // (The cursor is kept in a local: stores into the Assembler would make the
-// compiler reload it after every character. As an unsigned number a negative
-// cursor is past the end, like one beyond the line.)
+// compiler reload it after every character.)
 inline int skipBlanks(Assembler &as) {
-    for (auto i = static_cast<unsigned>(as.lineCursor); i < LineBufferSize - 1; ++i) {
-        int c = static_cast<uint8_t>(as.lineBuffer[i]);
-        if (c != ' ' && c != '\t') {
-            as.lineCursor = static_cast<int>(i + (c != 0)); // the end of the line is not consumed
-            return c;
-        }
+    int i = as.lineCursor < 0 ? LineBufferSize - 1 : as.lineCursor;
+    int c = 0;
+    while (i < LineBufferSize - 1) {
+        c = static_cast<uint8_t>(as.lineBuffer[i]);
+        if (c != ' ' && c != '\t')
+            break;
+        ++i;
     }
-    as.lineCursor = LineBufferSize - 1;
-    return 0;
+    if (i >= LineBufferSize - 1) {
+        as.lineCursor = LineBufferSize - 1;
+        return 0;
+    }
+    as.lineCursor = c != 0 ? i + 1 : i;
+    return c;
 }
 
 // Consumes blanks and TABs and returns the character after them unread (0 at
@@ -98,7 +102,7 @@ inline int peekNonBlank(Assembler &as) {
             return c;
         }
     }
-    as.lineCursor = LineBufferSize - 1;
+    as.lineCursor = LineBufferSize - 1; // a negative cursor counts as past the end
     return 0;
 }
 
