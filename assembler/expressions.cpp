@@ -42,6 +42,22 @@ constexpr std::array<int8_t, 256> hexDigitValue = [] {
     return table;
 }();
 
+// Priority of each binary operator character: * / % 10, + - 7, << >> 5,
+// ^ 4, & 3, | 1; 0 for every other byte (the end of an expression).
+constexpr std::array<uint8_t, 256> binaryPriority = [] {
+    std::array<uint8_t, 256> table{};
+    for (char c : {'*', '/', '%'})
+        table[static_cast<uint8_t>(c)] = 10;
+    for (char c : {'+', '-'})
+        table[static_cast<uint8_t>(c)] = 7;
+    for (char c : {'<', '>'})
+        table[static_cast<uint8_t>(c)] = 5;
+    table['^'] = 4;
+    table['&'] = 3;
+    table['|'] = 1;
+    return table;
+}();
+
 // The radix that a prefix character after a leading 0 selects, or 0.
 int prefixRadix(int c) {
     switch (c) {
@@ -168,28 +184,41 @@ void evalTerm(Assembler &as, Expr &e) {
     int c = skipBlanks(as);
     if (c == '#')
         c = skipBlanks(as);
-    if (c == '(') {
+    switch (c) {
+    case '(':
         evalExpr(as, e, 0);
         if (skipBlanks(as) != ')')
             reportError(as, 'q');
-    } else if (c == '-' || c == '~' || c == '>' || c == '<') {
+        return;
+    case '-':
+    case '~':
+    case '>':
+    case '<':
         evalUnary(as, e, c);
-    } else if (c == '\'') {
+        return;
+    case '\'': {
         int ch = getStringChar(as, -1);
         e.value = static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(ch)));
         if (skipBlanks(as) != '\'')
             reportError(as, 'q');
-    } else if (c == '"') {
+        return;
+    }
+    case '"': {
         int low = getStringChar(as, -1) & 0xFF;
         int high = getStringChar(as, -1) & 0xFF;
         e.value = static_cast<uint16_t>(highByteFirst ? 256 * low + high : low + 256 * high);
+        return;
+    }
+    default:
+        break;
+    }
+    if (charClass(c) & ClassLetter) {
+        evalSymbol(as, e, c);
     } else if (charClass(c) & ClassDigit) {
         if (temporaryLabelFollows(as))
             evalTemporaryLabel(as, e, c);
         else
             evalNumber(as, e, c);
-    } else if (charClass(c) & ClassLetter) {
-        evalSymbol(as, e, c);
     } else {
         reportError(as, 'q');
     }
@@ -262,12 +291,13 @@ void combine(Assembler &as, Expr &e, Expr &r, int op) {
 void evalExpr(Assembler &as, Expr &e, int priority) {
     evalTerm(as, e);
     for (;;) {
-        int c = skipBlanks(as);
-        int p = operatorPriority(c);
-        if ((charClass(c) & ClassOperator) == 0 || p <= priority) {
-            ungetChar(as, c);
+        // The character after the term is looked at in place: most terms end
+        // the expression, and then it stays unread.
+        int c = peekNonBlank(as);
+        int p = binaryPriority[static_cast<uint8_t>(c)];
+        if (p <= priority)
             return;
-        }
+        getChar(as);
         if ((c == '<' || c == '>') && getChar(as) != c)
             reportError(as, 'q'); // a shift is written << or >>
         Expr right;
@@ -304,27 +334,6 @@ int digitValue(int c, int radix) {
     return value < radix ? value : -1;
 }
 
-int operatorPriority(int c) {
-    switch (c) {
-    case '*':
-    case '/':
-    case '%':
-        return 10;
-    case '+':
-    case '-':
-        return 7;
-    case '<':
-    case '>':
-        return 5;
-    case '^':
-        return 4;
-    case '&':
-        return 3;
-    case '|':
-        return 1;
-    default:
-        return 0;
-    }
-}
+int operatorPriority(int c) { return c >= 0 && c < 256 ? binaryPriority[static_cast<size_t>(c)] : 0; }
 
 } // namespace talbrin

@@ -45,18 +45,19 @@ void getIdentifier(Assembler &as, Name &buf, int first) {
             reportError(as, 'q');
     }
     // The name is gathered in a register and stored once: byte stores read
-    // back as one word would stall the processor on every lookup.
+    // back as one word would stall the processor on every lookup. The first
+    // loop takes the characters that count, the second skips the rest.
     uint64_t name = static_cast<uint8_t>(first);
-    unsigned stored = 1;
     int i = as.lineCursor;
-    while (i >= 0 && i < LineBufferSize - 1) {
-        unsigned c = static_cast<uint8_t>(as.lineBuffer[i]);
-        if ((charClass(static_cast<int>(c)) & (ClassLetter | ClassDigit)) == 0)
+    auto inLine = [](int at) { return static_cast<unsigned>(at) < LineBufferSize - 1; };
+    for (unsigned shift = 8; shift < 8 * NameLength && inLine(i); shift += 8, ++i) {
+        auto c = static_cast<uint8_t>(as.lineBuffer[i]);
+        if (!isNameChar(c))
             break; // the character that ends the name stays unread
-        if (stored < NameLength)
-            name |= static_cast<uint64_t>(c) << (8 * stored++); // characters after the eighth are dropped
-        ++i;
+        name |= static_cast<uint64_t>(c) << shift;
     }
+    while (inLine(i) && isNameChar(static_cast<uint8_t>(as.lineBuffer[i])))
+        ++i; // characters after the eighth are dropped
     as.lineCursor = i;
     static_assert(sizeof name == sizeof buf && std::endian::native == std::endian::little);
     std::memcpy(buf.data(), &name, sizeof name); // bytes in name order (little-endian host)

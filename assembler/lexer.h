@@ -45,6 +45,11 @@ inline uint8_t charClass(int c) {
     return c >= 0 && c < 128 ? charClassTable[static_cast<size_t>(c)] : 0;
 }
 
+// True for the characters of a name after its first: letters and digits.
+inline bool isNameChar(uint8_t c) {
+    return c < 128 && (charClassTable[c] & (ClassLetter | ClassDigit)) != 0;
+}
+
 // End mark returned by getStringChar at the closing delimiter.
 inline constexpr int StringEnd = -1;
 
@@ -85,6 +90,20 @@ inline int skipBlanks(Assembler &as) {
     }
     as.lineCursor = c != 0 ? i + 1 : i;
     return c;
+}
+
+// Consumes blanks and TABs and returns the character after them unread (0 at
+// the end of the line): skipBlanks followed by ungetChar, in one step.
+inline int peekNonBlank(Assembler &as) {
+    for (auto i = static_cast<unsigned>(as.lineCursor); i < LineBufferSize - 1; ++i) {
+        int c = static_cast<uint8_t>(as.lineBuffer[i]);
+        if (c != ' ' && c != '\t') {
+            as.lineCursor = static_cast<int>(i);
+            return c;
+        }
+    }
+    as.lineCursor = LineBufferSize - 1; // a negative cursor counts as past the end
+    return 0;
 }
 
 // 0 at the end of the line or at ";" (consumed), else the next non-blank character.

@@ -160,14 +160,17 @@ void writeByteList(Assembler &as, const uint8_t *bytes, int count) {
     const RadixForm &form = formOf(as);
     const size_t width = static_cast<size_t>(form.byteWidth) + 1;
     const auto &table = fields.text[&form - radixForms];
-    char text[ObjectRecordSize * 4];
+    constexpr size_t limit = ObjectRecordSize * 4; // characters of one line piece
+    char text[limit + 4]; // room for the whole 4-byte field copied after the last
     size_t length = 0;
     for (int i = 0; i < count; ++i) {
-        if (length + width > sizeof text) {
+        if (length + width > limit) {
             writeLine(as, text, length);
             length = 0;
         }
-        std::memcpy(text + length, table[bytes[i]], width);
+        // A fixed 4-byte copy (the field and maybe a byte past it, overwritten
+        // by the next field) is a single move; a copy of `width` bytes is a call.
+        std::memcpy(text + length, table[bytes[i]], 4);
         length += width;
     }
     writeLine(as, text, length);

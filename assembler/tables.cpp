@@ -166,10 +166,8 @@ Name normalName(const Name &name) {
     uint64_t bytes;
     std::memcpy(&bytes, name.data(), sizeof bytes);
     uint64_t zeroBytes = (bytes - ones) & ~bytes & (0x80 * ones); // lowest set bit: first NUL
-    if (zeroBytes != 0) {
-        int keep = __builtin_ctzll(zeroBytes) / 8; // characters before the first NUL
-        bytes &= keep == 0 ? 0 : ~0ull >> (64 - 8 * keep);
-    }
+    uint64_t firstNul = zeroBytes & (0 - zeroBytes);                 // 0 when there is none
+    bytes &= (firstNul >> 7) - 1; // the bytes below the first NUL (all 8 when there is none)
     Name result;
     std::memcpy(result.data(), &bytes, sizeof bytes);
     return result;
@@ -196,7 +194,7 @@ uint64_t tagOf(uint64_t key) { return (((key ^ (key >> 29)) * 0xC2B2AE3D27D4EB4F
 
 } // namespace
 
-Symbol *SymbolIndex::find(uint64_t key) const {
+Symbol *SymbolIndex::find(uint64_t key, uint64_t spelled) const {
     if (slots_.empty())
         return nullptr;
     uint64_t tag = tagOf(key);
@@ -207,7 +205,9 @@ Symbol *SymbolIndex::find(uint64_t key) const {
         uint64_t slotTag = slot & ~PointerBits;
         if (slotTag == tag || slotTag == 0) { // tag 0: an address that left no room for one
             auto *symbol = reinterpret_cast<Symbol *>(slotTag == 0 ? slot : slot & PointerBits);
-            if (foldedKey(symbol->name) == key)
+            uint64_t bytes;
+            std::memcpy(&bytes, symbol->name.data(), sizeof bytes);
+            if (bytes == spelled || foldedKey(symbol->name) == key)
                 return symbol;
         }
     }
@@ -281,14 +281,26 @@ uint64_t foldedKey(const Name &name) {
 
 std::span<const Mnemonic> mnemonicTable() { return mnemonicRows; }
 
-Symbol *lookupSymbol(Assembler &as, const Name &name) {
-    Name clean = normalName(name);
-    if (Symbol *found = as.symbolIndex.find(foldedKey(clean)))
-        return found;
+namespace {
+
+// A new undefined symbol of the (normalised) name, entered in its chain and
+// the index. Kept out of line so that the lookup itself stays a leaf.
+[[gnu::noinline]] Symbol *createSymbol(Assembler &as, const Name &clean) {
     Symbol *symbol = allocateSymbol(as);
     symbol->name = clean;
     enterSymbol(as, symbol);
     return symbol;
+}
+
+} // namespace
+
+Symbol *lookupSymbol(Assembler &as, const Name &name) {
+    Name clean = normalName(name);
+    uint64_t spelled;
+    std::memcpy(&spelled, clean.data(), sizeof spelled);
+    if (Symbol *found = as.symbolIndex.find(foldedKey(clean), spelled))
+        return found;
+    return createSymbol(as, clean);
 }
 
 Symbol *findSymbolInChain(const Assembler &as, const Name &name) {
@@ -328,6 +340,29 @@ Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
     return area;
 }
 
+namespace {
+
+// A scope's list is walked this far before the index is asked.
+constexpr int LocalWalkSteps = 8;
+
+// Entries of scope's list, counted up to limit.
+int localCountUpTo(const Symbol *scope, int limit) {
+    int count = 0;
+    for (const LocalLabel *label = scope->locals; label != nullptr && count < limit; label = label->link)
+        ++count;
+    return count;
+}
+
+// Enters every label of scope's list in the index, the newest of each number
+// first so that it is the one entered.
+void indexLocalList(Assembler &as, const Symbol *scope) {
+    for (LocalLabel *label = scope->locals; label != nullptr; label = label->link)
+        if (label->number >= 0 && !as.localIndex.find(localKey(scope, label->number)))
+            as.localIndex.insert(localKey(scope, label->number), label);
+}
+
+} // namespace
+
 LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number) {
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
@@ -335,7 +370,7 @@ LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number)
     // at hand: walk its first few entries, then ask the index. Either way the
     // result is the newest label with this number, as a whole walk finds it.
     const LocalLabel *label = scope->locals;
-    for (int steps = 0; label != nullptr && steps < 8; ++steps, label = label->link)
+    for (int steps = 0; label != nullptr && steps < LocalWalkSteps; ++steps, label = label->link)
         if (label->number == number)
             return const_cast<LocalLabel *>(label);
     return label == nullptr ? nullptr : as.localIndex.find(localKey(scope, number));
@@ -346,7 +381,13 @@ LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
     label->number = static_cast<int8_t>(static_cast<uint8_t>(number));
     label->link = scope->locals;
     scope->locals = label;
-    if (label->number >= 0) // the newest label with this stored number is found first
+    // Only lists longer than the walk need the index (most scopes hold one or
+    // two labels, and the index would cost memory and cache for each). A list
+    // that has just outgrown the walk is entered whole; later labels one by one.
+    int count = localCountUpTo(scope, LocalWalkSteps + 2);
+    if (count == LocalWalkSteps + 1)
+        indexLocalList(as, scope);
+    else if (count > LocalWalkSteps + 1 && label->number >= 0) // the newest label with this number is found first
         as.localIndex.assign(localKey(scope, label->number), label);
     return label;
 }

@@ -107,8 +107,9 @@ struct Symbol;
 // when the tags agree, and the table stays small enough for the caches.
 class SymbolIndex {
   public:
-    // The symbol entered under key, or nullptr.
-    Symbol *find(uint64_t key) const;
+    // The symbol entered under key (a folded name), or nullptr. spelled: the
+    // name's bytes as written, which match most records without folding them.
+    Symbol *find(uint64_t key, uint64_t spelled) const;
     // Enters symbol under key, which must not be present yet.
     void insert(uint64_t key, Symbol *symbol);
     size_t size() const { return count_; } // symbols entered
@@ -152,16 +153,19 @@ struct LocalLabel {
 };
 
 // A name used in the source (label, assigned symbol, reference), or `dot`.
+// The small fields sit together at the end: 40 bytes instead of 48, so more
+// of a large symbol table stays in the caches.
 struct Symbol {
     Symbol *link = nullptr;       // next Symbol in the same hash chain
     LocalLabel *locals = nullptr; // temporary labels defined under it, newest first
     Name name{};                  // spelling of the first appearance
-    uint8_t type = 0;             // 0 undefined, 1 defined
-    uint8_t flags = 0;            // Sym* bits
     Area *area = nullptr;         // area the value is relative to; none: absolute
     uint16_t ref = 0;             // number in the object file's symbol list
     uint16_t value = 0;           // the value
+    uint8_t type = 0;             // 0 undefined, 1 defined
+    uint8_t flags = 0;            // Sym* bits
 };
+static_assert(sizeof(Symbol) <= 40, "hot symbol records stay compact");
 
 // One row of the fixed mnemonic table: directive, area option or instruction.
 struct Mnemonic {
@@ -346,7 +350,7 @@ struct Assembler {
     SymbolIndex symbolIndex;                    // folded name -> the Symbol its chain walk finds
     KeyIndex<const Mnemonic> mnemonicIndex;     // folded name -> the row its chain walk finds
     KeyIndex<Area> areaIndex;                   // folded name -> the Area the list walk finds
-    KeyIndex<LocalLabel> localIndex;            // scope and number 0..127 -> the LocalLabel
+    KeyIndex<LocalLabel> localIndex;            // scope and number 0..127 -> the LocalLabel (scopes of over 8 only)
 
     // Line assembler
     uint8_t listMode = ListNone;  // how the line is listed
