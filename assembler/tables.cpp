@@ -202,9 +202,8 @@ Symbol *SymbolIndex::find(uint64_t key, uint64_t spelled) const {
         uint64_t slot = slots_[i];
         if (slot == 0)
             return nullptr;
-        uint64_t slotTag = slot & ~PointerBits;
-        if (slotTag == tag || slotTag == 0) { // tag 0: an address that left no room for one
-            auto *symbol = reinterpret_cast<Symbol *>(slotTag == 0 ? slot : slot & PointerBits);
+        if ((slot & ~PointerBits) == tag) {
+            auto *symbol = reinterpret_cast<Symbol *>(slot & PointerBits);
             uint64_t bytes;
             std::memcpy(&bytes, symbol->name.data(), sizeof bytes);
             if (bytes == spelled || foldedKey(symbol->name) == key)
@@ -217,7 +216,11 @@ void SymbolIndex::insert(uint64_t key, Symbol *symbol) {
     if (2 * (count_ + 1) > slots_.size())
         grow();
     auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(symbol));
-    place((address & ~PointerBits) == 0 ? address | tagOf(key) : address, key);
+    // Linux hands out user addresses below 2^47; one above 2^48 would leave no
+    // room for the tag, so refuse it rather than index it wrongly.
+    if ((address & ~PointerBits) != 0)
+        throw FatalError{"symbol table: record address out of range\n", 1};
+    place(address | tagOf(key), key);
     ++count_;
 }
 
@@ -236,8 +239,7 @@ void SymbolIndex::grow() {
     shift_ = 64 - std::countr_zero(capacity);
     for (uint64_t slot : old)
         if (slot != 0) {
-            uint64_t tag = slot & ~PointerBits;
-            auto *symbol = reinterpret_cast<const Symbol *>(tag != 0 ? slot & PointerBits : slot);
+            auto *symbol = reinterpret_cast<const Symbol *>(slot & PointerBits);
             place(slot, foldedKey(symbol->name));
         }
 }

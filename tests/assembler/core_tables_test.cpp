@@ -119,6 +119,30 @@ TEST(CoreTables, TemporaryLabelNumbersAreSignedBytes) {
     EXPECT_EQ(scope->locals, wrapped);
 }
 
+// The first label of number n in a walk of the scope's list from its head
+// (the stored signed byte compared with n itself, so only 0..127 match).
+LocalLabel *walkLocals(const Symbol *scope, int n) {
+    for (LocalLabel *label = scope->locals; label != nullptr; label = label->link)
+        if (label->number == n)
+            return label;
+    return nullptr;
+}
+
+TEST(CoreTables, ManyTemporaryLabelsAreFoundAsTheListWalkFindsThem) {
+    // Scopes of more than a few labels are indexed; the index must agree with
+    // the list walk for every number, repeated numbers and wrapped ones included.
+    auto as = freshTables();
+    Symbol *scope = lookupSymbol(*as, makeName("lab"));
+    std::mt19937 random(7);
+    for (int added = 0; added < 60; ++added) {
+        addLocalLabel(*as, scope, static_cast<int>(random() % 300));
+        for (int n = 0; n < 300; ++n) {
+            SCOPED_TRACE(std::to_string(added) + " labels, n = " + std::to_string(n));
+            ASSERT_EQ(findLocalLabel(*as, scope, n), walkLocals(scope, n));
+        }
+    }
+}
+
 TEST(CoreTables, AreasAreNumberedByCreation) {
     auto as = freshTables();
     EXPECT_EQ(lookupArea(*as, makeName("_code")), &as->defaultArea);
