@@ -62,7 +62,7 @@ void convertFiles(RunState &state) {
     }
 }
 
-int runQuillon(const std::vector<std::string> &args, std::FILE *messages) {
+int runQuillon(const std::vector<std::string> &args, std::FILE *messages, std::FILE *errors) {
     RunState state;
     if (!parseCommandLine(args, state)) {
         std::fwrite(usageText.data(), 1, usageText.size(), messages);
@@ -70,6 +70,9 @@ int runQuillon(const std::vector<std::string> &args, std::FILE *messages) {
     }
     try {
         convertFiles(state);
+    } catch (const WriteError &error) {
+        std::fprintf(errors, "%s\n", error.what());
+        return 1;
     } catch (const FatalError &error) {
         std::fprintf(messages, "%s\n", error.what());
         return 1;

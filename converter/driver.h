@@ -1,6 +1,7 @@
 // The command line and the main sequence: options, opening the files,
 // the DX conversion, the ISX file. Every fatal condition arrives here as a
-// FatalError and becomes one message on standard output and status 1.
+// FatalError and becomes one message and status 1: on standard output, or on
+// the error stream when an output file could not be written.
 #pragma once
 
 #include "quillon.h"
@@ -25,7 +26,8 @@ inline constexpr std::string_view usageText = "*****\tIntel HEX to DX,ISX conver
 bool parseCommandLine(const std::vector<std::string> &args, RunState &state);
 // Runs the files of state through the main sequence; throws FatalError.
 void convertFiles(RunState &state);
-// The whole program: messages go to messages; returns the exit status (0 or 1).
-int runQuillon(const std::vector<std::string> &args, std::FILE *messages);
+// The whole program: messages go to messages, write failures to errors; returns
+// the exit status (0 or 1).
+int runQuillon(const std::vector<std::string> &args, std::FILE *messages, std::FILE *errors);
 
 } // namespace quillon

@@ -50,7 +50,7 @@ void writeIsxFile(RunState &state, InputReader &input, OutputFile &isx) {
         writeIsxSymbol(isx, readSymbolLine(line));
         ++state.symbolCount;
     }
-    if (!isx.seekStart()) throw FatalError("Fatal: can't write file:" + isx.name());
+    if (!isx.seekStart()) throw WriteError("Fatal: can't write file:" + isx.name());
     isx.write(isxHeader(state.symbolCount).data(), 9);
 }
 

@@ -24,7 +24,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::fail() const {
-    throw FatalError("Fatal: can't write file:" + name_);
+    throw WriteError("Fatal: can't write file:" + name_);
 }
 
 void OutputFile::write(const std::uint8_t *bytes, std::size_t size) {

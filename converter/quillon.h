@@ -21,6 +21,13 @@ class FatalError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An output file that could not be written completely; unlike the other fatal
+// messages this one goes to the error stream, which a full disk cannot swallow.
+class WriteError : public FatalError {
+  public:
+    using FatalError::FatalError;
+};
+
 // Longest line readLine stores; the characters after it start the next line.
 inline constexpr std::size_t maxLineLength = 255;
 
