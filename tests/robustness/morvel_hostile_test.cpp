@@ -67,6 +67,14 @@ std::string megabyteOfInstructions() {
     return line + "\n";
 }
 
+// Every byte value except Ctrl-Z (0x1A, which ends the input), times copies, then a line feed.
+std::string everyByteButCtrlZ(int times) {
+    std::string once = byteRange(0).erase(0x1A, 1), out;
+    for (int i = 0; i < times; ++i)
+        out += once;
+    return out + "\n";
+}
+
 struct ExactRow {
     const char *what;
     std::string source;
@@ -96,7 +104,7 @@ TEST(MorvelHostile, LinesBeyondTheBufferEndByThemselves) {
         {"a megabyte line of one name", "\t" + std::string(1 << 20, 'x') + "\n\tnop\n"},
         {"a megabyte line of instructions", megabyteOfInstructions()},
         {"64 KiB of NUL bytes", std::string(1 << 16, '\0') + "\n\tnop\n"},
-        {"every byte value, over and over", byteRange(0) + byteRange(0) + byteRange(0) + "\n"},
+        {"every byte value but Ctrl-Z, three times over", everyByteButCtrlZ(3)},
         {"100,000 nested parentheses in a group",
          "\tld a," + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n"},
         {"100,000 nested parentheses in a condition",
