@@ -21,7 +21,8 @@ class OutputFile {
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // Writes size bytes; throws "Fatal: can't write file:<name>" when they cannot be written.
+    // Writes size bytes; throws IoError "Fatal: can't write file:<name>" when they cannot be
+    // written.
     void write(const std::uint8_t *bytes, std::size_t size);
     // Pushes the buffered bytes to the file; throws like write.
     void flush();

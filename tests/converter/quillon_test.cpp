@@ -362,48 +362,43 @@ struct FileRow {
     std::vector<std::string> options;
     std::string dxName;
     std::optional<std::string> isxName;
-    std::string message;
-    bool onErrorStream;            // write failures go to standard error
+    std::string out;               // standard output
+    std::string err;               // standard error: where a write failure is told
     std::optional<std::string> dx; // out.dx afterwards
 };
 
 TEST(QuillonFiles, FileFailuresAreFatal) {
     const std::string full = "/dev/full";
+    const std::string cannotWrite = "Fatal: can't write file:/dev/full\n";
     const FileRow rows[] = {
         {"the DX file cannot be created",
          {},
          "nodir/out.dx",
          std::nullopt,
          "Fatal: can't create file:nodir/out.dx\n",
-         false,
+         "",
          std::nullopt},
         {"the ISX file cannot be created; the DX file is complete",
          {},
          "out.dx",
          "nodir/out.isx",
          "Fatal: can't create file:nodir/out.isx\n",
-         false,
+         "",
          bytes({0x11, 0x22})},
-        {"the DX file cannot be written",
-         {},
-         full,
-         std::nullopt,
-         "Fatal: can't write file:/dev/full\n",
-         true,
-         std::nullopt},
+        {"the DX file cannot be written", {}, full, std::nullopt, "", cannotWrite, std::nullopt},
         {"the DX copy cannot be written",
          {"-b"},
          full,
          std::nullopt,
-         "Fatal: can't write file:/dev/full\n",
-         true,
+         "",
+         cannotWrite,
          std::nullopt},
         {"the ISX file cannot be written; the DX file is complete",
          {},
          "out.dx",
          full,
-         "Fatal: can't write file:/dev/full\n",
-         true,
+         "",
+         cannotWrite,
          bytes({0x11, 0x22})},
     };
     for (const FileRow &row : rows) {
@@ -417,8 +412,8 @@ TEST(QuillonFiles, FileFailuresAreFatal) {
         run.cwd = dir.path();
         RunResult result = runProgram(quillonPath, args, run);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(row.onErrorStream ? result.err : result.out, row.message);
-        EXPECT_EQ(row.onErrorStream ? result.out : result.err, "");
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, row.err);
         EXPECT_EQ(contentsIfPresent(dir / "out.dx"), row.dx);
     }
 }

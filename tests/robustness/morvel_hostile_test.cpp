@@ -1,0 +1,174 @@
+// Hostile input for the built morvel (translate only, -S): a megabyte line,
+// NUL bytes, bytes 128-255, 100,000 nested parentheses in a group, 17 nested
+// statements, for steps that fill the step store, and the assembly file on a
+// full device. Where the result of a line longer than 255 characters is not
+// fixed, the run must still end by itself and leave its assembly file.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::RunOptions;
+using testsupport::runProgram;
+using testsupport::RunResult;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+const std::string morvelPath = MORVEL_PATH;
+
+// What one run left behind.
+struct Outcome {
+    RunResult run;
+    std::optional<std::string> asmText; // prog.asm, if it exists
+};
+
+// Translates prog.m holding source in a fresh directory: morvel -S prog.m.
+Outcome translate(const std::string &source) {
+    TempDir dir;
+    writeFile(dir / "prog.m", source);
+    RunOptions run;
+    run.cwd = dir.path();
+    Outcome outcome{runProgram(morvelPath, {"-S", "prog.m"}, run), std::nullopt};
+    if (std::filesystem::exists(dir / "prog.asm")) outcome.asmText = readFile(dir / "prog.asm");
+    return outcome;
+}
+
+bool endsWith(const std::string &text, const std::string &end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string byteRange(int first) {
+    std::string out;
+    for (int c = first; c < 256; ++c)
+        out.push_back(static_cast<char>(c));
+    return out;
+}
+
+// count copies of line, each with its line feed.
+std::string repeatLine(const std::string &line, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += line + "\n";
+    return out;
+}
+
+// One line of "\tld a,b " over and over, a megabyte long.
+std::string megabyteOfInstructions() {
+    std::string line;
+    while (line.size() < (1 << 20))
+        line += "\tld a,b ";
+    return line + "\n";
+}
+
+// Every byte value except Ctrl-Z (0x1A, which ends the input), times copies, then a line feed.
+std::string everyByteButCtrlZ(int times) {
+    std::string once = byteRange(0).erase(0x1A, 1), out;
+    for (int i = 0; i < times; ++i)
+        out += once;
+    return out + "\n";
+}
+
+struct ExactRow {
+    const char *what;
+    std::string source;
+    std::string asmText; // between the empty first and last lines of every output
+};
+
+TEST(MorvelHostile, StrangeBytesTranslateExactly) {
+    const std::string high = byteRange(128);
+    const ExactRow rows[] = {
+        {"NUL bytes end the text of their line", std::string(200, '\0') + "\n\tnop\n", "\tnop\r\n"},
+        {"bytes 128-255 in a block comment", "/* " + high + " */\n\tnop\n", "\tnop\r\n"},
+        {"bytes 128-255 in a literal", "\tdb '" + high + "'\n", "\tdb\t'" + high + "'\r\n"},
+    };
+    for (const ExactRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        Outcome outcome = translate(row.source);
+        EXPECT_EQ(outcome.run.status, 0);
+        EXPECT_EQ(outcome.asmText, "\r\n" + row.asmText + "\r\n");
+    }
+}
+
+TEST(MorvelHostile, LinesBeyondTheBufferEndByThemselves) {
+    const struct {
+        const char *what;
+        std::string source;
+    } rows[] = {
+        {"a megabyte line of one name", "\t" + std::string(1 << 20, 'x') + "\n\tnop\n"},
+        {"a megabyte line of instructions", megabyteOfInstructions()},
+        {"64 KiB of NUL bytes", std::string(1 << 16, '\0') + "\n\tnop\n"},
+        {"every byte value but Ctrl-Z, three times over", everyByteButCtrlZ(3)},
+        {"100,000 nested parentheses in a group",
+         "\tld a," + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n"},
+        {"100,000 nested parentheses in a condition",
+         "\tif (" + std::string(100000, '(') + "a" + std::string(100000, ')') + " == 1) nop\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        Outcome outcome = translate(row.source);
+        EXPECT_LT(outcome.run.status, 128); // ended by itself, not by a signal
+        EXPECT_TRUE(outcome.asmText.has_value());
+    }
+}
+
+// depth nested while statements, one a line, then their closing braces.
+std::string nestedWhiles(int depth) {
+    return repeatLine("\twhile (z) {", depth) + repeatLine("\t}", depth);
+}
+
+TEST(MorvelHostile, SixteenNestedStatementsTranslate) {
+    Outcome outcome = translate(nestedWhiles(16));
+    EXPECT_EQ(outcome.run.status, 0);
+    EXPECT_EQ(outcome.run.out.find("Error"), std::string::npos) << outcome.run.out;
+}
+
+TEST(MorvelHostile, TheSeventeenthNestedStatementIsFatal) {
+    Outcome outcome = translate(nestedWhiles(17));
+    EXPECT_EQ(outcome.run.status, 9);
+    EXPECT_TRUE(endsWith(outcome.run.out,
+                         "prog.m(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n"))
+        << outcome.run.out;
+}
+
+TEST(MorvelHostile, AForStepThatFillsTheStepStore) {
+    // Each step line is TAB ld TAB hl,<230 letters> CR LF: 239 characters and a NUL.
+    // 17 of them take 4080 places; the 18th, on line 19, would reach 4320.
+    const std::string step = "\tld hl," + std::string(230, 'n');
+    Outcome outcome = translate("\tfor (; z; {\n" + repeatLine(step, 18) + "\t}) nop\n");
+    EXPECT_EQ(outcome.run.status, 9);
+    EXPECT_TRUE(
+        endsWith(outcome.run.out, "prog.m(19):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***\n"))
+        << outcome.run.out;
+}
+
+TEST(MorvelHostile, AForStepOfMoreThan32Lines) {
+    // 33 short lines fit the store's text but not its table of 32 line starts.
+    Outcome outcome = translate("\tfor (; z; {\n" + repeatLine("\tnop;", 33) + "\t}) nop\n");
+    EXPECT_EQ(outcome.run.status, 9);
+    EXPECT_NE(outcome.run.out.find("*** Error  FATAL>  ("), std::string::npos) << outcome.run.out;
+}
+
+TEST(MorvelHostile, TheAssemblyFileOnAFullDevice) {
+    // One short output fails only when flushed at the close; the long one on a write.
+    for (int lines : {1, 2000}) {
+        SCOPED_TRACE(lines);
+        TempDir dir;
+        writeFile(dir / "prog.m", repeatLine("\tld a,1", lines));
+        std::filesystem::create_symlink("/dev/full", dir / "prog.asm");
+        RunOptions run;
+        run.cwd = dir.path();
+        RunResult result = runProgram(morvelPath, {"-S", "prog.m"}, run);
+        EXPECT_NE(result.status, 0);
+        EXPECT_LT(result.status, 128);
+        EXPECT_NE(result.err.find("prog.asm"), std::string::npos) << result.err;
+    }
+}
+
+} // namespace
