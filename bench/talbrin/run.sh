@@ -2,7 +2,8 @@
 # Times talbrin on generated sources and reports the peak memory.
 #   bench/talbrin/run.sh [talbrin-binary] [--data-only | --uniform]
 # Sizes: 100,000 and 1,000,000 lines (10,000 / 100,000 symbols), plus
-# 10,000,000 lines with BIG=1. Each size runs with -o and with -l -o -s.
+# 10,000,000 lines with BIG=1. Each size runs with -o and with -l -o -s; then
+# an instruction-heavy 1,000,000-line program (generate_instructions.py).
 # --uniform makes every label reference pick any earlier label alike (the
 # worst case for the caches); by default most references are to nearby labels.
 # Build with -DCMAKE_BUILD_TYPE=Release for figures worth comparing.
@@ -29,4 +30,12 @@ for size in $sizes; do
     printf '%9s lines %7s symbols %-5s %s  (%s error lines)\n' \
       "$lines" "$symbols" "$options" "$figures" "$errors"
   done
+done
+
+# The instruction-heavy workload: 1,000,000 lines of mixed instructions.
+python3 "$here/generate_instructions.py" 1000000 >"$work/ins.asm"
+for options in -o -los; do
+  (cd "$work" && /usr/bin/time -f "%e s  %M KiB" "$binary" $options ins.asm \
+      >/dev/null 2>"$work/err" || true)
+  printf '%9s lines instructions %-5s %s\n' 1000000 "$options" "$(tail -1 "$work/err")"
 done
