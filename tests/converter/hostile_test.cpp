@@ -2,6 +2,7 @@
 // NUL bytes, bytes 128-255, a count that the line cannot hold, a million
 // symbol lines, and output files on a full device. Each run must end in a
 // defined result (the files and messages below), never in a crash or a hang.
+#include "isx_bytes.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,17 @@
 
 namespace {
 
-using testsupport::readFile;
 using testsupport::RunOptions;
 using testsupport::runProgram;
 using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
+using isxbytes::contentsIfPresent;
+using isxbytes::isxHeader;
+using isxbytes::isxRecord;
+
 const std::string quillonPath = QUILLON_PATH;
-
-std::string isxHeader(int count) {
-    return std::string("\x01\x00\x00\x00\x00\x00\x04", 7) + static_cast<char>(count & 0xFF) +
-           static_cast<char>(count >> 8);
-}
-
-// One ISX symbol record: length, name, 00 00, value low byte first.
-std::string isxRecord(const std::string &name, int value) {
-    return static_cast<char>(name.size()) + name + std::string(2, '\0') +
-           static_cast<char>(value & 0xFF) + static_cast<char>(value >> 8);
-}
 
 // What one run left behind.
 struct Outcome {
@@ -40,11 +33,6 @@ struct Outcome {
     std::optional<std::string> dx;  // out.dx, if it exists
     std::optional<std::string> isx; // out.isx, if it exists
 };
-
-std::optional<std::string> contentsIfPresent(const std::filesystem::path &file) {
-    if (!std::filesystem::exists(file)) return std::nullopt;
-    return readFile(file);
-}
 
 // Runs quillon [options] in.hex out.dx out.isx in a fresh directory.
 Outcome convert(const std::string &input, const std::vector<std::string> &options = {}) {

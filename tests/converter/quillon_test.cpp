@@ -3,6 +3,7 @@
 // output and the exit status are compared with bytes worked out by hand.
 // Every record line below carries a correct checksum unless its row says not.
 #include "driver.h"
+#include "isx_bytes.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
+using isxbytes::contentsIfPresent;
+using isxbytes::isxHeader;
+
 const std::string quillonPath = QUILLON_PATH;
 const std::string usage(quillon::usageText);
 
@@ -32,22 +36,12 @@ std::string bytes(std::initializer_list<int> values) {
     return out;
 }
 
-// The ISX header for a count below 256: fixed bytes, then the count low byte first.
-std::string isxHeader(int count) {
-    return bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, count, 0x00});
-}
-
 // What one run left behind.
 struct Outcome {
     RunResult run;
     std::optional<std::string> dx;  // out.dx, if it exists
     std::optional<std::string> isx; // out.isx, if it exists
 };
-
-std::optional<std::string> contentsIfPresent(const std::filesystem::path &file) {
-    if (!std::filesystem::exists(file)) return std::nullopt;
-    return readFile(file);
-}
 
 // Runs quillon [options] in.hex out.dx [out.isx] in a fresh directory.
 Outcome convert(const std::string &input, bool withIsx,
