@@ -151,9 +151,10 @@ void readCommandLine(Assembler &as, const std::vector<std::string> &args) {
 
 // The fixed list of resets at the start of every pass.
 void startPass(Assembler &as) {
-    if (as.pass == 1 && as.optUndefGlobal)
+    bool afterPassZero = as.pass > 0 && as.passesRun == 1; // pass 1, or pass 2 without it
+    if (afterPassZero && as.optUndefGlobal)
         makeUndefinedGlobal(as);
-    if (as.pass == 1 && as.optAllGlobal)
+    if (afterPassZero && as.optAllGlobal)
         makeDefinedGlobal(as);
     if (as.pass == 2 && as.optObject && as.objectFile)
         writeObjectHeader(as);
@@ -234,14 +235,32 @@ int finishRun(Assembler &as) {
     return as.errorLinesShown > 0 ? 2 : 0;
 }
 
+// Pass 1 fixes the values that pass 0 could not know yet. When pass 0 met
+// none that lasted beyond its line (and no temporary label defined twice), pass 1 would
+// read the same lines, define the same values and move the location counter
+// the same way as pass 0 did, so it is left out and pass 2 follows pass 0.
+bool fixPassNeeded(const Assembler &as) {
+    switch (as.fixPassChoice) {
+    case FixPass::Always:
+        return true;
+    case FixPass::Never:
+        return false;
+    default:
+        return as.fixPassNeeded;
+    }
+}
+
 int assemble(Assembler &as, const std::vector<std::string> &args) {
     readCommandLine(as, args);
     initTables(as);
     for (as.pass = 0; as.pass <= 2; ++as.pass) {
+        if (as.pass == 1 && !fixPassNeeded(as))
+            continue;
         startPass(as);
         while (nextLine(as))
             assembleOneLine(as);
         endPass(as);
+        ++as.passesRun;
     }
     as.pass = 2;
     return finishRun(as);
@@ -249,10 +268,11 @@ int assemble(Assembler &as, const std::vector<std::string> &args) {
 
 } // namespace
 
-int runAssembler(const std::vector<std::string> &args) {
+int runAssembler(const std::vector<std::string> &args, const RunSettings &settings, int *passesRun) {
     ssize_t ignored = ::write(STDOUT_FILENO, "\n", 1);
     (void)ignored;
     auto as = std::make_unique<Assembler>();
+    as->fixPassChoice = settings.fixPass;
     as->console = std::make_unique<OutputFile>(STDERR_FILENO, "standard error");
     int status = 1;
     try {
@@ -265,6 +285,8 @@ int runAssembler(const std::vector<std::string> &args) {
         status = 1;
     }
     as->console->flush();
+    if (passesRun != nullptr)
+        *passesRun = as->passesRun;
     return status;
 }
 

@@ -1,4 +1,4 @@
-// Assembler driver: command line, files, the three passes and the end of the run.
+// Assembler driver: command line, files, the passes and the end of the run.
 #pragma once
 
 #include <string>
@@ -8,8 +8,15 @@
 
 namespace talbrin {
 
+// What the library's callers may change; the program runs with the defaults.
+struct RunSettings {
+    FixPass fixPass = FixPass::WhenNeeded;
+};
+
 // Runs the assembler on the arguments (without the program name); returns the
 // exit status: 0 clean, 2 when pass 2 showed error letters, 1 fatal.
-int runAssembler(const std::vector<std::string> &args);
+// passesRun, when given, receives the number of passes carried out (2 or 3).
+int runAssembler(const std::vector<std::string> &args, const RunSettings &settings = {},
+                 int *passesRun = nullptr);
 
 } // namespace talbrin

@@ -207,7 +207,10 @@ void encodeJp(Assembler &as, int op) {
         return;
     }
     Expr target;
+    unsigned undefinedBefore = as.undefinedReads;
     classifyOperand(as, target);
+    if (isIndexed(target) && as.undefinedReads != undefinedBefore)
+        as.fixPassNeeded = true; // its displacement decides whether anything is emitted
     if (target.mode == ModeImmediate) {
         emitByte(as, 0xC3);
         emitWord(as, target);

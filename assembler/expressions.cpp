@@ -99,6 +99,7 @@ void evalTemporaryLabel(Assembler &as, Expr &e, int c) {
     // c is the "$"
     const LocalLabel *label = findLocalLabel(as, as.localScope, static_cast<int>(number));
     if (label == nullptr) {
+        ++as.undefinedReads;
         reportError(as, 'u');
         return;
     }
@@ -149,7 +150,10 @@ void evalSymbol(Assembler &as, Expr &e, int c) {
     if (symbol->type == 1) {
         e.value = symbol->value;
         e.base = symbol->area;
-    } else if (symbol->flags & SymGlobal) {
+        return;
+    }
+    ++as.undefinedReads; // it may be defined by the time the next pass reads it
+    if (symbol->flags & SymGlobal) {
         e.flags = 1;
         e.base = symbol;
     } else {
@@ -304,6 +308,20 @@ void evalExpr(Assembler &as, Expr &e, int priority) {
         evalExpr(as, right, p);
         combine(as, e, right, c);
     }
+}
+
+void evalLasting(Assembler &as, Expr &e) {
+    unsigned before = as.undefinedReads;
+    evalExpr(as, e, 0);
+    if (as.undefinedReads != before)
+        as.fixPassNeeded = true;
+}
+
+uint16_t evalLastingAbsolute(Assembler &as) {
+    Expr e;
+    evalLasting(as, e);
+    requireAbsolute(as, e);
+    return e.value;
 }
 
 uint16_t evalAbsolute(Assembler &as) {

@@ -11,6 +11,12 @@ namespace talbrin {
 void evalExpr(Assembler &as, Expr &e, int priority);
 // evalExpr on a scratch Expr, then requireAbsolute; returns the value.
 uint16_t evalAbsolute(Assembler &as);
+// evalExpr(as, e, 0) for a value that outlasts its line (an assignment, a
+// reserve count, an origin, a condition): when it was built on a name not
+// defined yet, the values of the next pass may differ, so pass 1 must run.
+void evalLasting(Assembler &as, Expr &e);
+// evalLasting on a scratch Expr, then requireAbsolute; returns the value.
+uint16_t evalLastingAbsolute(Assembler &as);
 // Error r and the Expr made absolute (value kept) unless it is absolute.
 void requireAbsolute(Assembler &as, Expr &e);
 // Value of digit c in radix 2, 8, 10 or 16, or -1.

@@ -62,6 +62,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
     if (as.pass == 0) {
         if (label != nullptr) {
             label->flags |= SymMultiple;
+            as.fixPassNeeded = true; // pass 1 moves it to its last definition
         } else {
             label = addLocalLabel(as, as.localScope, n);
             label->area = as.dot.area;
@@ -86,7 +87,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
 // assignment = name "=" expr | name "==" expr
 void assignSymbol(Assembler &as, const Name &name, bool global) {
     Expr e;
-    evalExpr(as, e, 0);
+    evalLasting(as, e);
     Symbol *symbol = lookupSymbol(as, name);
     if (symbol == &as.dot) {
         flushCode(as);
@@ -144,7 +145,7 @@ void textData(Assembler &as, bool closingZero) {
 // .blkb/.ds/ds/.blkw: expr   (moves the location counter, emits nothing)
 void reserveSpace(Assembler &as, uint16_t elementSize) {
     Expr e;
-    evalExpr(as, e, 0);
+    evalLasting(as, e);
     flushCode(as);
     as.dot.value = static_cast<uint16_t>(as.dot.value + elementSize * e.value);
 }
@@ -231,7 +232,7 @@ void takeText(Assembler &as, char *text) {
 
 // .if expr
 void beginConditional(Assembler &as) {
-    uint16_t value = evalAbsolute(as);
+    uint16_t value = evalLastingAbsolute(as);
     if (as.ifDepth >= IfStackSize - 1) {
         reportError(as, 'i');
     } else {
@@ -311,7 +312,7 @@ void setOrigin(Assembler &as) {
         return;
     }
     flushCode(as);
-    as.dot.value = evalAbsolute(as);
+    as.dot.value = evalLastingAbsolute(as);
 }
 
 // .module name

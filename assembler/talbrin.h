@@ -297,6 +297,10 @@ struct FatalError {
     int status = 1;      // exit status
 };
 
+// When pass 1 runs: when pass 0 found it necessary (the program), or always
+// or never, so that tests can compare the outcomes.
+enum class FixPass { WhenNeeded, Always, Never };
+
 // ---- The run state ------------------------------------------------------
 struct Assembler {
     // Options (driver)
@@ -319,6 +323,14 @@ struct Assembler {
 
     // Pass state
     int pass = 0;                  // 0, 1 or 2
+    // Pass 1 repeats pass 0 exactly unless a value that pass 0 could not know
+    // yet (built on a symbol or temporary label read before its definition)
+    // outlasted its line, or a temporary label was defined twice (pass 0 keeps
+    // the first definition, pass 1 the last); only then is it run.
+    unsigned undefinedReads = 0;   // reads of a name not defined at the time, all passes
+    bool fixPassNeeded = false;    // pass 0 found pass 1 necessary
+    FixPass fixPassChoice = FixPass::WhenNeeded;
+    int passesRun = 0;             // passes carried out so far
     unsigned lineNumber = 0;       // lines read in this pass, all files
     int radix = 10;                // default radix of numbers
     Symbol *localScope = nullptr;  // owner of the temporary labels that follow
