@@ -24,9 +24,9 @@ void setAbsolute(Expr &e, uint16_t value) {
 // True when the characters at the cursor are decimal digits followed by "$".
 bool temporaryLabelFollows(const Assembler &as) {
     int i = as.lineCursor;
-    while (i < LineBufferSize - 1 && as.lineBuffer[i] >= '0' && as.lineBuffer[i] <= '9')
+    while (as.lineBuffer[i] >= '0' && as.lineBuffer[i] <= '9')
         ++i;
-    return i < LineBufferSize - 1 && as.lineBuffer[i] == '$';
+    return as.lineBuffer[i] == '$';
 }
 
 // Value of each hexadecimal digit character, -1 for every other byte.
@@ -84,9 +84,9 @@ int prefixRadix(int c) {
 // True when the hexadecimal digits starting at the cursor end in the suffix H.
 bool hexSuffixFollows(const Assembler &as) {
     int i = as.lineCursor;
-    while (i < LineBufferSize - 1 && (charClass(static_cast<uint8_t>(as.lineBuffer[i])) & ClassHex))
+    while (charClass(static_cast<uint8_t>(as.lineBuffer[i])) & ClassHex)
         ++i;
-    return i < LineBufferSize - 1 && (as.lineBuffer[i] == 'H' || as.lineBuffer[i] == 'h');
+    return as.lineBuffer[i] == 'H' || as.lineBuffer[i] == 'h';
 }
 
 // temporary label reference = digits "$"   (first digit c already read)
@@ -129,7 +129,7 @@ void evalNumber(Assembler &as, Expr &e, int c) {
     for (int digit; (digit = hexDigitValue[static_cast<size_t>(c)]) >= 0;) {
         value = (value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit)) & 0xFFFF;
         hex = (hex * 16 + static_cast<unsigned>(digit)) & 0xFFFF;
-        c = i < LineBufferSize - 1 ? static_cast<uint8_t>(as.lineBuffer[i]) : 0;
+        c = static_cast<uint8_t>(as.lineBuffer[i]);
         if (c != 0)
             ++i;
     }
@@ -145,8 +145,8 @@ void evalNumber(Assembler &as, Expr &e, int c) {
 // symbol = name   (first letter c already read)
 void evalSymbol(Assembler &as, Expr &e, int c) {
     Name name;
-    getIdentifier(as, name, c);
-    Symbol *symbol = lookupSymbol(as, name);
+    uint64_t key = getIdentifier(as, name, c);
+    Symbol *symbol = lookupSymbol(as, name, key);
     if (symbol->type == 1) {
         e.value = symbol->value;
         e.base = symbol->area;

@@ -4,6 +4,7 @@
 // into the next: no state is kept per file.
 #include "lexer.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -11,16 +12,24 @@
 
 namespace talbrin {
 
+// Reads the next line piece of file into lineBuffer; false at its end. The
+// buffer's last byte is set to NUL as well: the scanners rely on it.
+static bool readInto(Assembler &as, SourceFile &file) {
+    bool read = file.readLine(as.lineBuffer, LineBufferSize) >= 0;
+    as.lineBuffer[LineBufferSize - 1] = '\0';
+    return read;
+}
+
 bool nextLine(Assembler &as) {
     while (as.includeTop >= 0) {
-        if (as.includeStack[static_cast<size_t>(as.includeTop)]->readLine(as.lineBuffer, LineBufferSize) >= 0)
+        if (readInto(as, *as.includeStack[static_cast<size_t>(as.includeTop)]))
             return true;
         as.includeStack[static_cast<size_t>(as.includeTop)].reset();
         --as.includeTop;
         as.pageLines = 60; // the listing goes on on a new page
     }
     while (as.currentInput <= as.lastInput) {
-        if (as.inputFiles[static_cast<size_t>(as.currentInput)]->readLine(as.lineBuffer, LineBufferSize) >= 0)
+        if (readInto(as, *as.inputFiles[static_cast<size_t>(as.currentInput)]))
             return true;
         ++as.currentInput;
     }
@@ -38,29 +47,51 @@ bool moreOnLine(Assembler &as) {
     return c != 0 && c != ';';
 }
 
-void getIdentifier(Assembler &as, Name &buf, int first) {
+namespace {
+
+// A name character after the first (letter or digit) with A..Z folded to
+// a..z; 0 for every byte that ends a name.
+constexpr std::array<uint8_t, 256> nameCharFold = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 128; ++c)
+        if (charClassTable[static_cast<size_t>(c)] & (ClassLetter | ClassDigit))
+            table[static_cast<size_t>(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return table;
+}();
+
+uint64_t foldedChar(int c) {
+    return static_cast<uint64_t>(c >= 'A' && c <= 'Z' ? c + 32 : c) & 0xFF;
+}
+
+} // namespace
+
+uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
     if (first < 0) {
         first = skipBlanks(as);
         if ((charClass(first) & ClassLetter) == 0)
             reportError(as, 'q');
     }
     // The name is gathered in a register and stored once: byte stores read
-    // back as one word would stall the processor on every lookup. The first
-    // loop takes the characters that count, the second skips the rest.
+    // back as one word would stall the processor on every lookup. Its folded
+    // key is gathered beside it. The first loop takes the characters that
+    // count, the second skips the rest.
     uint64_t name = static_cast<uint8_t>(first);
-    int i = as.lineCursor;
-    auto inLine = [](int at) { return static_cast<unsigned>(at) < LineBufferSize - 1; };
-    for (unsigned shift = 8; shift < 8 * NameLength && inLine(i); shift += 8, ++i) {
+    uint64_t key = foldedChar(first);
+    int i = as.lineCursor; // the NUL at the line's end is no name character
+    for (unsigned shift = 8; shift < 8 * NameLength; shift += 8, ++i) {
         auto c = static_cast<uint8_t>(as.lineBuffer[i]);
-        if (!isNameChar(c))
+        uint8_t folded = nameCharFold[c];
+        if (folded == 0)
             break; // the character that ends the name stays unread
         name |= static_cast<uint64_t>(c) << shift;
+        key |= static_cast<uint64_t>(folded) << shift;
     }
-    while (inLine(i) && isNameChar(static_cast<uint8_t>(as.lineBuffer[i])))
+    while (nameCharFold[static_cast<uint8_t>(as.lineBuffer[i])] != 0)
         ++i; // characters after the eighth are dropped
     as.lineCursor = i;
     static_assert(sizeof name == sizeof buf && std::endian::native == std::endian::little);
     std::memcpy(buf.data(), &name, sizeof name); // bytes in name order (little-endian host)
+    return key;
 }
 
 // Value of a backslash escape whose first character after the backslash is e.

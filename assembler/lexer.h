@@ -56,10 +56,12 @@ inline constexpr int StringEnd = -1;
 // Fills lineBuffer with the next line; false at the end of the last source file.
 bool nextLine(Assembler &as);
 
+// The scanners below stop at the line's NUL without counting: lineCursor
+// stays within 0..LineBufferSize - 1 (it never passes the NUL that ends the
+// line), and the buffer's last byte is always NUL (nextLine keeps it so).
+
 // The character at lineCursor (0..255), or 0 at the end of the line; advances except at the end.
 inline int getChar(Assembler &as) {
-    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize - 1)
-        return 0;
     int c = static_cast<uint8_t>(as.lineBuffer[as.lineCursor]);
     if (c != 0)
         ++as.lineCursor;
@@ -72,22 +74,19 @@ inline void ungetChar(Assembler &as, int c) {
         --as.lineCursor;
 }
 
+// True for blank and TAB; one comparison for the common characters above ' '.
+inline bool isBlank(uint8_t c) {
+    return c <= ' ' && (c == ' ' || c == '\t');
+}
+
 // Consumes blanks and TABs and the next character, and returns that character.
 // (The cursor is kept in a local: stores into the Assembler would make the
 // compiler reload it after every character.)
 inline int skipBlanks(Assembler &as) {
-    int i = as.lineCursor < 0 ? LineBufferSize - 1 : as.lineCursor;
-    int c = 0;
-    while (i < LineBufferSize - 1) {
-        c = static_cast<uint8_t>(as.lineBuffer[i]);
-        if (c != ' ' && c != '\t')
-            break;
+    int i = as.lineCursor;
+    while (isBlank(static_cast<uint8_t>(as.lineBuffer[i])))
         ++i;
-    }
-    if (i >= LineBufferSize - 1) {
-        as.lineCursor = LineBufferSize - 1;
-        return 0;
-    }
+    int c = static_cast<uint8_t>(as.lineBuffer[i]);
     as.lineCursor = c != 0 ? i + 1 : i;
     return c;
 }
@@ -95,23 +94,20 @@ inline int skipBlanks(Assembler &as) {
 // Consumes blanks and TABs and returns the character after them unread (0 at
 // the end of the line): skipBlanks followed by ungetChar, in one step.
 inline int peekNonBlank(Assembler &as) {
-    for (auto i = static_cast<unsigned>(as.lineCursor); i < LineBufferSize - 1; ++i) {
-        int c = static_cast<uint8_t>(as.lineBuffer[i]);
-        if (c != ' ' && c != '\t') {
-            as.lineCursor = static_cast<int>(i);
-            return c;
-        }
-    }
-    as.lineCursor = LineBufferSize - 1; // a negative cursor counts as past the end
-    return 0;
+    int i = as.lineCursor;
+    while (isBlank(static_cast<uint8_t>(as.lineBuffer[i])))
+        ++i;
+    as.lineCursor = i;
+    return static_cast<uint8_t>(as.lineBuffer[i]);
 }
 
 // 0 at the end of the line or at ";" (consumed), else the next non-blank character.
 int nextSignificant(Assembler &as);
 // True when a non-blank character other than ";" follows; consumes only blanks.
 bool moreOnLine(Assembler &as);
-// Reads a name into buf; first < 0 means skip blanks and require a letter (else error q).
-void getIdentifier(Assembler &as, Name &buf, int first);
+// Reads a name into buf; first < 0 means skip blanks and require a letter (else
+// error q). Returns the name's folded key, foldedKey(buf), for the lookups.
+uint64_t getIdentifier(Assembler &as, Name &buf, int first);
 // Next character of a quoted text after escapes (0..255), or StringEnd at delim;
 // error q at the end of the line. delim -1: no closing delimiter. Bytes 0x80..0xFF
 // and octal escapes up to \377 are data like any other character.

@@ -28,8 +28,8 @@ bool followedBy(Assembler &as, int c) {
 }
 
 // label = name ":" | name "::"
-void defineLabel(Assembler &as, const Name &name, bool global) {
-    Symbol *symbol = lookupSymbol(as, name);
+void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
+    Symbol *symbol = lookupSymbol(as, name, key);
     as.localScope = symbol;
     if (symbol == &as.dot)
         reportError(as, '.');
@@ -85,10 +85,10 @@ void defineTemporaryLabel(Assembler &as, int c) {
 }
 
 // assignment = name "=" expr | name "==" expr
-void assignSymbol(Assembler &as, const Name &name, bool global) {
+void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
     Expr e;
     evalLasting(as, e);
-    Symbol *symbol = lookupSymbol(as, name);
+    Symbol *symbol = lookupSymbol(as, name, key);
     if (symbol == &as.dot) {
         flushCode(as);
         if (e.flags != 0 || e.base != as.dot.area) {
@@ -208,8 +208,8 @@ void selectArea(Assembler &as) {
 void declareGlobal(Assembler &as) {
     for (;;) {
         Name name;
-        getIdentifier(as, name, -1);
-        lookupSymbol(as, name)->flags |= SymGlobal;
+        uint64_t key = getIdentifier(as, name, -1);
+        lookupSymbol(as, name, key)->flags |= SymGlobal;
         int c = skipBlanks(as);
         if (c != ',') {
             ungetChar(as, c);
@@ -429,22 +429,22 @@ void assembleLine(Assembler &as) {
             reportError(as, 'q');
         }
         Name name;
-        getIdentifier(as, name, c);
+        uint64_t key = getIdentifier(as, name, c);
         c = skipBlanks(as);
         if (c == ':' || c == '=') {
             if (as.skipLevel != 0)
                 return;
             bool global = followedBy(as, c);
             if (c == ':')
-                defineLabel(as, name, global);
+                defineLabel(as, name, key, global);
             else
-                assignSymbol(as, name, global);
+                assignSymbol(as, name, key, global);
             as.listMode = ListValue;
             continue;
         }
         ungetChar(as, c);
         as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
-        const Mnemonic *row = lookupMnemonic(as, name);
+        const Mnemonic *row = lookupMnemonicKey(as, key);
         if (row == nullptr) {
             if (as.skipLevel == 0)
                 reportError(as, 'o'); // the rest of the line is ignored

@@ -298,11 +298,15 @@ namespace {
 
 Symbol *lookupSymbol(Assembler &as, const Name &name) {
     Name clean = normalName(name);
+    return lookupSymbol(as, clean, foldedKey(clean));
+}
+
+Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key) {
     uint64_t spelled;
-    std::memcpy(&spelled, clean.data(), sizeof spelled);
-    if (Symbol *found = as.symbolIndex.find(foldedKey(clean), spelled))
+    std::memcpy(&spelled, name.data(), sizeof spelled);
+    if (Symbol *found = as.symbolIndex.find(key, spelled))
         return found;
-    return createSymbol(as, clean);
+    return createSymbol(as, name);
 }
 
 Symbol *findSymbolInChain(const Assembler &as, const Name &name) {
@@ -314,7 +318,11 @@ Symbol *findSymbolInChain(const Assembler &as, const Name &name) {
 }
 
 const Mnemonic *lookupMnemonic(const Assembler &as, const Name &name) {
-    return as.mnemonicIndex.find(foldedKey(normalName(name)));
+    return lookupMnemonicKey(as, foldedKey(normalName(name)));
+}
+
+const Mnemonic *lookupMnemonicKey(const Assembler &as, uint64_t key) {
+    return as.mnemonicIndex.find(key);
 }
 
 const Mnemonic *findMnemonicInChain(const Assembler &as, const Name &name) {

@@ -31,10 +31,14 @@ std::span<const Mnemonic> mnemonicTable();
 
 // Finds the symbol, creating it (undefined) at the head of its chain if missing.
 Symbol *lookupSymbol(Assembler &as, const Name &name);
+// The same for a name as getIdentifier reads it (NUL-padded) with its key.
+Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key);
 // The symbol a walk of the name's hash chain finds, or nullptr (no index used).
 Symbol *findSymbolInChain(const Assembler &as, const Name &name);
 // Finds the mnemonic row, or nullptr.
 const Mnemonic *lookupMnemonic(const Assembler &as, const Name &name);
+// The same by the folded key of a name, as getIdentifier returns it.
+const Mnemonic *lookupMnemonicKey(const Assembler &as, uint64_t key);
 // The row a walk of the name's mnemonic chain finds, or nullptr (no index used).
 const Mnemonic *findMnemonicInChain(const Assembler &as, const Name &name);
 // Finds the area, or nullptr.
