@@ -45,11 +45,6 @@ inline uint8_t charClass(int c) {
     return c >= 0 && c < 128 ? charClassTable[static_cast<size_t>(c)] : 0;
 }
 
-// True for the characters of a name after its first: letters and digits.
-inline bool isNameChar(uint8_t c) {
-    return c < 128 && (charClassTable[c] & (ClassLetter | ClassDigit)) != 0;
-}
-
 // End mark returned by getStringChar at the closing delimiter.
 inline constexpr int StringEnd = -1;
 

@@ -6,7 +6,10 @@
 # an instruction-heavy 1,000,000-line program (generate_instructions.py).
 # --uniform makes every label reference pick any earlier label alike (the
 # worst case for the caches); by default most references are to nearby labels.
-# Build with -DCMAKE_BUILD_TYPE=Release for figures worth comparing.
+# Build with -DCMAKE_BUILD_TYPE=Release for figures worth comparing. Each
+# line shows the processor time of the program (user), its elapsed time and
+# its peak memory; on a shared machine the elapsed time varies most. For
+# counts that do not vary, run one case under valgrind --tool=callgrind.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-$here/../../build/bin/talbrin}
@@ -23,7 +26,7 @@ for size in $sizes; do
   symbols=${size#*:}
   python3 "$here/generate.py" "$lines" "$symbols" $mode >"$work/big.asm"
   for options in -o -los; do
-    (cd "$work" && /usr/bin/time -f "%e s  %M KiB" "$binary" $options big.asm \
+    (cd "$work" && /usr/bin/time -f "%U s user  %e s  %M KiB" "$binary" $options big.asm \
         >/dev/null 2>"$work/err" || true)
     figures=$(tail -1 "$work/err")
     errors=$(($(wc -l <"$work/err") - 1))
@@ -35,7 +38,7 @@ done
 # The instruction-heavy workload: 1,000,000 lines of mixed instructions.
 python3 "$here/generate_instructions.py" 1000000 >"$work/ins.asm"
 for options in -o -los; do
-  (cd "$work" && /usr/bin/time -f "%e s  %M KiB" "$binary" $options ins.asm \
+  (cd "$work" && /usr/bin/time -f "%U s user  %e s  %M KiB" "$binary" $options ins.asm \
       >/dev/null 2>"$work/err" || true)
   printf '%9s lines instructions %-5s %s\n' 1000000 "$options" "$(tail -1 "$work/err")"
 done
