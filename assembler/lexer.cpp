@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "tables.h"
 
 namespace talbrin {
 
@@ -55,12 +56,13 @@ constexpr std::array<uint8_t, 256> nameCharFold = [] {
     std::array<uint8_t, 256> table{};
     for (int c = 0; c < 128; ++c)
         if (charClassTable[static_cast<size_t>(c)] & (ClassLetter | ClassDigit))
-            table[static_cast<size_t>(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            table[static_cast<size_t>(c)] = caseFold[static_cast<size_t>(c)];
     return table;
 }();
 
+// The first character of a name folded as foldedKey folds it.
 uint64_t foldedChar(int c) {
-    return static_cast<uint64_t>(c >= 'A' && c <= 'Z' ? c + 32 : c) & 0xFF;
+    return c >= 0 && c < 128 ? caseFold[static_cast<size_t>(c)] : static_cast<uint64_t>(c & 0xFF);
 }
 
 } // namespace

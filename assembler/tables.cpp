@@ -9,13 +9,6 @@
 
 namespace talbrin {
 
-extern constexpr std::array<uint8_t, 128> caseFold = [] {
-    std::array<uint8_t, 128> table{};
-    for (int c = 0; c < 128; ++c)
-        table[static_cast<size_t>(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return table;
-}();
-
 namespace {
 
 constexpr Name rowName(const char *text) {

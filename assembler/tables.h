@@ -13,7 +13,12 @@
 namespace talbrin {
 
 // Maps A..Z to a..z and every other code 0..127 to itself.
-extern const std::array<uint8_t, 128> caseFold;
+inline constexpr std::array<uint8_t, 128> caseFold = [] {
+    std::array<uint8_t, 128> table{};
+    for (int c = 0; c < 128; ++c)
+        table[static_cast<size_t>(c)] = static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return table;
+}();
 
 // Name from text: at most 8 characters, NUL-padded.
 Name makeName(std::string_view text);
