@@ -181,8 +181,7 @@ void selectArea(Assembler &as) {
     if (c == '(') {
         do {
             Name option;
-            getIdentifier(as, option, -1);
-            const Mnemonic *row = lookupMnemonic(as, option);
+            const Mnemonic *row = lookupMnemonic(as, getIdentifier(as, option, -1));
             if (row != nullptr && row->type == DirAreaOption) {
                 options |= row->value;
                 given = true;
@@ -444,7 +443,7 @@ void assembleLine(Assembler &as) {
         }
         ungetChar(as, c);
         as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
-        const Mnemonic *row = lookupMnemonicKey(as, key);
+        const Mnemonic *row = lookupMnemonic(as, key);
         if (row == nullptr) {
             if (as.skipLevel == 0)
                 reportError(as, 'o'); // the rest of the line is ignored

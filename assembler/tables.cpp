@@ -1,11 +1,12 @@
 // Tables: the mnemonic table in its fixed order, the symbol chains with their
-// index, temporary labels and areas. A record is entered in its chain and in
-// the index at the same moment, and a name is entered only when the index does
-// not know it, so the index and the chain walk always agree.
+// KeyTable, temporary labels and areas. A record is entered in its chain and in
+// the KeyTable at the same moment, and a name is entered only when the KeyTable
+// does not know it, so the KeyTable and the chain walk always agree.
 #include "tables.h"
 
 #include <bit>
-#include <cstring>
+
+#include "talbrin.h"
 
 namespace talbrin {
 
@@ -144,98 +145,69 @@ constexpr Mnemonic mnemonicRows[] = {
 static_assert(std::size(mnemonicRows) == 34 + 67 + 1 + 10, "directive, Z80 and HD64180 rows");
 static_assert(mnemonicRows[std::size(mnemonicRows) - 1].flags == MnemonicLastRow);
 
-// Key of a temporary label: its scope symbol and the number as stored (0..127).
-uint64_t localKey(const Symbol *scope, int stored) {
-    return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) << 7) |
-           static_cast<uint64_t>(stored);
-}
+// Key mixing: the top bits of the product pick the slot.
+constexpr uint64_t HashMultiplier = 0x9E3779B97F4A7C15ull;
 
-// Normalises a name field: the characters up to the first NUL, then NUL
-// padding. Works on the 8 bytes as one word (byte loops here would stall the
-// word loads that follow).
-Name normalName(const Name &name) {
-    static_assert(std::endian::native == std::endian::little, "byte 0 is the low byte");
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    uint64_t bytes;
-    std::memcpy(&bytes, name.data(), sizeof bytes);
-    uint64_t zeroBytes = (bytes - ones) & ~bytes & (0x80 * ones); // lowest set bit: first NUL
-    uint64_t firstNul = zeroBytes & (0 - zeroBytes);                 // 0 when there is none
-    bytes &= (firstNul >> 7) - 1; // the bytes below the first NUL (all 8 when there is none)
-    Name result;
-    std::memcpy(result.data(), &bytes, sizeof bytes);
-    return result;
-}
+uint64_t hashOf(uint64_t key) { return key * HashMultiplier; }
 
-// Puts symbol at the head of its chain and enters it in the index.
-void enterSymbol(Assembler &as, Symbol *symbol) {
-    size_t chain = static_cast<size_t>(hashName(symbol->name));
-    symbol->link = as.symbolHash[chain];
-    as.symbolHash[chain] = symbol;
-    as.symbolIndex.insert(foldedKey(symbol->name), symbol);
+uint64_t hashOf(const LocalKey &key) {
+    auto scope = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.scope));
+    return (scope ^ static_cast<uint64_t>(key.number)) * HashMultiplier;
 }
 
 } // namespace
 
-namespace {
+template <class Key, class Record> size_t KeyTable<Key, Record>::slotOf(const Key &key) const {
+    int bits = std::countr_zero(slots_.size()); // slots_.size() is a power of two
+    return static_cast<size_t>(hashOf(key) >> (64 - bits));
+}
 
-constexpr uint64_t PointerBits = (1ull << 48) - 1; // a user-space address fits in 48 bits
-
-uint64_t mixKey(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
-
-// Nonzero 16-bit tag from a second hash of key, placed in the top bits.
-uint64_t tagOf(uint64_t key) { return (((key ^ (key >> 29)) * 0xC2B2AE3D27D4EB4Full) >> 48 | 1) << 48; }
-
-} // namespace
-
-Symbol *SymbolIndex::find(uint64_t key, uint64_t spelled) const {
+template <class Key, class Record> Record *KeyTable<Key, Record>::find(const Key &key) const {
     if (slots_.empty())
         return nullptr;
-    uint64_t tag = tagOf(key);
-    for (size_t i = (mixKey(key) >> shift_) & mask_;; i = (i + 1) & mask_) {
-        uint64_t slot = slots_[i];
-        if (slot == 0)
-            return nullptr;
-        if ((slot & ~PointerBits) == tag) {
-            auto *symbol = reinterpret_cast<Symbol *>(slot & PointerBits);
-            uint64_t bytes;
-            std::memcpy(&bytes, symbol->name.data(), sizeof bytes);
-            if (bytes == spelled || foldedKey(symbol->name) == key)
-                return symbol;
-        }
-    }
+    size_t mask = slots_.size() - 1;
+    for (size_t i = slotOf(key); slots_[i].record != nullptr; i = (i + 1) & mask)
+        if (slots_[i].key == key)
+            return slots_[i].record;
+    return nullptr;
 }
 
-void SymbolIndex::insert(uint64_t key, Symbol *symbol) {
+template <class Key, class Record> void KeyTable<Key, Record>::insert(const Key &key, Record *record) {
     if (2 * (count_ + 1) > slots_.size())
         grow();
-    auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(symbol));
-    // Linux hands out user addresses below 2^47; one above 2^48 would leave no
-    // room for the tag, so refuse it rather than index it wrongly.
-    if ((address & ~PointerBits) != 0)
-        throw FatalError{"symbol table: record address out of range\n", 1};
-    place(address | tagOf(key), key);
+    size_t mask = slots_.size() - 1;
+    size_t i = slotOf(key);
+    while (slots_[i].record != nullptr)
+        i = (i + 1) & mask;
+    slots_[i] = Slot{key, record};
     ++count_;
 }
 
-void SymbolIndex::place(uint64_t slot, uint64_t key) {
-    size_t i = (mixKey(key) >> shift_) & mask_;
-    while (slots_[i] != 0)
-        i = (i + 1) & mask_;
-    slots_[i] = slot;
+template <class Key, class Record> void KeyTable<Key, Record>::assign(const Key &key, Record *record) {
+    if (!slots_.empty()) {
+        size_t mask = slots_.size() - 1;
+        for (size_t i = slotOf(key); slots_[i].record != nullptr; i = (i + 1) & mask)
+            if (slots_[i].key == key) {
+                slots_[i].record = record;
+                return;
+            }
+    }
+    insert(key, record);
 }
 
-void SymbolIndex::grow() {
-    std::vector<uint64_t> old = std::move(slots_);
-    size_t capacity = old.empty() ? 1024 : 2 * old.size();
-    slots_.assign(capacity, 0);
-    mask_ = capacity - 1;
-    shift_ = 64 - std::countr_zero(capacity);
-    for (uint64_t slot : old)
-        if (slot != 0) {
-            auto *symbol = reinterpret_cast<const Symbol *>(slot & PointerBits);
-            place(slot, foldedKey(symbol->name));
-        }
+template <class Key, class Record> void KeyTable<Key, Record>::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 256 : 2 * old.size(), Slot{});
+    count_ = 0;
+    for (const Slot &slot : old)
+        if (slot.record != nullptr)
+            insert(slot.key, slot.record);
 }
+
+template class KeyTable<uint64_t, Symbol>;
+template class KeyTable<uint64_t, const Mnemonic>;
+template class KeyTable<uint64_t, Area>;
+template class KeyTable<LocalKey, LocalLabel>;
 
 Name makeName(std::string_view text) {
     Name name{};
@@ -251,101 +223,69 @@ std::string_view nameText(const Name &name) {
     return std::string_view(name.data(), length);
 }
 
+namespace {
+
+// A name byte with A..Z folded to a..z.
+uint8_t foldedByte(char c) {
+    auto code = static_cast<uint8_t>(c);
+    return code < 128 ? caseFold[code] : code;
+}
+
+} // namespace
+
 int hashName(const Name &name) {
     unsigned sum = 0;
-    for (char c : name) {
-        auto code = static_cast<uint8_t>(c);
-        sum += code < 128 ? caseFold[code] : code;
-    }
+    for (char c : name)
+        sum += foldedByte(c);
     return static_cast<int>(sum & 63);
 }
 
-bool namesEqual(const Name &a, const Name &b) { return foldedKey(a) == foldedKey(b); }
-
 uint64_t foldedKey(const Name &name) {
-    // Eight bytes at once: add 0x20 to every byte from 'A' to 'Z'.
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    uint64_t bytes;
-    std::memcpy(&bytes, name.data(), sizeof bytes);
-    uint64_t low7 = bytes & (0x7F * ones);
-    uint64_t atLeastA = low7 + (0x80 - 'A') * ones;  // high bit: byte >= 'A'
-    uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * ones; // high bit: byte > 'Z'
-    uint64_t upper = atLeastA & ~aboveZ & ~bytes & (0x80 * ones);
-    return bytes | (upper >> 2);
+    uint64_t key = 0;
+    for (int i = NameLength - 1; i >= 0; --i)
+        key = key << 8 | foldedByte(name[static_cast<size_t>(i)]);
+    return key;
 }
-
-std::span<const Mnemonic> mnemonicTable() { return mnemonicRows; }
 
 namespace {
 
-// A new undefined symbol of the (normalised) name, entered in its chain and
-// the index. Kept out of line so that the lookup itself stays a leaf.
-[[gnu::noinline]] Symbol *createSymbol(Assembler &as, const Name &clean) {
-    Symbol *symbol = allocateSymbol(as);
-    symbol->name = clean;
-    enterSymbol(as, symbol);
+// A new undefined symbol of the name, at the head of its chain and in the KeyTable.
+Symbol *createSymbol(Assembler &as, const Name &name, uint64_t key) {
+    Symbol *symbol = &as.symbolStore.emplace_back();
+    symbol->name = name;
+    size_t chain = static_cast<size_t>(hashName(name));
+    symbol->link = as.symbolHash[chain];
+    as.symbolHash[chain] = symbol;
+    as.symbolTable.insert(key, symbol);
     return symbol;
 }
 
 } // namespace
 
-Symbol *lookupSymbol(Assembler &as, const Name &name) {
-    Name clean = normalName(name);
-    return lookupSymbol(as, clean, foldedKey(clean));
-}
-
 Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key) {
-    uint64_t spelled;
-    std::memcpy(&spelled, name.data(), sizeof spelled);
-    if (Symbol *found = as.symbolIndex.find(key, spelled))
+    if (Symbol *found = as.symbolTable.find(key))
         return found;
-    return createSymbol(as, name);
+    return createSymbol(as, name, key);
 }
 
-Symbol *findSymbolInChain(const Assembler &as, const Name &name) {
-    Name clean = normalName(name);
-    for (Symbol *s = as.symbolHash[static_cast<size_t>(hashName(clean))]; s; s = s->link)
-        if (namesEqual(s->name, clean))
-            return s;
-    return nullptr;
-}
+const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key) { return as.mnemonicTable.find(key); }
 
-const Mnemonic *lookupMnemonic(const Assembler &as, const Name &name) {
-    return lookupMnemonicKey(as, foldedKey(normalName(name)));
-}
-
-const Mnemonic *lookupMnemonicKey(const Assembler &as, uint64_t key) {
-    return as.mnemonicIndex.find(key);
-}
-
-const Mnemonic *findMnemonicInChain(const Assembler &as, const Name &name) {
-    Name clean = normalName(name);
-    const Mnemonic *first = mnemonicRows;
-    for (const Mnemonic *m = as.mnemonicHash[static_cast<size_t>(hashName(clean))]; m;
-         m = as.mnemonicLink[static_cast<size_t>(m - first)])
-        if (namesEqual(m->name, clean))
-            return m;
-    return nullptr;
-}
-
-Area *lookupArea(const Assembler &as, const Name &name) {
-    return as.areaIndex.find(foldedKey(normalName(name)));
-}
+Area *lookupArea(const Assembler &as, const Name &name) { return as.areaTable.find(foldedKey(name)); }
 
 Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
-    Area *area = allocateArea(as);
-    area->name = normalName(name);
+    Area *area = &as.areaStore.emplace_back();
+    area->name = name;
     area->ref = static_cast<uint16_t>(as.areaList->ref + 1);
     area->flags = flags;
     area->link = as.areaList;
     as.areaList = area;
-    as.areaIndex.assign(foldedKey(area->name), area); // the newest area of a name is found first
+    as.areaTable.assign(foldedKey(area->name), area); // the newest area of a name is found first
     return area;
 }
 
 namespace {
 
-// A scope's list is walked this far before the index is asked.
+// A scope's list is walked this far before the local-label table is asked.
 constexpr int LocalWalkSteps = 8;
 
 // Entries of scope's list, counted up to limit.
@@ -356,12 +296,12 @@ int localCountUpTo(const Symbol *scope, int limit) {
     return count;
 }
 
-// Enters every label of scope's list in the index, the newest of each number
-// first so that it is the one entered.
-void indexLocalList(Assembler &as, const Symbol *scope) {
+// Enters every label of scope's list in the local-label table, the newest of
+// each number first so that it is the one entered.
+void enterLocalList(Assembler &as, const Symbol *scope) {
     for (LocalLabel *label = scope->locals; label != nullptr; label = label->link)
-        if (label->number >= 0 && !as.localIndex.find(localKey(scope, label->number)))
-            as.localIndex.insert(localKey(scope, label->number), label);
+        if (label->number >= 0 && !as.localTable.find(LocalKey{scope, label->number}))
+            as.localTable.insert(LocalKey{scope, label->number}, label);
 }
 
 } // namespace
@@ -370,36 +310,30 @@ LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number)
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
     // A scope seldom holds more than a few temporary labels, and its list is
-    // at hand: walk its first few entries, then ask the index. Either way the
+    // at hand: walk its first few entries, then ask the table. Either way the
     // result is the newest label with this number, as a whole walk finds it.
     const LocalLabel *label = scope->locals;
     for (int steps = 0; label != nullptr && steps < LocalWalkSteps; ++steps, label = label->link)
         if (label->number == number)
             return const_cast<LocalLabel *>(label);
-    return label == nullptr ? nullptr : as.localIndex.find(localKey(scope, number));
+    return label == nullptr ? nullptr : as.localTable.find(LocalKey{scope, number});
 }
 
 LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
-    LocalLabel *label = allocateLocalLabel(as);
+    LocalLabel *label = &as.localStore.emplace_back();
     label->number = static_cast<int8_t>(static_cast<uint8_t>(number));
     label->link = scope->locals;
     scope->locals = label;
-    // Only lists longer than the walk need the index (most scopes hold one or
-    // two labels, and the index would cost memory and cache for each). A list
-    // that has just outgrown the walk is entered whole; later labels one by one.
+    // Only lists longer than the walk need the table (most scopes hold one or
+    // two labels, and entering each would cost memory and cache). A list that
+    // has just outgrown the walk is entered whole; later labels one by one.
     int count = localCountUpTo(scope, LocalWalkSteps + 2);
     if (count == LocalWalkSteps + 1)
-        indexLocalList(as, scope);
+        enterLocalList(as, scope);
     else if (count > LocalWalkSteps + 1 && label->number >= 0) // the newest label with this number is found first
-        as.localIndex.assign(localKey(scope, label->number), label);
+        as.localTable.assign(LocalKey{scope, label->number}, label);
     return label;
 }
-
-Symbol *allocateSymbol(Assembler &as) { return &as.symbolStore.emplace_back(); }
-
-LocalLabel *allocateLocalLabel(Assembler &as) { return &as.localStore.emplace_back(); }
-
-Area *allocateArea(Assembler &as) { return &as.areaStore.emplace_back(); }
 
 void initTables(Assembler &as) {
     as.mnemonicHash.fill(nullptr);
@@ -412,23 +346,25 @@ void initTables(Assembler &as) {
         if (m.flags & MnemonicLastRow)
             break;
     }
-    // The index takes, for each name, the first row of its chain.
+    // The KeyTable takes, for each name, the first row of its chain.
     for (const Mnemonic *head : as.mnemonicHash)
         for (const Mnemonic *m = head; m; m = as.mnemonicLink[static_cast<size_t>(m - mnemonicRows)])
-            if (!as.mnemonicIndex.find(foldedKey(m->name)))
-                as.mnemonicIndex.insert(foldedKey(m->name), m);
+            if (!as.mnemonicTable.find(foldedKey(m->name)))
+                as.mnemonicTable.insert(foldedKey(m->name), m);
 
     as.symbolHash.fill(nullptr);
     as.dot = Symbol{};
     as.dot.name = makeName(".");
     as.dot.type = 1;
     as.dot.flags = SymLastBuiltin;
-    enterSymbol(as, &as.dot);
+    size_t chain = static_cast<size_t>(hashName(as.dot.name));
+    as.symbolHash[chain] = &as.dot;
+    as.symbolTable.insert(foldedKey(as.dot.name), &as.dot);
 
     as.defaultArea = Area{};
     as.defaultArea.name = makeName("_CODE");
     as.areaList = &as.defaultArea;
-    as.areaIndex.assign(foldedKey(as.defaultArea.name), &as.defaultArea);
+    as.areaTable.assign(foldedKey(as.defaultArea.name), &as.defaultArea);
 }
 
 void makeUndefinedGlobal(Assembler &as) {
@@ -443,6 +379,23 @@ void makeDefinedGlobal(Assembler &as) {
         for (Symbol *s = head; s; s = s->link)
             if (s != &as.dot && s->type == 1)
                 s->flags |= SymGlobal;
+}
+
+std::span<const Mnemonic> mnemonicTable() { return mnemonicRows; }
+
+Symbol *findSymbolInChain(const Assembler &as, const Name &name) {
+    for (Symbol *s = as.symbolHash[static_cast<size_t>(hashName(name))]; s; s = s->link)
+        if (foldedKey(s->name) == foldedKey(name))
+            return s;
+    return nullptr;
+}
+
+const Mnemonic *findMnemonicInChain(const Assembler &as, const Name &name) {
+    for (const Mnemonic *m = as.mnemonicHash[static_cast<size_t>(hashName(name))]; m;
+         m = as.mnemonicLink[static_cast<size_t>(m - mnemonicRows)])
+        if (foldedKey(m->name) == foldedKey(name))
+            return m;
+    return nullptr;
 }
 
 } // namespace talbrin

@@ -1,16 +1,32 @@
 // Tables: the fixed mnemonic table, the symbol table with its temporary
 // labels, and the area list. Symbols and mnemonics sit in 64 hash chains whose
 // order is part of the output (the object file numbers symbols in chain order).
-// Lookups go through an index beside each table (SymbolIndex for symbols,
-// KeyIndex for the others), which returns exactly the record the chain (or
-// list) walk would find, without walking.
+// Lookups go through a KeyTable beside each chain set or list, keyed by the
+// case-folded name (temporary labels: by scope and number, for scopes of more
+// than 8 labels); it holds exactly the record that the chain or list walk
+// would find, without walking.
+// The chief header includes this one: the run state holds the tables.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
-
-#include "talbrin.h"
+#include <string_view>
+#include <vector>
 
 namespace talbrin {
+
+struct Assembler;
+struct Area;
+struct LocalLabel;
+struct Mnemonic;
+struct Symbol;
+
+inline constexpr int NameLength = 8;  // significant characters of a name
+inline constexpr int HashChains = 64; // chains of symbolHash and mnemonicHash
+
+// A name field: 8 bytes, NUL-padded; a name of exactly 8 has no terminator.
+using Name = std::array<char, NameLength>;
 
 // Maps A..Z to a..z and every other code 0..127 to itself.
 inline constexpr std::array<uint8_t, 128> caseFold = [] {
@@ -20,32 +36,50 @@ inline constexpr std::array<uint8_t, 128> caseFold = [] {
     return table;
 }();
 
+// Key of a temporary label n$ in the local-label table: its scope symbol and n.
+struct LocalKey {
+    const Symbol *scope = nullptr; // the symbol the label belongs to
+    int number = 0;                // n, 0..127
+    bool operator==(const LocalKey &) const = default;
+};
+
+// Open-addressing hash table from a key to a record: linear probing in a
+// power-of-two array of {key, record} slots, doubled at half load. Records
+// are never removed. Key is a folded name (uint64_t) or a LocalKey.
+template <class Key, class Record> class KeyTable {
+  public:
+    // The record entered under key, or nullptr.
+    Record *find(const Key &key) const;
+    // Enters record under key, which must not be present yet.
+    void insert(const Key &key, Record *record);
+    // Enters record under key, replacing the record entered there before.
+    void assign(const Key &key, Record *record);
+
+  private:
+    struct Slot {
+        Key key{};                // the key entered here
+        Record *record = nullptr; // nullptr: empty slot
+    };
+    size_t slotOf(const Key &key) const;
+    void grow();
+    std::vector<Slot> slots_; // power-of-two count
+    size_t count_ = 0;        // records entered
+};
+
 // Name from text: at most 8 characters, NUL-padded.
 Name makeName(std::string_view text);
 // The name's characters up to its first NUL (at most 8).
 std::string_view nameText(const Name &name);
 // 0..63: sum of the case-folded bytes of the name, modulo 64.
 int hashName(const Name &name);
-// True when the two names are equal ignoring the case of A..Z.
-bool namesEqual(const Name &a, const Name &b);
-// The 8 name bytes with A..Z folded to a..z, as one 64-bit key.
+// The 8 name bytes with A..Z folded to a..z as one key, first byte lowest.
 uint64_t foldedKey(const Name &name);
 
-// The whole mnemonic table in table order (directives, options, machine rows).
-std::span<const Mnemonic> mnemonicTable();
-
 // Finds the symbol, creating it (undefined) at the head of its chain if missing.
-Symbol *lookupSymbol(Assembler &as, const Name &name);
-// The same for a name as getIdentifier reads it (NUL-padded) with its key.
+// key: foldedKey(name), as getIdentifier returns it with a NUL-padded name.
 Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key);
-// The symbol a walk of the name's hash chain finds, or nullptr (no index used).
-Symbol *findSymbolInChain(const Assembler &as, const Name &name);
-// Finds the mnemonic row, or nullptr.
-const Mnemonic *lookupMnemonic(const Assembler &as, const Name &name);
-// The same by the folded key of a name, as getIdentifier returns it.
-const Mnemonic *lookupMnemonicKey(const Assembler &as, uint64_t key);
-// The row a walk of the name's mnemonic chain finds, or nullptr (no index used).
-const Mnemonic *findMnemonicInChain(const Assembler &as, const Name &name);
+// Finds the mnemonic row by the folded key of its name, or nullptr.
+const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key);
 // Finds the area, or nullptr.
 Area *lookupArea(const Assembler &as, const Name &name);
 // New area at the head of areaList, numbered one above the previous head.
@@ -54,10 +88,6 @@ Area *createArea(Assembler &as, const Name &name, uint16_t flags);
 LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number);
 // New temporary label n$ at the head of scope's list (number kept in a signed byte).
 LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number);
-// New records; they live for the whole run.
-Symbol *allocateSymbol(Assembler &as);
-LocalLabel *allocateLocalLabel(Assembler &as);
-Area *allocateArea(Assembler &as);
 
 // Builds the mnemonic chains, the symbol table with `dot` and the area list with _CODE.
 void initTables(Assembler &as);
@@ -65,5 +95,13 @@ void initTables(Assembler &as);
 void makeUndefinedGlobal(Assembler &as);
 // -a: every defined symbol other than dot becomes global.
 void makeDefinedGlobal(Assembler &as);
+
+// ---- For tests: the chain walks that the KeyTables stand in for ----------
+// The whole mnemonic table in table order (directives, options, machine rows).
+std::span<const Mnemonic> mnemonicTable();
+// The symbol a walk of the name's hash chain finds, or nullptr.
+Symbol *findSymbolInChain(const Assembler &as, const Name &name);
+// The row a walk of the name's mnemonic chain finds, or nullptr.
+const Mnemonic *findMnemonicInChain(const Assembler &as, const Name &name);
 
 } // namespace talbrin

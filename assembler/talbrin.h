@@ -15,6 +15,7 @@
 
 #include "output_file.h"
 #include "source_file.h"
+#include "tables.h"
 
 namespace talbrin {
 
@@ -25,104 +26,6 @@ inline constexpr bool highByteFirst = false; // words are stored low byte first
 inline constexpr const char *defaultSourceExt = "ASM";
 
 // ---- Tables (tables.h) --------------------------------------------------
-inline constexpr int NameLength = 8;  // significant characters of a name
-inline constexpr int HashChains = 64; // chains of symbolHash and mnemonicHash
-
-// A name field: 8 bytes, NUL-padded; a name of exactly 8 has no terminator.
-using Name = std::array<char, NameLength>;
-
-// Open-addressing map from a 64-bit key (a case-folded name, or a scope and
-// number) to a record, kept beside the hash chains so that a lookup never
-// walks a long chain. Each key is entered once; the table doubles at half load.
-template <class T> class KeyIndex {
-  public:
-    // The record entered under key, or nullptr.
-    T *find(uint64_t key) const {
-        if (slots_.empty())
-            return nullptr;
-        for (size_t i = slotOf(key);; i = (i + 1) & mask_) {
-            const Slot &slot = slots_[i];
-            if (slot.value == nullptr)
-                return nullptr;
-            if (slot.key == key)
-                return slot.value;
-        }
-    }
-    // Enters value under key, which must not be present yet.
-    void insert(uint64_t key, T *value) {
-        if (2 * (count_ + 1) > slots_.size())
-            grow();
-        place(key, value);
-        ++count_;
-    }
-    // Enters value under key, replacing the record entered there before.
-    void assign(uint64_t key, T *value) {
-        if (!slots_.empty())
-            for (size_t i = slotOf(key); slots_[i].value != nullptr; i = (i + 1) & mask_)
-                if (slots_[i].key == key) {
-                    slots_[i].value = value;
-                    return;
-                }
-        insert(key, value);
-    }
-    size_t size() const { return count_; } // keys entered
-
-  private:
-    struct Slot {
-        uint64_t key = 0;
-        T *value = nullptr; // nullptr: empty slot
-    };
-    size_t slotOf(uint64_t key) const {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
-    }
-    void place(uint64_t key, T *value) {
-        size_t i = slotOf(key);
-        while (slots_[i].value != nullptr)
-            i = (i + 1) & mask_;
-        slots_[i] = Slot{key, value};
-    }
-    void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        size_t capacity = old.empty() ? 256 : 2 * old.size();
-        slots_.assign(capacity, Slot{});
-        mask_ = capacity - 1;
-        shift_ = 64;
-        for (size_t c = capacity; c > 1; c >>= 1)
-            --shift_;
-        for (const Slot &slot : old)
-            if (slot.value != nullptr)
-                place(slot.key, slot.value);
-    }
-    std::vector<Slot> slots_; // power-of-two table, linear probing
-    size_t count_ = 0;        // keys entered
-    size_t mask_ = 0;         // slot count - 1
-    int shift_ = 64;          // 64 - log2(slot count)
-};
-
-struct Symbol;
-
-// Index of the symbols by folded name (the key), beside the hash chains. A
-// slot is 8 bytes: the Symbol pointer with 16 bits of a second hash of its key
-// in the pointer's unused top bits, so that a probe reads a Symbol record only
-// when the tags agree, and the table stays small enough for the caches.
-class SymbolIndex {
-  public:
-    // The symbol entered under key (a folded name), or nullptr. spelled: the
-    // name's bytes as written, which match most records without folding them.
-    Symbol *find(uint64_t key, uint64_t spelled) const;
-    // Enters symbol under key, which must not be present yet.
-    void insert(uint64_t key, Symbol *symbol);
-    size_t size() const { return count_; } // symbols entered
-
-  private:
-    void place(uint64_t slot, uint64_t key);
-    void grow();
-    std::vector<uint64_t> slots_; // tag << 48 | address; 0: empty
-    size_t count_ = 0;            // symbols entered
-    size_t mask_ = 0;             // slot count - 1
-    int shift_ = 64;              // 64 - log2(slot count): top bits of the mixed key pick the slot
-};
-
 // Symbol flag bits.
 inline constexpr uint8_t SymGlobal = 0x01;       // global (name::, ==, .globl, -g, -a)
 inline constexpr uint8_t SymAssigned = 0x02;     // value set by "=" or "=="
@@ -359,10 +262,10 @@ struct Assembler {
     std::deque<Symbol> symbolStore;             // allocation of Symbols (never moved)
     std::deque<LocalLabel> localStore;          // allocation of LocalLabels
     std::deque<Area> areaStore;                 // allocation of Areas
-    SymbolIndex symbolIndex;                    // folded name -> the Symbol its chain walk finds
-    KeyIndex<const Mnemonic> mnemonicIndex;     // folded name -> the row its chain walk finds
-    KeyIndex<Area> areaIndex;                   // folded name -> the Area the list walk finds
-    KeyIndex<LocalLabel> localIndex;            // scope and number 0..127 -> the LocalLabel (scopes of over 8 only)
+    KeyTable<uint64_t, Symbol> symbolTable;     // folded name -> the Symbol its chain walk finds
+    KeyTable<uint64_t, const Mnemonic> mnemonicTable; // folded name -> the row its chain walk finds
+    KeyTable<uint64_t, Area> areaTable;         // folded name -> the Area the list walk finds
+    KeyTable<LocalKey, LocalLabel> localTable;  // scope and number 0..127 -> the newest LocalLabel (scopes of over 8)
 
     // Line assembler
     uint8_t listMode = ListNone;  // how the line is listed

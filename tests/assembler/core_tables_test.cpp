@@ -24,22 +24,28 @@ std::unique_ptr<Assembler> freshTables() {
     return as;
 }
 
+// lookupSymbol on a name as getIdentifier delivers it, with its key.
+Symbol *lookup(Assembler &as, const Name &name) { return lookupSymbol(as, name, foldedKey(name)); }
+
+// True when the two names are one name, A..Z and a..z alike.
+bool sameName(const Name &a, const Name &b) { return foldedKey(a) == foldedKey(b); }
+
 TEST(CoreTables, HashAndNames) {
     EXPECT_EQ(hashName(makeName("start")), (115 + 116 + 97 + 114 + 116) % 64);
     EXPECT_EQ(hashName(makeName("START")), hashName(makeName("start")));
     EXPECT_EQ(hashName(makeName(".")), 46);
-    EXPECT_TRUE(namesEqual(makeName("Loop"), makeName("LOOP")));
-    EXPECT_FALSE(namesEqual(makeName("loop"), makeName("loop1")));
-    EXPECT_FALSE(namesEqual(makeName("a_b"), makeName("a\x7F" "b"))); // '_' is not a folded letter
-    EXPECT_FALSE(namesEqual(makeName("[x"), makeName("{x")));         // only A..Z fold
+    EXPECT_TRUE(sameName(makeName("Loop"), makeName("LOOP")));
+    EXPECT_FALSE(sameName(makeName("loop"), makeName("loop1")));
+    EXPECT_FALSE(sameName(makeName("a_b"), makeName("a\x7F" "b"))); // '_' is not a folded letter
+    EXPECT_FALSE(sameName(makeName("[x"), makeName("{x")));         // only A..Z fold
     EXPECT_EQ(nameText(makeName("counter_a")), "counter_");
 
     auto as = freshTables();
-    Symbol *loop = lookupSymbol(*as, makeName("Loop"));
-    EXPECT_EQ(lookupSymbol(*as, makeName("LOOP")), loop);
+    Symbol *loop = lookup(*as, makeName("Loop"));
+    EXPECT_EQ(lookup(*as, makeName("LOOP")), loop);
     EXPECT_EQ(nameText(loop->name), "Loop"); // the spelling of the first appearance
-    EXPECT_EQ(lookupSymbol(*as, makeName("counter_a")), lookupSymbol(*as, makeName("counter_b")));
-    EXPECT_EQ(lookupSymbol(*as, makeName(".")), &as->dot);
+    EXPECT_EQ(lookup(*as, makeName("counter_a")), lookup(*as, makeName("counter_b")));
+    EXPECT_EQ(lookup(*as, makeName(".")), &as->dot);
     EXPECT_EQ(loop->type, 0);
     EXPECT_EQ(loop->area, nullptr);
 }
@@ -59,7 +65,7 @@ TEST(CoreTables, IndexFindsWhatTheChainWalkFinds) {
     created[&as->dot] = 0;
     for (const Name &name : names) {
         Symbol *before = findSymbolInChain(*as, name);
-        Symbol *found = lookupSymbol(*as, name);
+        Symbol *found = lookup(*as, name);
         if (before != nullptr) {
             EXPECT_EQ(found, before);
         }
@@ -83,18 +89,18 @@ TEST(CoreTables, IndexFindsWhatTheChainWalkFinds) {
         Name upper = row.name;
         for (char &c : upper)
             c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        EXPECT_EQ(lookupMnemonic(*as, upper), findMnemonicInChain(*as, upper));
-        EXPECT_EQ(lookupMnemonic(*as, row.name), &row);
+        EXPECT_EQ(lookupMnemonic(*as, foldedKey(upper)), findMnemonicInChain(*as, upper));
+        EXPECT_EQ(lookupMnemonic(*as, foldedKey(row.name)), &row);
     }
-    EXPECT_EQ(lookupMnemonic(*as, makeName(".Include"))->type, DirInclude);
-    EXPECT_EQ(lookupMnemonic(*as, makeName(".includ")), nullptr);
-    EXPECT_EQ(lookupMnemonic(*as, makeName("mov")), nullptr);
+    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName(".Include")))->type, DirInclude);
+    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName(".includ"))), nullptr);
+    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName("mov"))), nullptr);
 }
 
 TEST(CoreTables, ChainOrderIsNewestFirst) {
     auto as = freshTables();
-    Symbol *ba = lookupSymbol(*as, makeName("ba"));
-    Symbol *ab = lookupSymbol(*as, makeName("ab"));
+    Symbol *ba = lookup(*as, makeName("ba"));
+    Symbol *ab = lookup(*as, makeName("ab"));
     ASSERT_EQ(hashName(ba->name), hashName(ab->name));
     EXPECT_EQ(as->symbolHash[static_cast<size_t>(hashName(ab->name))], ab);
     EXPECT_EQ(ab->link, ba);
@@ -102,7 +108,7 @@ TEST(CoreTables, ChainOrderIsNewestFirst) {
 
 TEST(CoreTables, TemporaryLabelNumbersAreSignedBytes) {
     auto as = freshTables();
-    Symbol *scope = lookupSymbol(*as, makeName("lab"));
+    Symbol *scope = lookup(*as, makeName("lab"));
     LocalLabel *first = addLocalLabel(*as, scope, 5);
     EXPECT_EQ(findLocalLabel(*as, scope, 5), first);
     LocalLabel *second = addLocalLabel(*as, scope, 5);
@@ -132,7 +138,7 @@ TEST(CoreTables, ManyTemporaryLabelsAreFoundAsTheListWalkFindsThem) {
     // Scopes of more than a few labels are indexed; the index must agree with
     // the list walk for every number, repeated numbers and wrapped ones included.
     auto as = freshTables();
-    Symbol *scope = lookupSymbol(*as, makeName("lab"));
+    Symbol *scope = lookup(*as, makeName("lab"));
     std::mt19937 random(7);
     for (int added = 0; added < 60; ++added) {
         addLocalLabel(*as, scope, static_cast<int>(random() % 300));

@@ -26,7 +26,7 @@ struct ParserFixture {
     }
 
     void define(const char *name, uint16_t value, Area *area) {
-        Symbol *s = lookupSymbol(as, makeName(name));
+        Symbol *s = lookupSymbol(as, makeName(name), foldedKey(makeName(name)));
         s->type = 1;
         s->value = value;
         s->area = area;
