@@ -4,8 +4,7 @@
 // register always wins over a symbol of the same name. A name matches only when
 // a terminator (or the end of the line) follows it: hl matches in "hl)" but not
 // in "hlx" or "hl+1". So the word up to the next terminator is read once, as a
-// packed case-folded key, and compared whole; the register names of all four
-// register tables sit in one compile-time perfect hash.
+// packed case-folded key, and compared whole with each name of the tables.
 #include "operands.h"
 
 #include <array>
@@ -81,44 +80,22 @@ constexpr uint32_t foldedNameKey(const char *name) {
     return key;
 }
 
-// The keys of a table's entries, computed from the table itself.
-template <size_t N> constexpr std::array<uint32_t, N> keysOf(const RegName (&table)[N]) {
-    std::array<uint32_t, N> keys{};
-    for (size_t i = 0; i < N; ++i)
-        keys[i] = foldedNameKey(table[i].name);
-    return keys;
-}
-constexpr auto reg8Keys = keysOf(reg8Names);
-constexpr auto irKeys = keysOf(irNames);
-constexpr auto reg16Keys = keysOf(reg16Names);
-constexpr auto afKeys = keysOf(afNames);
-constexpr auto condKeys = keysOf(condNames);
-
-// One register name for classifyOperand: the four register tables in one
-// hash table, looked up with a single probe.
+// One register name for classifyOperand, with its key worked out once.
 struct RegisterWord {
-    uint32_t key = 0;    // foldedNameKey of the name; 0: free slot
+    uint32_t key = 0;    // foldedNameKey of the name
     uint8_t mode = 0;    // ModeReg8, ModeReg16, ModeRegIR or ModeRegAF
     uint16_t number = 0; // low byte of the table value
 };
 
-constexpr int RegisterSlotBits = 6; // 64 slots for the 17 register names
-constexpr size_t RegisterSlots = size_t{1} << RegisterSlotBits;
-
-constexpr size_t registerSlot(uint32_t key, uint32_t multiplier) {
-    return (key * multiplier) >> (32 - RegisterSlotBits);
-}
-
 // Every register name with its mode, in the order the tables are tried.
-constexpr auto registerList = [] {
+constexpr auto registerWords = [] {
     constexpr size_t count = std::size(reg8Names) + std::size(reg16Names) + std::size(irNames) +
                              std::size(afNames) - 4; // without the end entries
     std::array<RegisterWord, count> words{};
     size_t n = 0;
     auto add = [&](const RegName *table, uint8_t mode) {
         for (; table->name[0] != 0; ++table)
-            words[n++] = {foldedNameKey(table->name), mode,
-                          static_cast<uint16_t>(table->value & 0xFF)};
+            words[n++] = {foldedNameKey(table->name), mode, static_cast<uint16_t>(table->value & 0xFF)};
     };
     add(reg8Names, ModeReg8);
     add(reg16Names, ModeReg16);
@@ -126,43 +103,6 @@ constexpr auto registerList = [] {
     add(afNames, ModeRegAF);
     return words;
 }();
-
-// The first odd multiplier from a fixed start that gives every register name
-// a slot of its own (no name occurs twice, so one always exists).
-constexpr uint32_t registerMultiplier = [] {
-    for (uint32_t m = 0x9E3779B1u;; m += 2) {
-        std::array<bool, RegisterSlots> used{};
-        bool clash = false;
-        for (const RegisterWord &r : registerList) {
-            clash = clash || used[registerSlot(r.key, m)];
-            used[registerSlot(r.key, m)] = true;
-        }
-        if (!clash) return m;
-    }
-}();
-
-constexpr auto registerTable = [] {
-    std::array<RegisterWord, RegisterSlots> table{};
-    for (const RegisterWord &r : registerList)
-        table[registerSlot(r.key, registerMultiplier)] = r;
-    return table;
-}();
-
-// The register that is the word, or none.
-const RegisterWord *findRegister(uint32_t key) {
-    const RegisterWord &r = registerTable[registerSlot(key, registerMultiplier)];
-    return key != 0 && r.key == key ? &r : nullptr;
-}
-
-// The key array that belongs to one of the five tables; none for another table.
-const uint32_t *tableKeys(const RegName *table) {
-    if (table == reg8Names) return reg8Keys.data();
-    if (table == reg16Names) return reg16Keys.data();
-    if (table == condNames) return condKeys.data();
-    if (table == irNames) return irKeys.data();
-    if (table == afNames) return afKeys.data();
-    return nullptr;
-}
 
 // The word at the read position as the name tables see it: the characters
 // up to a terminator or the end of the line.
@@ -187,18 +127,14 @@ inline Word readWord(const Assembler &as) {
     return w;
 }
 
-// The value of the table entry that is the word (cursor moved behind it), or
-// 0. An entry matches when the input and its name end together or the name
-// ends in front of a terminator, that is when the whole word is the name.
-// keys: the table's key array, or none to work the keys out here.
-uint16_t lookupWord(Assembler &as, const RegName *table, const uint32_t *keys, const Word &w) {
-    if (w.key == 0) return 0;
-    for (int i = 0; table[i].name[0] != 0; ++i)
-        if ((keys != nullptr ? keys[i] : foldedNameKey(table[i].name)) == w.key) {
-            as.lineCursor += w.length;
-            return table[i].value;
-        }
-    return 0;
+// The entry of table whose name is the word, or none. An entry matches when
+// the input and its name end together or the name ends in front of a
+// terminator, that is when the whole word is the name.
+const RegName *findWord(const RegName *table, const Word &w) {
+    if (w.key == 0) return nullptr;
+    for (; table->name[0] != 0; ++table)
+        if (foldedNameKey(table->name) == w.key) return table;
+    return nullptr;
 }
 
 // The low byte of a name-table value: the register, pair or condition number.
@@ -215,14 +151,26 @@ int setRegister(Expr &e, int mode, uint16_t value) {
     return mode;
 }
 
+// The register that the word at the read position names (cursor moved behind
+// it), or none with the cursor unmoved.
+const RegisterWord *readRegister(Assembler &as) {
+    Word word = readWord(as);
+    if (word.key == 0) return nullptr;
+    for (const RegisterWord &r : registerWords)
+        if (r.key == word.key) {
+            as.lineCursor += word.length;
+            return &r;
+        }
+    return nullptr;
+}
+
 // parenthesised = "(" ( reg8 | reg16 | i | r | af | af' | expression ) ")"
 // Entered with the "(" consumed.
 int classifyParenthesised(Assembler &as, Expr &e) {
     ungetChar(as, skipBlanks(as));
-    Word word = readWord(as);
+    const RegisterWord *r = readRegister(as);
     int mode;
-    if (const RegisterWord *r = findRegister(word.key)) {
-        as.lineCursor += word.length;
+    if (r != nullptr) {
         if (r->mode == ModeReg8) {
             mode = ModeIndReg8 + r->number;
         } else if (r->mode == ModeReg16) {
@@ -250,11 +198,7 @@ int classifyExpression(Assembler &as, Expr &e) {
 
 // register = reg8 | reg16 | i | r | af | af', else an expression.
 int classifyRegisterOrExpression(Assembler &as, Expr &e) {
-    Word word = readWord(as);
-    if (const RegisterWord *r = findRegister(word.key)) {
-        as.lineCursor += word.length;
-        return setRegister(e, r->mode, r->number);
-    }
+    if (const RegisterWord *r = readRegister(as)) return setRegister(e, r->mode, r->number);
     return classifyExpression(as, e);
 }
 
@@ -280,25 +224,15 @@ int applyIndexSuffix(Assembler &as, Expr &e, int mode) {
 
 } // namespace
 
-bool charInSet(int ch, const char *set) {
-    if (ch == 0) return false;
-    for (const char *p = set; *p != 0; ++p)
-        if (static_cast<unsigned char>(*p) == ch) return true;
-    return false;
-}
-
-bool matchName(Assembler &as, const RegName &entry) {
-    Word w = readWord(as);
-    if (w.key == 0 || w.key != foldedNameKey(entry.name)) return false;
-    as.lineCursor += w.length;
-    return true;
-}
-
 // The word is read once and compared with each entry in table order; at most
 // one entry of a table can be that word.
 uint16_t lookupName(Assembler &as, const RegName *table) {
     ungetChar(as, skipBlanks(as));
-    return lookupWord(as, table, tableKeys(table), readWord(as));
+    Word word = readWord(as);
+    const RegName *entry = findWord(table, word);
+    if (entry == nullptr) return 0;
+    as.lineCursor += word.length;
+    return entry->value;
 }
 
 void expectComma(Assembler &as) {

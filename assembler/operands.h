@@ -45,10 +45,6 @@ enum OperandMode : uint8_t {
 int classifyOperand(Assembler &as, Expr &e);
 // Skips blanks and returns the value of the first matching entry (cursor behind it), or 0.
 uint16_t lookupName(Assembler &as, const RegName *table);
-// True when the entry's name stands at lineCursor followed by a terminator; moves behind it.
-bool matchName(Assembler &as, const RegName &entry);
-// True if ch occurs in the NUL-terminated set (NUL never matches).
-bool charInSet(int ch, const char *set);
 // skipBlanks must give a comma, else error q.
 void expectComma(Assembler &as);
 

@@ -1,6 +1,7 @@
 // Operand parser: classifyOperand on single operand texts, checked for the
 // addressing mode, the value, whether the result is absolute, the text left
-// on the line and the error letters; and the name-table lookups on their own.
+// on the line and the error letters; and the name-table lookups on their own
+// (a name matches only as a whole word, ended by one of the terminators).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -194,27 +195,44 @@ TEST(EncoderOperands, LookupNameTakesAnyTable) {
     EXPECT_EQ(f.rest(), "xyz");
 }
 
-TEST(EncoderOperands, MatchNameSingleEntries) {
+TEST(EncoderOperands, LookupNameOnSingleEntries) {
+    // A one-entry table matches only its own name, as a whole word.
+    const RegName bc[] = {reg16Names[0], {"", 0}};
+    const RegName sp[] = {reg16Names[3], {"", 0}};
+    const RegName p[] = {condNames[6], {"", 0}};
+    const RegName pe[] = {condNames[5], {"", 0}};
     ParserFixture f;
     f.setLine("sp),");
-    EXPECT_FALSE(matchName(f.as, reg16Names[0])); // bc
-    EXPECT_TRUE(matchName(f.as, reg16Names[3]));  // sp
+    EXPECT_EQ(lookupName(f.as, bc), 0);
+    EXPECT_EQ(lookupName(f.as, sp), 0x103);
     EXPECT_EQ(f.rest(), "),");
     f.setLine("pe");
-    EXPECT_FALSE(matchName(f.as, condNames[6])); // P is only the start of pe
+    EXPECT_EQ(lookupName(f.as, p), 0); // P is only the start of pe
     EXPECT_EQ(f.rest(), "pe");
-    EXPECT_TRUE(matchName(f.as, condNames[5]));
+    EXPECT_EQ(lookupName(f.as, pe), 0x105);
     EXPECT_EQ(f.rest(), "");
 }
 
-TEST(EncoderOperands, CharInSetNeverMatchesNul) {
-    EXPECT_TRUE(charInSet(',', nameTerminators));
-    EXPECT_TRUE(charInSet(')', nameTerminators));
-    EXPECT_TRUE(charInSet(';', nameTerminators));
-    EXPECT_TRUE(charInSet('\t', nameTerminators));
-    EXPECT_FALSE(charInSet('+', nameTerminators));
-    EXPECT_FALSE(charInSet('(', nameTerminators));
-    EXPECT_FALSE(charInSet(0, nameTerminators));
+TEST(EncoderOperands, NameTerminators) {
+    // A name ends at a blank, TAB, comma, ")" or ";", or at the end of the
+    // line (the NUL); "+" and "(" continue the word.
+    const LookupRow rows[] = {
+        {"hl,", reg16Names, 0x102, ","},
+        {"hl)", reg16Names, 0x102, ")"},
+        {"hl;", reg16Names, 0x102, ";"},
+        {"hl\t", reg16Names, 0x102, "\t"},
+        {"hl ", reg16Names, 0x102, " "},
+        {"hl", reg16Names, 0x102, ""},
+        {"hl+", reg16Names, 0, "hl+"},
+        {"hl(", reg16Names, 0, "hl("},
+    };
+    ParserFixture f;
+    for (const LookupRow &row : rows) {
+        SCOPED_TRACE(row.text);
+        f.setLine(row.text);
+        EXPECT_EQ(lookupName(f.as, row.table), row.value);
+        EXPECT_EQ(f.rest(), row.rest);
+    }
 }
 
 } // namespace
