@@ -89,15 +89,15 @@ void applyOptions(Assembler &as, const std::string &group) {
         switch (group[i]) {
         case 'd':
         case 'D':
-            as.listRadix = 2;
+            as.listRadix = Radix::Decimal;
             break;
         case 'q':
         case 'Q':
-            as.listRadix = 1;
+            as.listRadix = Radix::Octal;
             break;
         case 'x':
         case 'X':
-            as.listRadix = 0;
+            as.listRadix = Radix::Hex;
             break;
         case 'g':
         case 'G':
@@ -165,7 +165,7 @@ void startPass(Assembler &as) {
     as.lineNumber = 0;
     as.pageNumber = 0;
     as.subtitleText[0] = '\0';
-    as.pageLines = 60;
+    startNewPage(as);
     for (auto &include : as.includeStack)
         include.reset();
     as.includeTop = -1;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "numbers.h"
+
 namespace talbrin {
 
 void reportError(Assembler &as, char letter) {
@@ -17,34 +19,19 @@ void reportError(Assembler &as, char letter) {
         throw LineAbandoned{};
 }
 
-// Appends value as decimal digits, at least `width` of them (zero-filled).
-static size_t formatDecimal(char *out, unsigned value, int width) {
-    char digits[16];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count < width)
-        digits[count++] = '0';
-    for (int i = 0; i < count; ++i)
-        out[i] = digits[count - 1 - i];
-    return static_cast<size_t>(count);
-}
-
 void printLineErrors(Assembler &as) {
     if (as.lineErrorCount == 0)
         return;
     ++as.errorLinesShown;
     if (!as.console)
         return;
-    char text[MaxLineErrors + 24];
+    char text[MaxLineErrors + 2 + NumberCapacity];
     size_t length = static_cast<size_t>(as.lineErrorCount);
     std::memcpy(text, as.lineErrors, length);
     text[length++] = ' ';
-    length += formatDecimal(text + length, as.lineNumber, 4);
-    text[length++] = '\n';
-    as.console->write(std::string_view(text, length));
+    char *end = formatNumber(text + length, as.lineNumber, 10, 4, '0');
+    *end++ = '\n';
+    as.console->write(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 } // namespace talbrin

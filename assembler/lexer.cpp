@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "listing.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -27,7 +28,7 @@ bool nextLine(Assembler &as) {
             return true;
         as.includeStack[static_cast<size_t>(as.includeTop)].reset();
         --as.includeTop;
-        as.pageLines = 60; // the listing goes on on a new page
+        startNewPage(as); // the listing goes on on a new page
     }
     while (as.currentInput <= as.lastInput) {
         if (readInto(as, *as.inputFiles[static_cast<size_t>(as.currentInput)]))

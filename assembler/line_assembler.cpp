@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "expressions.h"
 #include "lexer.h"
+#include "listing.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -167,7 +168,7 @@ void includeFile(Assembler &as) {
         return;
     }
     as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
-    as.pageLines = 60;
+    startNewPage(as);
     as.listMode = ListNone;
 }
 
@@ -386,7 +387,7 @@ bool runDirective(Assembler &as, const Mnemonic &row) {
 bool runLineDirective(Assembler &as, const Mnemonic &row) {
     switch (row.type) {
     case DirPage:
-        as.pageLines = 60;
+        startNewPage(as);
         as.listMode = ListNone;
         return true;
     case DirIf:

@@ -1,51 +1,23 @@
 // Relocatable object file (REL): the header at the start of pass 2 (radix,
 // counts, module, then the symbols without area and each area followed by its
-// symbols, numbered in that order), and the T/R byte lists. Numbers are
-// formatted by hand in the listing radix: hexadecimal, octal or decimal.
+// symbols, numbered in that order), and the T/R byte lists.
 #include "object_file.h"
 
 #include <cstring>
 #include <vector>
 
+#include "numbers.h"
 #include "tables.h"
 
 namespace talbrin {
 
 namespace {
 
-constexpr char digitChars[] = "0123456789ABCDEF";
-
-// Radix forms: (letter, base, symbol value width, byte width) per listRadix.
-struct RadixForm {
-    char letter;     // radix line
-    unsigned base;   // 16, 8 or 10
-    int valueWidth;  // zero-filled symbol value
-    int byteWidth;   // zero-filled byte field
-};
-constexpr RadixForm radixForms[] = {
-    // letter base value byte
-    {'X', 16, 4, 2}, // 0: hexadecimal
-    {'Q', 8, 6, 3},  // 1: octal
-    {'D', 10, 5, 3}, // 2: decimal
-};
-
-const RadixForm &formOf(const Assembler &as) {
-    return radixForms[as.listRadix >= 0 && as.listRadix <= 2 ? as.listRadix : 0];
-}
-
-// Appends value in base with at least width digits (zero-filled); returns the new length.
-size_t appendNumber(char *out, size_t length, unsigned value, unsigned base, int width) {
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = digitChars[value % base];
-        value /= base;
-    } while (value != 0);
-    while (count < width)
-        digits[count++] = '0';
-    while (count > 0)
-        out[length++] = digits[--count];
-    return length;
+// Appends value in the radix of the outputs with at least width digits
+// (zero-filled); returns the new length.
+size_t appendNumber(const Assembler &as, char *out, size_t length, unsigned value, int width) {
+    char *end = formatNumber(out + length, value, radixForm(as.listRadix).base, width, '0');
+    return static_cast<size_t>(end - out);
 }
 
 size_t appendText(char *out, size_t length, std::string_view text) {
@@ -56,6 +28,30 @@ size_t appendText(char *out, size_t length, std::string_view text) {
 
 void writeLine(Assembler &as, const char *text, size_t length) {
     as.objectFile->write(std::string_view(text, length));
+}
+
+// One A line.
+void writeAreaRecord(Assembler &as, const Area &area) {
+    char line[64];
+    size_t length = appendText(line, 0, "A ");
+    length = appendText(line, length, nameText(area.name));
+    length = appendText(line, length, " size ");
+    length = appendNumber(as, line, length, area.size, 0);
+    length = appendText(line, length, " flags ");
+    length = appendNumber(as, line, length, area.flags, 0);
+    line[length++] = '\n';
+    writeLine(as, line, length);
+}
+
+// One S line.
+void writeSymbolRecord(Assembler &as, const Symbol &symbol) {
+    char line[48];
+    size_t length = appendText(line, 0, "S ");
+    length = appendText(line, length, nameText(symbol.name));
+    length = appendText(line, length, symbol.type != 0 ? " Def" : " Ref");
+    length = appendNumber(as, line, length, symbol.value, radixForm(as.listRadix).wordDigits);
+    line[length++] = '\n';
+    writeLine(as, line, length);
 }
 
 // Numbers the symbols from `number` on and writes their S lines.
@@ -69,7 +65,6 @@ void writeSymbolsOf(Assembler &as, const std::vector<Symbol *> &symbols, uint16_
 } // namespace
 
 void writeObjectHeader(Assembler &as) {
-    const RadixForm &form = formOf(as);
     unsigned areaCount = static_cast<uint16_t>(as.areaList->ref + 1); // 16-bit, as numbered
 
     // The areas by number (the newest area of a number wins, as a list walk finds it).
@@ -94,13 +89,13 @@ void writeObjectHeader(Assembler &as) {
 
     char line[96];
     size_t length = 0;
-    line[length++] = form.letter;
+    line[length++] = radixForm(as.listRadix).letter;
     line[length++] = highByteFirst ? 'H' : 'L';
     line[length++] = '\n';
     length = appendText(line, length, "H ");
-    length = appendNumber(line, length, areaCount, form.base, 0);
+    length = appendNumber(as, line, length, areaCount, 0);
     length = appendText(line, length, " areas ");
-    length = appendNumber(line, length, globalCount & 0xFFFF, form.base, 0);
+    length = appendNumber(as, line, length, globalCount & 0xFFFF, 0);
     length = appendText(line, length, " global symbols\n");
     if (as.moduleName[0] != '\0') {
         length = appendText(line, length, "M ");
@@ -119,58 +114,20 @@ void writeObjectHeader(Assembler &as) {
     }
 }
 
-void writeAreaRecord(Assembler &as, const Area &area) {
-    const RadixForm &form = formOf(as);
-    char line[64];
-    size_t length = appendText(line, 0, "A ");
-    length = appendText(line, length, nameText(area.name));
-    length = appendText(line, length, " size ");
-    length = appendNumber(line, length, area.size, form.base, 0);
-    length = appendText(line, length, " flags ");
-    length = appendNumber(line, length, area.flags, form.base, 0);
-    line[length++] = '\n';
-    writeLine(as, line, length);
-}
-
-void writeSymbolRecord(Assembler &as, const Symbol &symbol) {
-    const RadixForm &form = formOf(as);
-    char line[48];
-    size_t length = appendText(line, 0, "S ");
-    length = appendText(line, length, nameText(symbol.name));
-    length = appendText(line, length, symbol.type != 0 ? " Def" : " Ref");
-    length = appendNumber(line, length, symbol.value, form.base, form.valueWidth);
-    line[length++] = '\n';
-    writeLine(as, line, length);
-}
-
 void writeByteList(Assembler &as, const uint8_t *bytes, int count) {
-    // The " %02X", " %03o" and " %03u" fields of all 256 bytes, built once.
-    struct ByteFields {
-        char text[3][256][4]; // per listRadix and byte: blank and digits
-    };
-    static const ByteFields fields = [] {
-        ByteFields f{};
-        for (int radix = 0; radix < 3; ++radix)
-            for (unsigned b = 0; b < 256; ++b) {
-                f.text[radix][b][0] = ' ';
-                appendNumber(f.text[radix][b], 1, b, radixForms[radix].base, radixForms[radix].byteWidth);
-            }
-        return f;
-    }();
-    const RadixForm &form = formOf(as);
-    const size_t width = static_cast<size_t>(form.byteWidth) + 1;
-    const auto &table = fields.text[&form - radixForms];
+    const RadixForm &form = radixForm(as.listRadix);
+    const auto &texts = byteTexts[static_cast<size_t>(as.listRadix)];
+    const size_t width = static_cast<size_t>(form.byteDigits) + 1; // blank and digits
     constexpr size_t limit = ObjectRecordSize * 4; // characters of one line piece
-    char text[limit + 4]; // room for the whole 4-byte field copied after the last
+    char text[limit + 1 + sizeof(ByteText)]; // room for the whole byte text copied after the last
     size_t length = 0;
     for (int i = 0; i < count; ++i) {
         if (length + width > limit) {
             writeLine(as, text, length);
             length = 0;
         }
-        // A fixed 4-byte copy (the field and maybe a byte past it, overwritten
-        // by the next field) is a single move; a copy of `width` bytes is a call.
-        std::memcpy(text + length, table[bytes[i]], 4);
+        text[length] = ' ';
+        std::memcpy(text + length + 1, texts[bytes[i]].data(), sizeof(ByteText));
         length += width;
     }
     writeLine(as, text, length);

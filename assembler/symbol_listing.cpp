@@ -12,40 +12,18 @@
 #include <vector>
 
 #include "listing.h"
+#include "numbers.h"
 
 namespace talbrin {
 
 namespace {
 
-// How one listing radix writes the fields of both tables.
-struct TableFormat {
-    unsigned base;              // number base of every field
-    int symbolAreaLead;         // blanks before a symbol's area number
-    int symbolAreaDigits;       // width of a symbol's area number (blank-filled)
-    int valueLead;              // blanks before a symbol's value
-    int valueDigits;            // digits of a value (zero-filled)
-    const char *undefinedValue; // value column of an undefined symbol
-    int areaLead;               // blanks before the number in the area table
-    int areaDigits;             // width of that number (blank-filled)
-    int sizeDigits;             // width of the size (blank-filled)
-};
-
-// base area  value        undefined   area   size
-constexpr TableFormat tableFormats[] = {
-    {16, 1, 2, 2, 4, "  **** ", 2, 2, 4}, // " %2X ", "  %04X ", "  %2X ", "size %4X   flags %X"
-    {8, 0, 3, 0, 6, "****** ", 1, 3, 6},  // "%3o ",  "%06o ",   " %3o ",  "size %6o   flags %o"
-    {10, 0, 3, 1, 5, " ***** ", 1, 3, 5}, // "%3u ",  " %05u ",  " %3u ",  "size %5u   flags %u"
-};
-
+constexpr int AreaColumn = 4;   // a symbol's area number and its blanks ("  0 ")
+constexpr int ValueColumn = 7;  // a symbol's value and its blanks ("  0000 ")
+constexpr int AreaNumberColumn = 4; // the area table's number and its leading blanks
 constexpr int EntryLetters = 4; // the attribute letters of an entry padded to this width
 constexpr int EntriesPerRow = 3;
 constexpr int NumberRoom = 12; // widest formatted 16-bit number plus its blanks
-
-const TableFormat &formatOf(const Assembler &as) {
-    int radix = as.listRadix;
-    if (radix < 0 || radix > 2) radix = 0;
-    return tableFormats[radix];
-}
 
 void setSubtitle(Assembler &as, const char *text) {
     std::strncpy(as.subtitleText, text, TextCapacity);
@@ -78,25 +56,24 @@ bool collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
 
 // One entry: area column, name, '=' marker, value column, attribute letters.
 // Returns the end; letters gets the number of attribute letters written.
-char *formatEntry(const TableFormat &format, const Symbol &sym, char *out, int &letters) {
+char *formatEntry(const RadixForm &form, const Symbol &sym, char *out, int &letters) {
     if (sym.area != nullptr) {
-        out = formatBlanks(out, format.symbolAreaLead);
-        out = formatNumber(out, sym.area->ref, format.base, format.symbolAreaDigits, ' ');
+        out = formatBlanks(out, AreaColumn - 1 - form.byteDigits);
+        out = formatNumber(out, sym.area->ref, form.base, form.byteDigits, ' ');
         *out++ = ' ';
     } else {
-        out = formatBlanks(out, 4);
+        out = formatBlanks(out, AreaColumn);
     }
     out = formatName(out, sym.name);
     *out++ = (sym.flags & SymAssigned) ? '=' : ' ';
+    out = formatBlanks(out, ValueColumn - 1 - form.wordDigits);
     if (sym.type == 0) {
-        size_t length = std::strlen(format.undefinedValue);
-        std::memcpy(out, format.undefinedValue, length);
-        out += length;
+        std::memset(out, '*', static_cast<size_t>(form.wordDigits)); // no value
+        out += form.wordDigits;
     } else {
-        out = formatBlanks(out, format.valueLead);
-        out = formatNumber(out, sym.value, format.base, format.valueDigits, '0');
-        *out++ = ' ';
+        out = formatNumber(out, sym.value, form.base, form.wordDigits, '0');
     }
+    *out++ = ' ';
     char *lettersStart = out;
     if (sym.flags & SymGlobal) *out++ = 'G';
     if (sym.area != nullptr) *out++ = 'R';
@@ -106,11 +83,11 @@ char *formatEntry(const TableFormat &format, const Symbol &sym, char *out, int &
 }
 
 void writeSymbolRows(Assembler &as, OutputFile &file, const std::vector<SortEntry> &entries) {
-    const TableFormat &format = formatOf(as);
+    const RadixForm &form = radixForm(as.listRadix);
     char text[2 * NumberRoom + 8 + 1 + 3 + EntryLetters + 2 + 1];
     for (size_t k = 1; k <= entries.size(); ++k) {
         int letters = 0;
-        char *end = formatEntry(format, *entries[k - 1].second, text, letters);
+        char *end = formatEntry(form, *entries[k - 1].second, text, letters);
         if (k % EntriesPerRow == 0) {
             *end++ = '\n';
             file.write(std::string_view(text, static_cast<size_t>(end - text)));
@@ -129,14 +106,14 @@ void writeSymbolRows(Assembler &as, OutputFile &file, const std::vector<SortEntr
 
 void startSymbolTable(Assembler &as, OutputFile &file) {
     setSubtitle(as, "Symbol Table");
-    as.pageLines = PageLength;
+    startNewPage(as);
     if (&file == as.symbolFile.get()) as.pageNumber = 0;
     pageCheck(as, file);
 }
 
 void listAreaTable(Assembler &as, OutputFile &file) {
     setSubtitle(as, "Area Table");
-    as.pageLines = PageLength;
+    startNewPage(as);
     pageCheck(as, file);
 
     std::vector<const Area *> oldestFirst;
@@ -144,19 +121,19 @@ void listAreaTable(Assembler &as, OutputFile &file) {
         oldestFirst.push_back(area);
     std::reverse(oldestFirst.begin(), oldestFirst.end());
 
-    const TableFormat &format = formatOf(as);
+    const RadixForm &form = radixForm(as.listRadix);
     char text[3 * NumberRoom + 8 + 32];
     for (const Area *area : oldestFirst) {
-        char *end = formatBlanks(text, format.areaLead);
-        end = formatNumber(end, area->ref, format.base, format.areaDigits, ' ');
+        char *end = formatBlanks(text, AreaNumberColumn - form.byteDigits);
+        end = formatNumber(end, area->ref, form.base, form.byteDigits, ' ');
         *end++ = ' ';
         end = formatName(end, area->name);
         constexpr std::string_view sizeLabel = "   size ";
         constexpr std::string_view flagsLabel = "   flags ";
         end = std::copy(sizeLabel.begin(), sizeLabel.end(), end);
-        end = formatNumber(end, area->size, format.base, format.sizeDigits, ' ');
+        end = formatNumber(end, area->size, form.base, form.wordDigits, ' ');
         end = std::copy(flagsLabel.begin(), flagsLabel.end(), end);
-        end = formatNumber(end, area->flags, format.base, 0, ' ');
+        end = formatNumber(end, area->flags, form.base, 0, ' ');
         *end++ = '\n';
         file.write(std::string_view(text, static_cast<size_t>(end - text)));
     }

@@ -200,6 +200,14 @@ struct FatalError {
     int status = 1;      // exit status
 };
 
+// ---- Numbers in the outputs (numbers.h) ---------------------------------
+// The radix of every number in the REL, LST and SYM files (-x, -q, -d).
+enum class Radix : uint8_t { Hex, Octal, Decimal };
+inline constexpr size_t RadixCount = 3;
+
+// ---- Listing (listing.h) ------------------------------------------------
+inline constexpr unsigned PageLength = 60; // lines of a listing page, header included
+
 // When pass 1 runs: when pass 0 found it necessary (the program), or always
 // or never, so that tests can compare the outcomes.
 enum class FixPass { WhenNeeded, Always, Never };
@@ -212,7 +220,7 @@ struct Assembler {
     uint16_t optSymbols = 0;     // -s given
     uint16_t optUndefGlobal = 0; // -g given
     uint16_t optAllGlobal = 0;   // -a given
-    int listRadix = 0;           // 0 hexadecimal, 1 octal, 2 decimal
+    Radix listRadix = Radix::Hex; // radix of the numbers in the outputs
     int flagLevel = 0;           // number of letters f
 
     // Files (driver)
@@ -289,7 +297,7 @@ struct Assembler {
 
     // Listing
     unsigned pageNumber = 0; // current page
-    unsigned pageLines = 60; // lines used on the current page (60: start a new one)
+    unsigned pageLines = PageLength; // lines used on the current page (PageLength: start a new one)
 };
 
 } // namespace talbrin

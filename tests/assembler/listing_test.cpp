@@ -50,7 +50,7 @@ void listOne(Assembler &as, const LineState &line) {
 // Lists the lines on a fresh page 1 and returns the listing without its header.
 std::string listBody(int radix, int flagLevel, const std::vector<LineState> &lines) {
     ListingState state;
-    state.as->listRadix = radix;
+    state.as->listRadix = static_cast<Radix>(radix);
     state.as->flagLevel = flagLevel;
     for (const LineState &line : lines)
         listOne(*state.as, line);
@@ -281,7 +281,7 @@ TEST(ListingTest, CodeBytesWithAndWithoutPad) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.expected);
         ListingState state;
-        state.as->listRadix = row.radix;
+        state.as->listRadix = static_cast<Radix>(row.radix);
         state.as->flagLevel = 2;
         listCodeBytes(*state.as, *state.as->listFile, bytes, marks, row.count, row.pad);
         EXPECT_EQ(state.listing(), row.expected);

@@ -77,7 +77,7 @@ void enterWorkedExample(Assembler &as) {
 
 std::string symbolFileOf(int radix, void (*enter)(Assembler &)) {
     ListingState state;
-    state.as->listRadix = radix;
+    state.as->listRadix = static_cast<Radix>(radix);
     enter(*state.as);
     listSymbols(*state.as, *state.as->symbolFile);
     return state.symbols();
@@ -220,7 +220,7 @@ TEST(SymbolListingTest, AreaTableInEachRadix) {
 TEST(SymbolListingTest, SymbolAreaNumbersInEachRadix) {
     auto row = [](int radix) {
         ListingState state;
-        state.as->listRadix = radix;
+        state.as->listRadix = static_cast<Radix>(radix);
         Assembler &as = *state.as;
         Area *area = &as.defaultArea;
         for (int i = 0; i < 12; ++i)
