@@ -1,12 +1,12 @@
 // Assembler driver: command line, file names, the three passes with their
 // per-pass resets, and the end of the run (last object pair, symbol tables,
 // closing and checking every output file). Fatal conditions are FatalError
-// exceptions, turned here into a message on standard error and status 1.
+// exceptions, turned at the end of the run into their message on the console
+// and their status.
 #include "driver.h"
 
 #include <cstring>
 #include <new>
-#include <unistd.h>
 
 #include "code_output.h"
 #include "encoder.h"
@@ -209,15 +209,13 @@ void endPass(Assembler &as) {
     }
 }
 
-// Closes an output file; false (with a message) when anything written to it was lost.
-bool closeOutput(Assembler &as, std::unique_ptr<OutputFile> &file) {
+// Closes an output file; returns the message line when anything written to it was lost, else "".
+std::string closeOutput(std::unique_ptr<OutputFile> &file) {
     if (!file)
-        return true;
-    bool ok = file->close();
-    if (!ok && as.console)
-        as.console->write(file->name() + ": cannot write.\n");
+        return "";
+    std::string lost = file->close() ? "" : file->name() + ": cannot write.\n";
     file.reset();
-    return ok;
+    return lost;
 }
 
 int finishRun(Assembler &as) {
@@ -227,11 +225,11 @@ int finishRun(Assembler &as) {
         listSymbols(as, *as.symbolFile);
     else if (as.optList && as.listFile)
         listSymbols(as, *as.listFile);
-    bool written = closeOutput(as, as.listFile);
-    written = closeOutput(as, as.objectFile) && written;
-    written = closeOutput(as, as.symbolFile) && written;
-    if (!written)
-        return 1;
+    std::string lost = closeOutput(as.listFile);
+    lost += closeOutput(as.objectFile);
+    lost += closeOutput(as.symbolFile);
+    if (!lost.empty())
+        throw FatalError{lost, 1};
     return as.errorLinesShown > 0 ? 2 : 0;
 }
 
@@ -268,12 +266,12 @@ int assemble(Assembler &as, const std::vector<std::string> &args) {
 
 } // namespace
 
-int runAssembler(const std::vector<std::string> &args, const RunSettings &settings, int *passesRun) {
-    ssize_t ignored = ::write(STDOUT_FILENO, "\n", 1);
-    (void)ignored;
+int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+                 const RunSettings &settings, int *passesRun) {
+    out << '\n' << std::flush; // before anything reaches err
     auto as = std::make_unique<Assembler>();
     as->fixPassChoice = settings.fixPass;
-    as->console = std::make_unique<OutputFile>(STDERR_FILENO, "standard error");
+    as->console = std::make_unique<OutputFile>(err, "standard error");
     int status = 1;
     try {
         status = assemble(*as, args);
@@ -284,7 +282,7 @@ int runAssembler(const std::vector<std::string> &args, const RunSettings &settin
         as->console->write("Out of space!\n");
         status = 1;
     }
-    as->console->flush();
+    as->console->close();
     if (passesRun != nullptr)
         *passesRun = as->passesRun;
     return status;

@@ -1,9 +1,9 @@
-// Buffered output file: POSIX write in 64 KiB blocks, errors remembered.
+// Buffered output file: POSIX write in 64 KiB blocks (or one stream write
+// per block for the console), errors remembered.
 #include "output_file.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
     failed_ = fd_ < 0;
 }
 
-OutputFile::OutputFile(int fd, std::string name) : name_(std::move(name)), fd_(fd), ownsFd_(false) {}
+OutputFile::OutputFile(std::ostream &stream, std::string name) : name_(std::move(name)), stream_(&stream) {}
 
 OutputFile::~OutputFile() { close(); }
 
@@ -30,20 +30,15 @@ void OutputFile::write(std::string_view text) {
     }
 }
 
-void OutputFile::print(const char *format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    int length = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (length > 0)
-        write(std::string_view(text, std::min<size_t>(static_cast<size_t>(length), sizeof text - 1)));
-}
-
 bool OutputFile::flush() {
     const char *next = buffer_;
     size_t left = used_;
     used_ = 0;
+    if (stream_ != nullptr) {
+        if (!stream_->write(next, static_cast<std::streamsize>(left)))
+            failed_ = true;
+        return !failed_;
+    }
     if (fd_ < 0) {
         failed_ = true;
         return false;
@@ -63,10 +58,17 @@ bool OutputFile::flush() {
 }
 
 bool OutputFile::close() {
+    if (stream_ != nullptr) {
+        flush();
+        if (!stream_->flush())
+            failed_ = true;
+        stream_ = nullptr;
+        return !failed_;
+    }
     if (fd_ < 0)
         return !failed_;
     flush();
-    if (ownsFd_ && ::close(fd_) != 0)
+    if (::close(fd_) != 0)
         failed_ = true;
     fd_ = -1;
     return !failed_;

@@ -1,13 +1,13 @@
 // Arithmetic and logic: add, adc, sub, sbc, and, xor, or, cp with every 8-bit
 // operand (with and without "a,"), the 16-bit add/adc/sbc forms, inc and dec,
 // and the refused combinations, some of which still emit a corrected opcode.
-#include "encoder_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using encodertest::checkRows;
-using encodertest::Row;
-using encodertest::standardHeader;
+using talbrintest::checkRows;
+using talbrintest::Row;
+using talbrintest::standardHeader;
 
 TEST(EncoderArith, EightBitOperands) {
     const std::vector<Row> rows = {

@@ -1,13 +1,13 @@
 // The 0xCB group: bit, res and set with every bit number and operand, the
 // seven shifts and rotates, the indexed byte order xy CB d op, and the errors
 // that still emit the instruction (bad bit number, wrong first operand).
-#include "encoder_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using encodertest::checkRows;
-using encodertest::Row;
-using encodertest::standardHeader;
+using talbrintest::checkRows;
+using talbrintest::Row;
+using talbrintest::standardHeader;
 
 TEST(EncoderBit, BitResSet) {
     const std::vector<Row> rows = {

@@ -1,13 +1,13 @@
 // HD64180 additions: refused with 'o' (operands unread) until ".hd64" in the
 // same pass, then in0, out0, mlt, tst, tstio and the 0xED implied group with
 // every register; in0/out0 keep the relocation of their port byte.
-#include "encoder_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using encodertest::checkRows;
-using encodertest::Row;
-using encodertest::standardHeader;
+using talbrintest::checkRows;
+using talbrintest::Row;
+using talbrintest::standardHeader;
 
 TEST(EncoderHd64, RefusedBeforeHd64InEveryPass) {
     // Every pass starts disabled, so the rows before .hd64 fail in pass 2 too,

@@ -1,13 +1,13 @@
 // Jumps, calls and returns: call, jp, jr, djnz, ret and rst with every
 // condition, the relative displacement and its range, the branches that leave
 // the area as pc-relative relocatable bytes, and the refused operands.
-#include "encoder_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using encodertest::checkRows;
-using encodertest::Row;
-using encodertest::standardHeader;
+using talbrintest::checkRows;
+using talbrintest::Row;
+using talbrintest::standardHeader;
 
 // Areas: _CODE 0, OTHER 1 (holding far at 2), TESTS 2; ext is symbol 0.
 const std::string twoAreaHeader = "\t.globl\text\n"

@@ -1,12 +1,12 @@
 // ld: every form of the load instruction with all registers, pairs and
 // indexed spellings, and the combinations that ld refuses.
-#include "encoder_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using encodertest::checkRows;
-using encodertest::Row;
-using encodertest::standardHeader;
+using talbrintest::checkRows;
+using talbrintest::Row;
+using talbrintest::standardHeader;
 
 TEST(EncoderLd, EveryForm) {
     const std::vector<Row> rows = {

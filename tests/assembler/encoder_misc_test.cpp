@@ -1,13 +1,13 @@
 // ex, push and pop, in and out, im, and the instructions without operands
 // (plain and behind 0xED): every form with every register, and the port byte
 // of in and out, which carries no relocation.
-#include "encoder_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using encodertest::checkRows;
-using encodertest::Row;
-using encodertest::standardHeader;
+using talbrintest::checkRows;
+using talbrintest::Row;
+using talbrintest::standardHeader;
 
 TEST(EncoderMisc, ExchangePushPop) {
     const std::vector<Row> rows = {

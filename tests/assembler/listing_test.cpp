@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "listing.h"
-#include "listing_fixture.h"
+#include "talbrin_harness.h"
 
 namespace talbrin {
 namespace {
 
-using listingtest::ListingState;
-using listingtest::pageHeader;
-
-std::string blanks(size_t n) {
-    return std::string(n, ' ');
-}
+using talbrintest::ListingState;
+using talbrintest::pageHeader;
+using talbrintest::blanks;
 
 // One source line as the line assembler and the code output leave it.
 struct LineState {
@@ -68,7 +65,7 @@ const std::vector<LineState> workedExample = {
     {5, ListCode, 0x0005, "call ext", {0xCD, 0x00, 0x00}, {0, 0x8000, 0xC000}},
 };
 
-TEST(ListingTest, WorkedExampleHexadecimal) {
+TEST(Listing, WorkedExampleHexadecimal) {
     std::string text = listBody(0, 0, workedExample);
     EXPECT_EQ(text, "   0000 3E 01" + blanks(17) +
                         "3 start:: ld a,#1\n"
@@ -86,7 +83,7 @@ TEST(ListingTest, WorkedExampleHexadecimal) {
     EXPECT_EQ(first.substr(32), "start:: ld a,#1");        // from column 33
 }
 
-TEST(ListingTest, WorkedExampleWithFlags) {
+TEST(Listing, WorkedExampleWithFlags) {
     EXPECT_EQ(listBody(0, 2, workedExample), "   0000 3E 01" + blanks(17) +
                                                  "3 start:: ld a,#1\n"
                                                  "   0002 C3r00s00" +
@@ -105,7 +102,7 @@ TEST(ListingTest, WorkedExampleWithFlags) {
     EXPECT_EQ(listBody(0, 3, {workedExample[1]}), "   0002 C3r00s00" + blanks(14) + "4 jp start\n");
 }
 
-TEST(ListingTest, WorkedExampleOctalAndDecimal) {
+TEST(Listing, WorkedExampleOctalAndDecimal) {
     // Octal: address in columns 4-9, four fields of 4 in columns 10-25.
     EXPECT_EQ(listBody(1, 0, workedExample), "   000000 076 001" + blanks(13) +
                                                  "3 start:: ld a,#1\n"
@@ -126,7 +123,7 @@ TEST(ListingTest, WorkedExampleOctalAndDecimal) {
               "   000002 303r000s000" + blanks(9) + "4 jp start\n");
 }
 
-TEST(ListingTest, ContinuationRowsCarryOnlyBytes) {
+TEST(Listing, ContinuationRowsCarryOnlyBytes) {
     std::vector<uint8_t> nine = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(listBody(0, 0, {{6, ListCode, 0x0010, ".byte 1,2,3,4,5,6,7,8,9", nine}}),
               "   0010 01 02 03 04 05 06" + blanks(5) + "6 .byte 1,2,3,4,5,6,7,8,9\n" + blanks(8) +
@@ -139,7 +136,7 @@ TEST(ListingTest, ContinuationRowsCarryOnlyBytes) {
                   "005 006 007 008\n" + blanks(10) + "009\n");
 }
 
-TEST(ListingTest, RowWidthBoundaries) {
+TEST(Listing, RowWidthBoundaries) {
     struct Row {
         int radix;
         size_t count;
@@ -168,7 +165,7 @@ TEST(ListingTest, RowWidthBoundaries) {
     }
 }
 
-TEST(ListingTest, FullLineBufferGivesTwentyOneContinuationRows) {
+TEST(Listing, FullLineBufferGivesTwentyOneContinuationRows) {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < LineByteCapacity; ++i)
         bytes.push_back(static_cast<uint8_t>(i));
@@ -187,7 +184,7 @@ TEST(ListingTest, FullLineBufferGivesTwentyOneContinuationRows) {
     EXPECT_EQ(text.substr(text.size() - 15), "\n        7E 7F\n");
 }
 
-TEST(ListingTest, ByteAndAddressDigitsInEachRadix) {
+TEST(Listing, ByteAndAddressDigitsInEachRadix) {
     std::vector<uint8_t> bytes = {0x00, 0x7F, 0x80, 0xFF};
     EXPECT_EQ(listBody(0, 0, {{9, ListCode, 0xFFFF, "x", bytes}}),
               "   FFFF 00 7F 80 FF" + blanks(11) + "9 x\n");
@@ -197,7 +194,7 @@ TEST(ListingTest, ByteAndAddressDigitsInEachRadix) {
               "    65535 000 127 128 255" + blanks(5) + "9 x\n");
 }
 
-TEST(ListingTest, SourceOnlyLines) {
+TEST(Listing, SourceOnlyLines) {
     // 26 blanks (two error columns and 24), the line number, a blank, the text.
     EXPECT_EQ(listBody(0, 0, {{1, ListSource, 0x1234, "; comment"}}), blanks(30) + "1 ; comment\n");
     EXPECT_EQ(listBody(1, 0, {{1, ListSource, 0x1234, "; comment"}}), blanks(30) + "1 ; comment\n");
@@ -208,7 +205,7 @@ TEST(ListingTest, SourceOnlyLines) {
     EXPECT_EQ(listBody(0, 0, {{123456, ListSource, 0, "nop"}}), blanks(26) + "123456 nop\n");
 }
 
-TEST(ListingTest, ValueLines) {
+TEST(Listing, ValueLines) {
     EXPECT_EQ(listBody(0, 0, {{7, ListValue, 0x1234, "x = 0x1234"}}),
               "   1234" + blanks(23) + "7 x = 0x1234\n");
     EXPECT_EQ(listBody(1, 0, {{7, ListValue, 0x1234, "x = 0x1234"}}),
@@ -220,14 +217,14 @@ TEST(ListingTest, ValueLines) {
               "   0003" + blanks(23) + "8 lab:\n");
 }
 
-TEST(ListingTest, ReserveLineShowsAnEmptyByteField) {
+TEST(Listing, ReserveLineShowsAnEmptyByteField) {
     EXPECT_EQ(listBody(0, 0, {{9, ListCode, 0x0010, ".blkb 10"}}),
               "   0010" + blanks(23) + "9 .blkb 10\n");
     EXPECT_EQ(listBody(1, 0, {{9, ListCode, 0x0010, ".blkb 10"}}),
               "   000020" + blanks(21) + "9 .blkb 10\n");
 }
 
-TEST(ListingTest, ErrorColumns) {
+TEST(Listing, ErrorColumns) {
     EXPECT_EQ(listBody(0, 0, {{4, ListSource, 0, "x", {}, {}, "u"}}), "u" + blanks(29) + "4 x\n");
     // Three letters: only the first two are shown.
     EXPECT_EQ(listBody(0, 0, {{4, ListCode, 0x0002, "jp zz", {0xC3, 0, 0}, {}, "uar"}}),
@@ -236,7 +233,7 @@ TEST(ListingTest, ErrorColumns) {
               "uq 0000" + blanks(23) + "4 .if zz\n");
 }
 
-TEST(ListingTest, MarkCharacters) {
+TEST(Listing, MarkCharacters) {
     struct Row {
         uint16_t mark;
         const char *byLevel; // flag character at flagLevel 0, 1, 2, 3
@@ -260,7 +257,7 @@ TEST(ListingTest, MarkCharacters) {
     }
 }
 
-TEST(ListingTest, CodeBytesWithAndWithoutPad) {
+TEST(Listing, CodeBytesWithAndWithoutPad) {
     struct Row {
         int radix;
         int count;
@@ -288,7 +285,7 @@ TEST(ListingTest, CodeBytesWithAndWithoutPad) {
     }
 }
 
-TEST(ListingTest, NothingListedWithoutModeFileOrPassTwo) {
+TEST(Listing, NothingListedWithoutModeFileOrPassTwo) {
     ListingState state;
     listOne(*state.as, {1, ListNone, 0, ".page"});
     EXPECT_EQ(state.as->pageLines, 60u);
@@ -303,7 +300,7 @@ TEST(ListingTest, NothingListedWithoutModeFileOrPassTwo) {
     EXPECT_EQ(noFile.as->pageNumber, 0u);
 }
 
-TEST(ListingTest, HeaderCarriesTitleAndSubtitle) {
+TEST(Listing, HeaderCarriesTitleAndSubtitle) {
     ListingState state;
     std::snprintf(state.as->titleText, sizeof state.as->titleText, "Monitor program");
     std::snprintf(state.as->subtitleText, sizeof state.as->subtitleText, "Serial driver");
@@ -317,7 +314,7 @@ TEST(ListingTest, HeaderCarriesTitleAndSubtitle) {
     EXPECT_EQ(state.as->pageLines, 5u);
 }
 
-TEST(ListingTest, TheFiftySeventhLineStartsANewPage) {
+TEST(Listing, TheFiftySeventhLineStartsANewPage) {
     ListingState state;
     std::snprintf(state.as->titleText, sizeof state.as->titleText, "T");
     std::snprintf(state.as->subtitleText, sizeof state.as->subtitleText, "S");
@@ -332,7 +329,7 @@ TEST(ListingTest, TheFiftySeventhLineStartsANewPage) {
     EXPECT_EQ(state.as->pageNumber, 2u);
 }
 
-TEST(ListingTest, ContinuationRowsCountTowardsThePage) {
+TEST(Listing, ContinuationRowsCountTowardsThePage) {
     ListingState state;
     std::string expected = pageHeader(1);
     for (unsigned n = 1; n <= 55; ++n) {
@@ -347,7 +344,7 @@ TEST(ListingTest, ContinuationRowsCountTowardsThePage) {
     EXPECT_EQ(state.listing(), expected);
 }
 
-TEST(ListingTest, PageLinesSetToSixtyStartsANewPage) {
+TEST(Listing, PageLinesSetToSixtyStartsANewPage) {
     ListingState state;
     listOne(*state.as, {1, ListSource, 0, "a"});
     state.as->pageLines = 60; // as .page, .include and the end of an include file do
@@ -356,7 +353,7 @@ TEST(ListingTest, PageLinesSetToSixtyStartsANewPage) {
               pageHeader(1) + blanks(30) + "1 a\n" + pageHeader(2) + blanks(30) + "3 b\n");
 }
 
-TEST(ListingTest, PageCheckCountsLines) {
+TEST(Listing, PageCheckCountsLines) {
     ListingState state;
     state.as->pageLines = 59;
     pageCheck(*state.as, *state.as->listFile);
@@ -370,7 +367,7 @@ TEST(ListingTest, PageCheckCountsLines) {
     EXPECT_EQ(state.listing(), pageHeader(1) + pageHeader(2));
 }
 
-TEST(ListingTest, LongestSourceLineIsListedWhole) {
+TEST(Listing, LongestSourceLineIsListedWhole) {
     std::string source(LineBufferSize - 1, 'x');
     EXPECT_EQ(listBody(0, 0, {{1, ListSource, 0, source}}), blanks(30) + "1 " + source + "\n");
 }

@@ -10,36 +10,33 @@
 #include <string>
 #include <vector>
 
-#include "listing_fixture.h"
+#include "talbrin_harness.h"
 #include "symbol_listing.h"
 
 namespace talbrin {
 namespace {
 
-using listingtest::ListingState;
-using listingtest::nameOf;
-using listingtest::pageHeader;
+using talbrintest::ListingState;
+using talbrintest::nameOf;
+using talbrintest::pageHeader;
+using talbrintest::blanks;
 
-std::string blanks(size_t n) {
-    return std::string(n, ' ');
-}
-
-// A symbol as the line assembler leaves it.
-struct SymbolSpec {
-    std::string name;
-    uint8_t type;  // 0 undefined, 1 defined
-    uint8_t flags; // SymGlobal, SymAssigned
-    Area *area;
-    uint16_t value;
+// One row of a hand-made symbol table: a symbol as the line assembler leaves it.
+struct SymbolRow {
+    std::string name; // as written
+    uint8_t type;     // 0 undefined, 1 defined
+    uint8_t flags;    // SymGlobal, SymAssigned
+    Area *area;       // none: absolute
+    uint16_t value;   // the value
 };
 
-Symbol &addSymbol(Assembler &as, const SymbolSpec &spec, size_t chain) {
+Symbol &addSymbol(Assembler &as, const SymbolRow &row, size_t chain) {
     Symbol &sym = as.symbolStore.emplace_back();
-    sym.name = nameOf(spec.name);
-    sym.type = spec.type;
-    sym.flags = spec.flags;
-    sym.area = spec.area;
-    sym.value = spec.value;
+    sym.name = nameOf(row.name);
+    sym.type = row.type;
+    sym.flags = row.flags;
+    sym.area = row.area;
+    sym.value = row.value;
     sym.link = as.symbolHash[chain % HashChains];
     as.symbolHash[chain % HashChains] = &sym;
     return sym;
@@ -83,7 +80,7 @@ std::string symbolFileOf(int radix, void (*enter)(Assembler &)) {
     return state.symbols();
 }
 
-TEST(SymbolListingTest, WorkedExampleHexadecimal) {
+TEST(SymbolListing, WorkedExampleHexadecimal) {
     EXPECT_EQ(symbolFileOf(0, enterWorkedExample),
               pageHeader(1, "", "Symbol Table") + "    ext" + blanks(8) +
                   "**** GX  | "
@@ -97,7 +94,7 @@ TEST(SymbolListingTest, WorkedExampleHexadecimal) {
                   pageHeader(2, "", "Area Table") + "   0 _CODE      size    5   flags 0\n");
 }
 
-TEST(SymbolListingTest, WorkedExampleOctal) {
+TEST(SymbolListing, WorkedExampleOctal) {
     EXPECT_EQ(symbolFileOf(1, enterWorkedExample),
               pageHeader(1, "", "Symbol Table") + "    ext" + blanks(6) +
                   "****** GX  | "
@@ -111,7 +108,7 @@ TEST(SymbolListingTest, WorkedExampleOctal) {
                   pageHeader(2, "", "Area Table") + "   0 _CODE      size      5   flags 0\n");
 }
 
-TEST(SymbolListingTest, WorkedExampleDecimal) {
+TEST(SymbolListing, WorkedExampleDecimal) {
     EXPECT_EQ(symbolFileOf(2, enterWorkedExample),
               pageHeader(1, "", "Symbol Table") + "    ext" + blanks(7) +
                   "***** GX  | "
@@ -147,7 +144,7 @@ std::string labelEntry(int i) {
 const std::string dataAreaTable = "   0 _CODE      size    0   flags 0\n"
                                   "   1 DATA       size    ";
 
-TEST(SymbolListingTest, SevenSymbolsEndWithAnIncompleteRow) {
+TEST(SymbolListing, SevenSymbolsEndWithAnIncompleteRow) {
     std::string sep = "   | "; // letters "R" padded to 4, then the separator
     EXPECT_EQ(symbolFileOf(0, enterSeven),
               pageHeader(1, "", "Symbol Table") + labelEntry(1) + sep + labelEntry(2) + sep +
@@ -156,7 +153,7 @@ TEST(SymbolListingTest, SevenSymbolsEndWithAnIncompleteRow) {
                   "7   flags 0\n");
 }
 
-TEST(SymbolListingTest, SixSymbolsLeaveAnEmptyLine) {
+TEST(SymbolListing, SixSymbolsLeaveAnEmptyLine) {
     std::string sep = "   | ";
     EXPECT_EQ(symbolFileOf(0, enterSix),
               pageHeader(1, "", "Symbol Table") + labelEntry(1) + sep + labelEntry(2) + sep +
@@ -164,7 +161,7 @@ TEST(SymbolListingTest, SixSymbolsLeaveAnEmptyLine) {
                   "\n" + "\n" + pageHeader(2, "", "Area Table") + dataAreaTable + "6   flags 0\n");
 }
 
-TEST(SymbolListingTest, NoSymbolsGiveAnEmptySymbolPage) {
+TEST(SymbolListing, NoSymbolsGiveAnEmptySymbolPage) {
     EXPECT_EQ(symbolFileOf(0, addDot), pageHeader(1, "", "Symbol Table") +
                                            pageHeader(2, "", "Area Table") +
                                            "   0 _CODE      size    0   flags 0\n");
@@ -180,7 +177,7 @@ void enterAttributes(Assembler &as) {
     addSymbol(as, {"zero", 1, 0, nullptr, 0}, 4);                              // absolute label
 }
 
-TEST(SymbolListingTest, AttributeLettersAndMarkers) {
+TEST(SymbolListing, AttributeLettersAndMarkers) {
     EXPECT_EQ(symbolFileOf(0, enterAttributes), pageHeader(1, "", "Symbol Table") +
                                                     "  1 ABCDEFGH=  BEEF GR  | "
                                                     "  1 odd" +
@@ -204,7 +201,7 @@ void enterAreas(Assembler &as) {
     addArea(as, "PAGED", 0xFFFF, AreaPaged);
 }
 
-TEST(SymbolListingTest, AreaTableInEachRadix) {
+TEST(SymbolListing, AreaTableInEachRadix) {
     std::string symbolPage = pageHeader(1, "", "Symbol Table") + pageHeader(2, "", "Area Table");
     EXPECT_EQ(symbolFileOf(0, enterAreas), symbolPage + "   0 _CODE      size 1234   flags 0\n"
                                                         "   1 ABSDATA    size 8000   flags C\n"
@@ -217,7 +214,7 @@ TEST(SymbolListingTest, AreaTableInEachRadix) {
                                                         "   2 PAGED      size 65535   flags 16\n");
 }
 
-TEST(SymbolListingTest, SymbolAreaNumbersInEachRadix) {
+TEST(SymbolListing, SymbolAreaNumbersInEachRadix) {
     auto row = [](int radix) {
         ListingState state;
         state.as->listRadix = static_cast<Radix>(radix);
@@ -236,7 +233,7 @@ TEST(SymbolListingTest, SymbolAreaNumbersInEachRadix) {
     EXPECT_EQ(row(2), " 12 L" + blanks(7) + "  00255 R");
 }
 
-TEST(SymbolListingTest, ListingFileContinuesItsPageNumbers) {
+TEST(SymbolListing, ListingFileContinuesItsPageNumbers) {
     ListingState state;
     Assembler &as = *state.as;
     enterWorkedExample(as);
@@ -259,7 +256,7 @@ TEST(SymbolListingTest, ListingFileContinuesItsPageNumbers) {
     EXPECT_EQ(std::string(as.subtitleText), "Area Table");
 }
 
-TEST(SymbolListingTest, SymbolFileStartsAtPageOne) {
+TEST(SymbolListing, SymbolFileStartsAtPageOne) {
     ListingState state;
     Assembler &as = *state.as;
     addDot(as);
@@ -308,7 +305,7 @@ std::string manyPages(int count) {
     return text + pageHeader(page + 1, "", "Area Table") + "   0 _CODE      size    0   flags 0\n";
 }
 
-TEST(SymbolListingTest, LongTableBreaksEveryFiftySixRows) {
+TEST(SymbolListing, LongTableBreaksEveryFiftySixRows) {
     ListingState state;
     enterMany(*state.as, 200); // 66 full rows and one of two entries: pages 1 and 2
     listSymbols(*state.as, *state.as->symbolFile);
@@ -320,7 +317,7 @@ TEST(SymbolListingTest, LongTableBreaksEveryFiftySixRows) {
     EXPECT_NE(text.find(pageHeader(3, "", "Area Table")), std::string::npos);
 }
 
-TEST(SymbolListingTest, FiftySixFullRowsPutTheEmptyLineOnANewPage) {
+TEST(SymbolListing, FiftySixFullRowsPutTheEmptyLineOnANewPage) {
     ListingState state;
     enterMany(*state.as, 168);
     listSymbols(*state.as, *state.as->symbolFile);
@@ -331,7 +328,7 @@ TEST(SymbolListingTest, FiftySixFullRowsPutTheEmptyLineOnANewPage) {
               std::string::npos);
 }
 
-TEST(SymbolListingTest, AreaTableIsNeverBrokenAcrossPages) {
+TEST(SymbolListing, AreaTableIsNeverBrokenAcrossPages) {
     ListingState state;
     Assembler &as = *state.as;
     addDot(as);
@@ -377,7 +374,7 @@ std::vector<std::string> listNames(const std::vector<std::string> &names) {
     return listedNames(state.symbols());
 }
 
-TEST(SymbolListingTest, SortOrderIsUnsignedBytesWithPrefixFirst) {
+TEST(SymbolListing, SortOrderIsUnsignedBytesWithPrefixFirst) {
     std::vector<std::string> names = {"ab", "a",  "_u", "B", "ABCDEFGH", "9",
                                       ".z", "$x", "a1", "z", "\xE9t",    "Z"};
     EXPECT_EQ(listNames(names), (std::vector<std::string>{"$x", ".z", "9", "ABCDEFGH", "B", "Z",
@@ -402,7 +399,7 @@ std::vector<std::string> exchangeSorted(std::vector<std::string> names) {
     return names;
 }
 
-TEST(SymbolListingTest, OrderMatchesTheExchangeSort) {
+TEST(SymbolListing, OrderMatchesTheExchangeSort) {
     std::mt19937 random(12345);
     const std::string alphabet =
         "$.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
@@ -435,7 +432,7 @@ TEST(SymbolListingTest, OrderMatchesTheExchangeSort) {
     EXPECT_EQ(listNames(names), exchangeSorted(names));
 }
 
-TEST(SymbolListingTest, LargeTableIsFullySorted) {
+TEST(SymbolListing, LargeTableIsFullySorted) {
     std::vector<std::string> names;
     for (int i = 0; i < 30000; ++i)
         names.push_back("v" + std::to_string((i * 7919) % 30000));

@@ -54,7 +54,7 @@ struct OperandRow {
     const char *errors; // letters recorded
 };
 
-TEST(EncoderOperands, ClassifiesEveryMode) {
+TEST(Operands, ClassifiesEveryMode) {
     const OperandRow rows[] = {
         // text          mode            value   abs   rest     errors
         {"b", ModeReg8, 0, true, "", ""},
@@ -129,7 +129,7 @@ TEST(EncoderOperands, ClassifiesEveryMode) {
 }
 
 // Texts on which the parser records q and abandons the line.
-TEST(EncoderOperands, MissingParenthesisAbandonsTheLine) {
+TEST(Operands, MissingParenthesisAbandonsTheLine) {
     const char *texts[] = {"(hl", "(hl,a", "(100", "(ix", "dsp(ix", "5(iy,a", "(i", "dsp(5)"};
     ParserFixture f;
     for (const char *text : texts) {
@@ -149,7 +149,7 @@ struct LookupRow {
     const char *rest;
 };
 
-TEST(EncoderOperands, LookupNameNeedsATerminator) {
+TEST(Operands, LookupNameNeedsATerminator) {
     const LookupRow rows[] = {
         {"  nz,x", condNames, 0x100, ",x"},
         {"Nz", condNames, 0x100, ""},
@@ -181,7 +181,7 @@ TEST(EncoderOperands, LookupNameNeedsATerminator) {
     }
 }
 
-TEST(EncoderOperands, LookupNameTakesAnyTable) {
+TEST(Operands, LookupNameTakesAnyTable) {
     const RegName table[] = {{"xy", 0x105}, {"q'", 0x101}, {"", 0}};
     ParserFixture f;
     f.setLine(" XY)");
@@ -195,7 +195,7 @@ TEST(EncoderOperands, LookupNameTakesAnyTable) {
     EXPECT_EQ(f.rest(), "xyz");
 }
 
-TEST(EncoderOperands, LookupNameOnSingleEntries) {
+TEST(Operands, LookupNameOnSingleEntries) {
     // A one-entry table matches only its own name, as a whole word.
     const RegName bc[] = {reg16Names[0], {"", 0}};
     const RegName sp[] = {reg16Names[3], {"", 0}};
@@ -213,7 +213,7 @@ TEST(EncoderOperands, LookupNameOnSingleEntries) {
     EXPECT_EQ(f.rest(), "");
 }
 
-TEST(EncoderOperands, NameTerminators) {
+TEST(Operands, NameTerminators) {
     // A name ends at a blank, TAB, comma, ")" or ";", or at the end of the
     // line (the NUL); "+" and "(" continue the word.
     const LookupRow rows[] = {

@@ -1,7 +1,7 @@
-// End-to-end listing and symbol files: the built talbrin runs in a temporary
-// directory and whole LST and SYM files are compared with text worked out by
-// hand: the three-line example in every radix and flag level, a program that
-// uses every list mode (with an include file and .page) in all three radixes,
+// Listing and symbol files end to end: talbrin runs in a temporary directory
+// and whole LST and SYM files are compared with text worked out by hand: the
+// three-line example in every radix and flag level, a program that uses every
+// list mode (with an include file and .page) in all three radixes,
 // a page break inside a continuation row with a long symbol table behind it,
 // and output files that cannot be written.
 #include <gtest/gtest.h>
@@ -11,47 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using testsupport::readFile;
-using testsupport::readTestData;
-using testsupport::RunOptions;
-using testsupport::runProgram;
-using testsupport::RunResult;
-using testsupport::TempDir;
-using testsupport::writeFile;
+using namespace talbrintest;
 
-const std::string talbrinPath = TALBRIN_PATH;
-const std::string goldenDir = "assembler/golden/listing/";
-
-std::string blanks(size_t n) {
-    return std::string(n, ' ');
-}
-
-// The four header lines of a page.
-std::string pageHeader(unsigned page, const std::string &title = "",
-                       const std::string &subtitle = "") {
-    return "\fTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180), page " +
-           std::to_string(page) + ".\n" + title + "\n" + subtitle + "\n\n";
-}
-
-// Runs talbrin with args in dir.
-RunResult assemble(const TempDir &dir, const std::vector<std::string> &args) {
-    RunOptions options;
-    options.cwd = dir.path();
-    return runProgram(talbrinPath, args, options);
-}
+const std::string goldenDir = "assembler/golden/";
 
 // ---------------------------------------------------------------------------
 // The three-line example: start:: at 0 in _CODE, ext declared global.
 
-const std::string workedSource = "; worked example\n"
-                                 "\t.globl\text\n"
-                                 "start:: ld a,#1\n"
-                                 "jp start\n"
-                                 "call ext\n";
+// The source of the example, kept under golden/.
+std::string workedSource() { return readTestData(goldenDir + "worked.asm"); }
 
 struct WorkedRow {
     std::string options;
@@ -94,12 +66,12 @@ const WorkedRow workedRows[] = {
      "   0 _CODE      size     8   flags 0\n"},
 };
 
-TEST(ListingGoldenTest, WorkedExampleInEveryRadixAndFlagLevel) {
+TEST(ListingFiles, WorkedExampleInEveryRadixAndFlagLevel) {
     for (const WorkedRow &row : workedRows) {
         SCOPED_TRACE(row.options);
         TempDir dir;
-        writeFile(dir / "prog.asm", workedSource);
-        RunResult run = assemble(dir, {row.options, "prog.asm"});
+        writeFile(dir / "prog.asm", workedSource());
+        Outcome run = runIn(dir, {row.options, "prog.asm"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         size_t tableBreak = row.tables.find('\n') + 1;
@@ -112,10 +84,10 @@ TEST(ListingGoldenTest, WorkedExampleInEveryRadixAndFlagLevel) {
     }
 }
 
-TEST(ListingGoldenTest, SymbolFileWithoutListing) {
+TEST(ListingFiles, SymbolFileWithoutListing) {
     TempDir dir;
-    writeFile(dir / "prog.asm", workedSource);
-    RunResult run = assemble(dir, {"-s", "prog.asm"});
+    writeFile(dir / "prog.asm", workedSource());
+    Outcome run = runIn(dir, {"-s", "prog.asm"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(readFile(dir / "prog.SYM"), pageHeader(1, "", "Symbol Table") +
                                               "    ext        **** GX  |   0 start      0000 GR\n" +
@@ -140,13 +112,13 @@ const FeatureRow featureRows[] = {
     {{"-l", "-s", "-d", "feat.asm"}, "feat_d.LST", "feat_d.SYM"},
 };
 
-TEST(ListingGoldenTest, EveryListModeInEachRadix) {
+TEST(ListingFiles, EveryListModeInEachRadix) {
     for (const FeatureRow &row : featureRows) {
         SCOPED_TRACE(row.listing);
         TempDir dir;
         writeFile(dir / "feat.asm", readTestData(goldenDir + "feat.asm"));
         writeFile(dir / "inc.asm", readTestData(goldenDir + "inc.asm"));
-        RunResult run = assemble(dir, row.options);
+        Outcome run = runIn(dir, row.options);
         EXPECT_EQ(run.status, 2); // line 22 uses an undefined symbol
         EXPECT_EQ(run.err, "u 0022\n");
         EXPECT_EQ(readFile(dir / "feat.LST"), readTestData(goldenDir + row.listing));
@@ -176,7 +148,7 @@ std::string nopLine(unsigned number, unsigned address, const std::string &label)
     return text;
 }
 
-TEST(ListingGoldenTest, PageBreaksInTheListingAndALongSymbolTable) {
+TEST(ListingFiles, PageBreaksInTheListingAndALongSymbolTable) {
     std::string source;
     std::string expected = pageHeader(1);
     std::map<std::string, unsigned> addresses;
@@ -215,7 +187,7 @@ TEST(ListingGoldenTest, PageBreaksInTheListingAndALongSymbolTable) {
 
     TempDir dir;
     writeFile(dir / "pages.asm", source);
-    RunResult run = assemble(dir, {"-l", "pages.asm"});
+    Outcome run = runIn(dir, {"-l", "pages.asm"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(readFile(dir / "pages.LST"), expected);
 }
@@ -223,14 +195,14 @@ TEST(ListingGoldenTest, PageBreaksInTheListingAndALongSymbolTable) {
 // The listing continues after a 57-line include file on a page of its own.
 // Every page, the first included, shows the title that the source sets only
 // after the include: the title is kept from pass 1. The SYM file starts at page 1.
-TEST(ListingGoldenTest, IncludeFileOpensAndClosesPages) {
+TEST(ListingFiles, IncludeFileOpensAndClosesPages) {
     TempDir dir;
     std::string included;
     for (int i = 0; i < 57; ++i)
         included += "; c\n";
     writeFile(dir / "part.inc", included);
     writeFile(dir / "main.asm", "x = 1\n.include /part.inc/\n.title Late\ny = 2\n");
-    RunResult run = assemble(dir, {"-ls", "main.asm"});
+    Outcome run = runIn(dir, {"-ls", "main.asm"});
     EXPECT_EQ(run.status, 0);
     std::string expected =
         pageHeader(1, "Late") + "   0001" + blanks(23) + "1 x = 1\n" + pageHeader(2, "Late");
@@ -262,13 +234,13 @@ const FullDiskRow fullDiskRows[] = {
     {"-ls", "prog.LST"}, // the listing beside a good symbol file
 };
 
-TEST(ListingGoldenTest, OutputThatCannotBeWrittenFailsTheRun) {
+TEST(ListingFiles, OutputThatCannotBeWrittenFailsTheRun) {
     for (const FullDiskRow &row : fullDiskRows) {
         SCOPED_TRACE(row.options + " " + row.file);
         TempDir dir;
-        writeFile(dir / "prog.asm", workedSource);
+        writeFile(dir / "prog.asm", workedSource());
         std::filesystem::create_symlink("/dev/full", dir / row.file);
-        RunResult run = assemble(dir, {row.options, "prog.asm"});
+        Outcome run = runIn(dir, {row.options, "prog.asm"});
         EXPECT_NE(run.status, 0);
         EXPECT_EQ(run.err, row.file + ": cannot write.\n");
     }

@@ -5,9 +5,11 @@
 
 #include <string>
 
-#include "core_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
+
+using namespace talbrintest;
 
 struct Case {
     const char *source;  // prog.ASM
@@ -72,41 +74,41 @@ const Case cases[] = {
     {"\t.include /nothere.asm/\n", "i 0001\n"},
 };
 
-TEST(CoreErrors, ConsoleLines) {
+TEST(Errors, ConsoleLines) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
-        coretest::Run run = coretest::assemble(c.source);
+        Outcome run = assemble(c.source);
         EXPECT_EQ(run.err, c.console);
         EXPECT_EQ(run.status, *c.console ? 2 : 0);
         EXPECT_EQ(run.out, "\n");
     }
 }
 
-TEST(CoreErrors, QAbandonsTheRestOfTheLine) {
+TEST(Errors, QAbandonsTheRestOfTheLine) {
     // Three letters recorded, then q: q is not shown but nothing more of the
     // line is assembled; the next line assembles normally.
-    coretest::Run run = coretest::assemble("lab:\nlab:\t.word und, lab+lab, 1<2, 9\n\t.byte 5\n"
+    Outcome run = assemble("lab:\nlab:\t.word und, lab+lab, 1<2, 9\n\t.byte 5\n"
                                            "x = 1 + (2\n\t.byte x\n");
     EXPECT_EQ(run.err, "m 0001\nmur 0002\nq 0004\nu 0005\n");
-    EXPECT_EQ(coretest::codeLines(run.rel), "00 00 00 00 00 00 05 00");
+    EXPECT_EQ(codeLines(run.rel), "00 00 00 00 00 00 05 00");
 }
 
-TEST(CoreErrors, ErrorsOfEarlierPassesAreNotShown) {
+TEST(Errors, ErrorsOfEarlierPassesAreNotShown) {
     // The forward references read 0 and raise u in pass 0 only.
-    coretest::Run run = coretest::assemble("\t.word later, 1$\n1$:\nlater:\n");
+    Outcome run = assemble("\t.word later, 1$\n1$:\nlater:\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(coretest::codeLines(run.rel), "00 00 04 00 04 00");
+    EXPECT_EQ(codeLines(run.rel), "00 00 04 00 04 00");
 }
 
-TEST(CoreErrors, IncludeNestsSixDeep) {
+TEST(Errors, IncludeNestsSixDeep) {
     // A file that includes itself is read six times; the seventh .include fails.
-    testsupport::TempDir dir;
-    testsupport::writeFile(dir / "prog.ASM", "\t.include 'self.inc'\n\t.byte 9\n");
-    testsupport::writeFile(dir / "self.inc", "\t.byte 1\n\t.include 'self.inc'\n");
-    coretest::Run run = coretest::runIn(dir, {"-o", "prog"});
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\t.include 'self.inc'\n\t.byte 9\n");
+    writeFile(dir / "self.inc", "\t.byte 1\n\t.include 'self.inc'\n");
+    Outcome run = runIn(dir, {"-o", "prog"});
     EXPECT_EQ(run.err, "i 0013\n");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(coretest::codeLines(run.rel), "00 00 01 01 01 01 01 01 09");
+    EXPECT_EQ(codeLines(run.rel), "00 00 01 01 01 01 01 01 09");
 }
 
 } // namespace

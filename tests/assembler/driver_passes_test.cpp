@@ -1,82 +1,36 @@
 // Pass 1 is left out when pass 0 shows that it would repeat pass 0. These
-// tests run the assembler library with pass 1 as pass 0 decides, always and
-// never, and compare every output: leaving it out must change nothing, and
+// tests run the assembler with pass 1 as pass 0 decides, always and never,
+// and compare every output: leaving it out must change nothing, and
 // where pass 0 asks for it, leaving it out must be what changes the outputs.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core_harness.h"
-#include "driver.h"
+#include "talbrin_harness.h"
 
 namespace {
 
+using namespace talbrintest;
 using talbrin::FixPass;
 
-// Everything one run leaves behind, and the passes it took.
-struct Outcome {
-    coretest::Run run;
-    int passes = 0;
-};
-
-bool sameOutputs(const coretest::Run &a, const coretest::Run &b) {
-    return a.status == b.status && a.out == b.out && a.err == b.err && a.rel == b.rel &&
-           a.lst == b.lst && a.sym == b.sym;
-}
-
-// Runs the library in a child process inside dir (the outputs land there),
-// with standard output and error caught in files.
-Outcome runLibrary(const testsupport::TempDir &dir, const std::vector<std::string> &args,
-                   FixPass fixPass) {
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
-            _exit(127);
-        int passes = 0;
-        int status = talbrin::runAssembler(args, talbrin::RunSettings{fixPass}, &passes);
-        _exit(status * 4 + passes);
-    }
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    EXPECT_TRUE(WIFEXITED(wstatus)) << "the child stopped without exiting";
-    int code = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 127 * 4;
-    Outcome outcome;
-    outcome.run.status = code / 4;
-    outcome.passes = code % 4;
-    outcome.run.out = coretest::readIfPresent(dir / "stdout.txt");
-    outcome.run.err = coretest::readIfPresent(dir / "stderr.txt");
-    outcome.run.rel = coretest::readIfPresent(dir / "prog.REL");
-    outcome.run.lst = coretest::readIfPresent(dir / "prog.LST");
-    outcome.run.sym = coretest::readIfPresent(dir / "prog.SYM");
-    return outcome;
+bool sameOutputs(const Outcome &a, const Outcome &b) {
+    return a.status == b.status && a.out == b.out && a.err == b.err && a.rel == b.rel && a.lst == b.lst &&
+           a.sym == b.sym;
 }
 
 // Assembles source as prog.ASM with options, pass 1 chosen by fixPass.
-Outcome assembleWith(const std::string &source, FixPass fixPass,
-                     const std::vector<std::string> &options = {"-los"}) {
-    testsupport::TempDir dir;
-    testsupport::writeFile(dir / "prog.ASM", source);
-    std::vector<std::string> args = options;
-    args.push_back("prog");
-    return runLibrary(dir, args, fixPass);
+Outcome assembleWith(const std::string &source, FixPass fixPass, const std::vector<std::string> &options = {"-los"}) {
+    return assemble(source, options, fixPass);
 }
 
 void expectSameOutputs(const Outcome &a, const Outcome &b, const std::string &source) {
-    EXPECT_EQ(a.run.status, b.run.status) << source;
-    EXPECT_EQ(a.run.err, b.run.err) << source;
-    EXPECT_EQ(a.run.rel, b.run.rel) << source;
-    EXPECT_EQ(a.run.lst, b.run.lst) << source;
-    EXPECT_EQ(a.run.sym, b.run.sym) << source;
+    EXPECT_EQ(a.status, b.status) << source;
+    EXPECT_EQ(a.err, b.err) << source;
+    EXPECT_EQ(a.rel, b.rel) << source;
+    EXPECT_EQ(a.lst, b.lst) << source;
+    EXPECT_EQ(a.sym, b.sym) << source;
 }
 
 // A program whose forward references all end in code bytes: jumps, data words,
@@ -102,20 +56,20 @@ const char *const programWithoutLastingForwardValues =
 // A label defined twice: pass 1 sets it at each definition as pass 0 did.
 const char *const programWithLabelDefinedTwice = "\t.dw a\na:\t.db 1\na:\t.ds a\nb:\t.dw a, b\n";
 
-TEST(CorePasses, ProgramsWithoutLastingForwardValuesTakeTwoPasses) {
+TEST(Passes, ProgramsWithoutLastingForwardValuesTakeTwoPasses) {
     for (const std::vector<std::string> &options :
          {std::vector<std::string>{"-los"}, {"-losg"}, {"-losa"}, {"-o"}}) {
         Outcome chosen = assembleWith(programWithoutLastingForwardValues, FixPass::WhenNeeded, options);
         Outcome full = assembleWith(programWithoutLastingForwardValues, FixPass::Always, options);
         EXPECT_EQ(chosen.passes, 2) << options[0];
         EXPECT_EQ(full.passes, 3);
-        EXPECT_EQ(chosen.run.status, 0) << chosen.run.err;
+        EXPECT_EQ(chosen.status, 0) << chosen.err;
         expectSameOutputs(chosen, full, options[0]);
     }
     Outcome chosen = assembleWith(programWithLabelDefinedTwice, FixPass::WhenNeeded);
     Outcome full = assembleWith(programWithLabelDefinedTwice, FixPass::Always);
     EXPECT_EQ(chosen.passes, 2);
-    EXPECT_EQ(chosen.run.err, "mp 0002\nm 0003\n"); // as designed for a double label
+    EXPECT_EQ(chosen.err, "mp 0002\nm 0003\n"); // m on both definitions, p on the first: the label keeps the value of the second
     expectSameOutputs(chosen, full, programWithLabelDefinedTwice);
 }
 
@@ -139,7 +93,7 @@ const LastingCase lastingCases[] = {
     {"temporary label defined twice", "x:\t.dw 1$\n1$:\t.db 1\n1$:\t.db 2\ny:\t.dw 1$, y\n"},
 };
 
-TEST(CorePasses, LastingValuesOfForwardReferencesKeepPassOne) {
+TEST(Passes, LastingValuesOfForwardReferencesKeepPassOne) {
     for (const LastingCase &c : lastingCases) {
         Outcome chosen = assembleWith(c.source, FixPass::WhenNeeded);
         Outcome full = assembleWith(c.source, FixPass::Always);
@@ -147,7 +101,7 @@ TEST(CorePasses, LastingValuesOfForwardReferencesKeepPassOne) {
         EXPECT_EQ(chosen.passes, 3) << c.what;
         expectSameOutputs(chosen, full, c.what);
         EXPECT_EQ(skipped.passes, 2) << c.what;
-        EXPECT_FALSE(sameOutputs(skipped.run, full.run)) << c.what << ": pass 1 changes nothing here";
+        EXPECT_FALSE(sameOutputs(skipped, full)) << c.what << ": pass 1 changes nothing here";
     }
 }
 
@@ -234,7 +188,7 @@ class ProgramGenerator {
     int defined_ = 0; // labels L0 .. L(defined_ - 1) written so far
 };
 
-TEST(CorePasses, RandomProgramsComeOutAlikeWithAndWithoutPassOne) {
+TEST(Passes, RandomProgramsComeOutAlikeWithAndWithoutPassOne) {
     ProgramGenerator generator(20261222);
     int twoPassRuns = 0;
     const int programs = 150;

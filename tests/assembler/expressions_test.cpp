@@ -5,9 +5,11 @@
 
 #include <string>
 
-#include "core_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
+
+using namespace talbrintest;
 
 // Lines 1-6 of every case; the .word stands on line 7 at address 3 of _CODE.
 const char *const prefix = "\t.globl ext\n"
@@ -117,15 +119,15 @@ const Case cases[] = {
     {"1+", "", "", "q"},
 };
 
-TEST(CoreExpressions, ValuesRelocationAndErrors) {
+TEST(Expressions, ValuesRelocationAndErrors) {
     for (const Case &c : cases) {
         std::string line = std::string(c.before) + "\t.word " + c.expr;
         SCOPED_TRACE(line);
-        coretest::Run run = coretest::assemble(std::string(prefix) + line + "\n");
+        Outcome run = assemble(std::string(prefix) + line + "\n");
         std::string expectedErrors = *c.errors ? std::string(c.errors) + " 0007\n" : "";
         EXPECT_EQ(run.err, expectedErrors);
         EXPECT_EQ(run.status, *c.errors ? 2 : 0);
-        std::string code = coretest::codeLines(run.rel);
+        std::string code = codeLines(run.rel);
         std::string relocation;
         size_t r = run.rel.find("\nR 00 00 00 00");
         if (r != std::string::npos)

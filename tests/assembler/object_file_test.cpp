@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "core_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using coretest::assemble;
-using coretest::codeLines;
+using namespace talbrintest;
 
 struct GoldenCase {
-    const char *source;               // under golden/core/
-    const char *rel;                  // expected REL under golden/core/
+    const char *source;               // under golden/
+    const char *rel;                  // expected REL under golden/
     std::vector<std::string> options; // command-line options
 };
 
-TEST(CoreRel, GoldenFiles) {
+TEST(ObjectFile, GoldenFiles) {
     const GoldenCase cases[] = {
         {"demo.ASM", "demo.REL", {"-o"}},
         {"data.ASM", "data.REL", {"-o"}},
@@ -32,15 +31,15 @@ TEST(CoreRel, GoldenFiles) {
     };
     for (const GoldenCase &c : cases) {
         SCOPED_TRACE(std::string(c.source) + " -> " + c.rel);
-        std::string source = testsupport::readTestData(std::string("assembler/golden/core/") + c.source);
-        coretest::Run run = assemble(source, c.options);
+        std::string source = readTestData(std::string("assembler/golden/") + c.source);
+        Outcome run = assemble(source, c.options);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.rel, testsupport::readTestData(std::string("assembler/golden/core/") + c.rel));
+        EXPECT_EQ(run.rel, readTestData(std::string("assembler/golden/") + c.rel));
     }
 }
 
-TEST(CoreRel, PairBoundaries) {
+TEST(ObjectFile, PairBoundaries) {
     struct Case {
         const char *source;
         const char *tLines; // T lines joined by "|"
@@ -79,23 +78,23 @@ TEST(CoreRel, PairBoundaries) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
-        coretest::Run run = assemble(c.source);
+        Outcome run = assemble(c.source);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(codeLines(run.rel), c.tLines);
     }
 }
 
-TEST(CoreRel, LabelAtOffsetAsByteItem) {
+TEST(ObjectFile, LabelAtOffsetAsByteItem) {
     // A .byte of a label at offset 0x10 emitted at 0x20 as the first item of a pair.
-    coretest::Run run = assemble("\t.blkb 0x10\nlab:\t.blkb 0x10\n\t.byte lab\n");
+    Outcome run = assemble("\t.blkb 0x10\nlab:\t.blkb 0x10\n\t.byte lab\n");
     EXPECT_EQ(run.rel, "XL\nH 1 areas 0 global symbols\nA _CODE size 21 flags 0\n"
                        "T 20 00 10 00\nR 00 00 00 00 09 02 00 00\n");
 }
 
-TEST(CoreRel, GlobalAssignmentsAndOptions) {
+TEST(ObjectFile, GlobalAssignmentsAndOptions) {
     // -a makes every defined symbol global, -g every undefined one; a global
     // symbol assigned a constant has no area and stands before the A lines.
-    coretest::Run run = assemble("k = 2\nlab:\t.word und\n", {"-o", "-g", "-a"});
+    Outcome run = assemble("k = 2\nlab:\t.word und\n", {"-o", "-g", "-a"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.rel, "XL\nH 1 areas 3 global symbols\nS und Ref0000\nS k Def0002\n"
                        "A _CODE size 2 flags 0\nS lab Def0000\n"

@@ -1,7 +1,6 @@
-// Tables and lexer pieces tested on the library: name hashing and folding,
-// the indexes beside the chains (they must find exactly what a chain walk
-// finds), chain order, temporary-label numbers in a signed byte, area
-// numbering, and the character readers of the lexer.
+// Tables on the library: name hashing and folding, the KeyTables beside the
+// chains (they must find exactly what a chain walk finds), chain order,
+// temporary-label numbers in a signed byte, area numbering.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "lexer.h"
 #include "tables.h"
+#include "talbrin.h"
 
 namespace talbrin {
 namespace {
@@ -30,7 +28,7 @@ Symbol *lookup(Assembler &as, const Name &name) { return lookupSymbol(as, name, 
 // True when the two names are one name, A..Z and a..z alike.
 bool sameName(const Name &a, const Name &b) { return foldedKey(a) == foldedKey(b); }
 
-TEST(CoreTables, HashAndNames) {
+TEST(Tables, HashAndNames) {
     EXPECT_EQ(hashName(makeName("start")), (115 + 116 + 97 + 114 + 116) % 64);
     EXPECT_EQ(hashName(makeName("START")), hashName(makeName("start")));
     EXPECT_EQ(hashName(makeName(".")), 46);
@@ -50,7 +48,7 @@ TEST(CoreTables, HashAndNames) {
     EXPECT_EQ(loop->area, nullptr);
 }
 
-TEST(CoreTables, IndexFindsWhatTheChainWalkFinds) {
+TEST(Tables, KeyTableFindsWhatTheChainWalkFinds) {
     auto as = freshTables();
     std::mt19937 random(7);
     const char letters[] = "abcXYZ_.$019";
@@ -97,7 +95,7 @@ TEST(CoreTables, IndexFindsWhatTheChainWalkFinds) {
     EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName("mov"))), nullptr);
 }
 
-TEST(CoreTables, ChainOrderIsNewestFirst) {
+TEST(Tables, ChainOrderIsNewestFirst) {
     auto as = freshTables();
     Symbol *ba = lookup(*as, makeName("ba"));
     Symbol *ab = lookup(*as, makeName("ab"));
@@ -106,7 +104,7 @@ TEST(CoreTables, ChainOrderIsNewestFirst) {
     EXPECT_EQ(ab->link, ba);
 }
 
-TEST(CoreTables, TemporaryLabelNumbersAreSignedBytes) {
+TEST(Tables, TemporaryLabelNumbersAreSignedBytes) {
     auto as = freshTables();
     Symbol *scope = lookup(*as, makeName("lab"));
     LocalLabel *first = addLocalLabel(*as, scope, 5);
@@ -134,9 +132,9 @@ LocalLabel *walkLocals(const Symbol *scope, int n) {
     return nullptr;
 }
 
-TEST(CoreTables, ManyTemporaryLabelsAreFoundAsTheListWalkFindsThem) {
-    // Scopes of more than a few labels are indexed; the index must agree with
-    // the list walk for every number, repeated numbers and wrapped ones included.
+TEST(Tables, ManyTemporaryLabelsAreFoundAsTheListWalkFindsThem) {
+    // Scopes of more than a few labels go into the local-label table, which must
+    // agree with the list walk for every number, repeated numbers and wrapped ones included.
     auto as = freshTables();
     Symbol *scope = lookup(*as, makeName("lab"));
     std::mt19937 random(7);
@@ -149,7 +147,7 @@ TEST(CoreTables, ManyTemporaryLabelsAreFoundAsTheListWalkFindsThem) {
     }
 }
 
-TEST(CoreTables, AreasAreNumberedByCreation) {
+TEST(Tables, AreasAreNumberedByCreation) {
     auto as = freshTables();
     EXPECT_EQ(lookupArea(*as, makeName("_code")), &as->defaultArea);
     Area *data = createArea(*as, makeName("DATA"), 0);
@@ -160,76 +158,6 @@ TEST(CoreTables, AreasAreNumberedByCreation) {
     EXPECT_EQ(rom->link, data);
     EXPECT_EQ(lookupArea(*as, makeName("Data")), data);
     EXPECT_EQ(lookupArea(*as, makeName("CODE")), nullptr);
-}
-
-// Puts text into lineBuffer with the cursor at its start.
-void setLine(Assembler &as, const char *text) {
-    std::snprintf(as.lineBuffer, sizeof as.lineBuffer, "%s", text);
-    as.lineCursor = 0;
-}
-
-TEST(CoreLexer, StringCharacters) {
-    auto as = freshTables();
-    struct Case {
-        const char *text;
-        std::vector<int> values; // results of getStringChar('/') until the end mark
-        const char *rest;        // what is left on the line
-    };
-    const Case cases[] = {
-        {"\\101/x", {65}, "x"},
-        {"\\7x/", {7, 'x'}, ""},
-        {"\\q\\N\\8\\\\\\//", {'q', 'N', '8', '\\', '/'}, ""},
-        {"\\b\\f\\n\\r\\t/", {8, 12, 10, 13, 9}, ""},
-        {"\\377\\400\\0/", {255, 0, 0}, ""},
-        {"\xE9\x80/", {0xE9, 0x80}, ""},
-        {"ab/cd", {'a', 'b'}, "cd"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        setLine(*as, c.text);
-        std::vector<int> got;
-        for (int v = getStringChar(*as, '/'); v != StringEnd; v = getStringChar(*as, '/'))
-            got.push_back(v);
-        EXPECT_EQ(got, c.values);
-        EXPECT_STREQ(as->lineBuffer + as->lineCursor, c.rest);
-    }
-    setLine(*as, "a\\");
-    EXPECT_EQ(getStringChar(*as, -1), 'a');
-    EXPECT_EQ(getStringChar(*as, -1), 0); // a backslash at the end of the line
-    EXPECT_THROW(getStringChar(*as, -1), LineAbandoned);
-    EXPECT_STREQ(as->lineErrors, "q");
-}
-
-TEST(CoreLexer, NamesBlanksAndClasses) {
-    auto as = freshTables();
-    Name name;
-    setLine(*as, "  \tabcdefghijk+1");
-    getIdentifier(*as, name, -1);
-    EXPECT_EQ(nameText(name), "abcdefgh");
-    EXPECT_EQ(getChar(*as), '+');
-    setLine(*as, "\f x");
-    EXPECT_THROW(getIdentifier(*as, name, -1), LineAbandoned);
-
-    setLine(*as, "  ; comment");
-    EXPECT_FALSE(moreOnLine(*as));
-    EXPECT_EQ(nextSignificant(*as), 0);
-    setLine(*as, "x");
-    EXPECT_EQ(getChar(*as), 'x');
-    EXPECT_EQ(getChar(*as), 0);
-    EXPECT_EQ(getChar(*as), 0); // stays at the end
-    ungetChar(*as, 0);
-    EXPECT_EQ(as->lineCursor, 1);
-
-    EXPECT_EQ(charClass('$'), ClassLetter);
-    EXPECT_EQ(charClass('_'), ClassLetter);
-    EXPECT_EQ(charClass('A'), ClassLetter | ClassHex);
-    EXPECT_EQ(charClass('0'), ClassDigit | ClassBinary | ClassOctal | ClassDecimal | ClassHex);
-    EXPECT_EQ(charClass('8'), ClassDigit | ClassDecimal | ClassHex);
-    EXPECT_EQ(charClass('^'), ClassOperator);
-    for (int c : {' ', '\t', '\f', '!', '#', '(', ',', ':', ';', '=', '?', '@', '[', '`', '~', '\x7F'})
-        EXPECT_EQ(charClass(c), 0) << c;
-    for (int c = 128; c < 256; ++c)
-        EXPECT_EQ(charClass(c), 0) << c;
 }
 
 } // namespace

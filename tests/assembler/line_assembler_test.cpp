@@ -43,7 +43,7 @@ void assembleLines(Assembler &as, const std::string &text) {
     }
 }
 
-TEST(CoreDirectives, ListModes) {
+TEST(LineAssembler, ListModes) {
     struct Case {
         const char *lines; // the last line is the one checked
         int mode;
@@ -100,7 +100,7 @@ TEST(CoreDirectives, ListModes) {
     }
 }
 
-TEST(CoreDirectives, TextsModuleRadixAndPage) {
+TEST(LineAssembler, TextsModuleRadixAndPage) {
     auto as = passZero();
     assembleLines(*as, "\t.title  Text ; with comment\n\t.sbttl " + std::string(70, 's'));
     EXPECT_STREQ(as->titleText, "Text ; with comment");
@@ -127,7 +127,7 @@ TEST(CoreDirectives, TextsModuleRadixAndPage) {
     EXPECT_EQ(as->skipLevel, 0);
 }
 
-TEST(CoreDirectives, IncludeOpensTheFileAsWritten) {
+TEST(LineAssembler, IncludeOpensTheFileAsWritten) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "part.inc", "\t.byte 1\n");
     auto as = passZero();
@@ -141,7 +141,7 @@ TEST(CoreDirectives, IncludeOpensTheFileAsWritten) {
     EXPECT_STREQ(as->lineErrors, "");
 }
 
-TEST(CoreDirectives, ConditionalNesting) {
+TEST(LineAssembler, ConditionalNesting) {
     struct Case {
         const char *lines;
         int ifDepth;

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core_harness.h"
+#include "talbrin_harness.h"
 
 namespace {
 
-using coretest::runIn;
-using testsupport::TempDir;
-using testsupport::writeFile;
+using namespace talbrintest;
 
 const std::string usageText = "\nTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180)\n\n"
                               "Usage: [-dqxgalosf] file1 [file2 file3 ...]\n"
@@ -33,7 +31,7 @@ const std::string usageText = "\nTalbrin Assembler V01.50  (Zilog Z80 / Hitachi 
 const std::string demoRel = "XL\nH 1 areas 0 global symbols\nA _CODE size 1 flags 0\n"
                             "T 00 00 07\nR 00 00 00 00\n";
 
-TEST(CoreDriver, UsageAndFatalMessages) {
+TEST(Driver, UsageAndFatalMessages) {
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -56,7 +54,7 @@ TEST(CoreDriver, UsageAndFatalMessages) {
         SCOPED_TRACE(joined);
         TempDir dir;
         writeFile(dir / "prog.ASM", "\t.byte 7\n");
-        coretest::Run run = runIn(dir, c.args);
+        Outcome run = runIn(dir, c.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "\n");
         EXPECT_EQ(run.err, c.err);
@@ -64,7 +62,7 @@ TEST(CoreDriver, UsageAndFatalMessages) {
     }
 }
 
-TEST(CoreDriver, OptionGroupsAndOutputFiles) {
+TEST(Driver, OptionGroupsAndOutputFiles) {
     struct Case {
         std::vector<std::string> args;
         bool lst, rel, sym; // files expected
@@ -85,7 +83,7 @@ TEST(CoreDriver, OptionGroupsAndOutputFiles) {
         TempDir dir;
         writeFile(dir / "prog.ASM", "\t.byte 7\n");
         writeFile(dir / "prog2.ASM", "");
-        coretest::Run run = runIn(dir, c.args);
+        Outcome run = runIn(dir, c.args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "\n");
         EXPECT_EQ(run.err, "");
@@ -99,7 +97,7 @@ TEST(CoreDriver, OptionGroupsAndOutputFiles) {
     }
 }
 
-TEST(CoreDriver, EachLetterFCounts) {
+TEST(Driver, EachLetterFCounts) {
     // One f flags relocatable bytes with a back-quote, two or more by mode letter.
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-l"}, "   0000 00 00 "},
@@ -113,12 +111,12 @@ TEST(CoreDriver, EachLetterFCounts) {
         writeFile(dir / "prog.ASM", "lab:\t.word lab\n");
         std::vector<std::string> args = options;
         args.push_back("prog");
-        coretest::Run run = runIn(dir, args);
+        Outcome run = runIn(dir, args);
         EXPECT_NE(run.lst.find("\n" + row), std::string::npos) << run.lst;
     }
 }
 
-TEST(CoreDriver, FileNamesLookAtTheLastComponentOnly) {
+TEST(Driver, FileNamesLookAtTheLastComponentOnly) {
     TempDir dir;
     std::filesystem::create_directories(dir / "src.d");
     writeFile(dir / "src.d" / "prog.z80", "\t.byte 7\n");
@@ -137,14 +135,14 @@ TEST(CoreDriver, FileNamesLookAtTheLastComponentOnly) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arg);
-        coretest::Run run = runIn(dir, {"-o", c.arg});
+        Outcome run = runIn(dir, {"-o", c.arg});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(coretest::readIfPresent(dir / c.rel), demoRel);
+        EXPECT_EQ(readIfPresent(dir / c.rel), demoRel);
     }
 }
 
-TEST(CoreDriver, FilesFormOneProgram) {
+TEST(Driver, FilesFormOneProgram) {
     // Two files and an include: one location counter, one symbol table,
     // conditionals and temporary-label scope running on, line numbers counted
     // over all files.
@@ -152,14 +150,14 @@ TEST(CoreDriver, FilesFormOneProgram) {
     writeFile(dir / "prog.ASM", "first:\t.byte 1\n1$:\t.if 1\n");
     writeFile(dir / "second.ASM", "\t.include \"part.inc\"\n\t.endif\n\t.word 1$, first\n\tbogus\n");
     writeFile(dir / "part.inc", "\t.byte 2\n\tjunk\n");
-    coretest::Run run = runIn(dir, {"-o", "prog", "second"});
+    Outcome run = runIn(dir, {"-o", "prog", "second"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "o 0005\no 0008\n");
     EXPECT_EQ(run.rel, "XL\nH 1 areas 0 global symbols\nA _CODE size 6 flags 0\n"
                        "T 00 00 01 02 01 00 00 00\nR 00 00 00 00 00 04 00 00 00 06 00 00\n");
 }
 
-TEST(CoreDriver, LineInput) {
+TEST(Driver, LineInput) {
     std::string comment127 = ";" + std::string(126, 'x');
     struct Case {
         std::string source;
@@ -182,7 +180,7 @@ TEST(CoreDriver, LineInput) {
         SCOPED_TRACE(c.source);
         TempDir dir;
         writeFile(dir / "prog.ASM", c.source);
-        coretest::Run run = runIn(dir, {"-o", "prog"});
+        Outcome run = runIn(dir, {"-o", "prog"});
         EXPECT_EQ(run.err, c.err);
         if (c.source.find(".byte 7") != std::string::npos) {
             EXPECT_EQ(run.rel, demoRel);
@@ -190,23 +188,23 @@ TEST(CoreDriver, LineInput) {
     }
 }
 
-TEST(CoreDriver, SymbolTablesGoToTheSymbolFileOrTheListing) {
+TEST(Driver, SymbolTablesGoToTheSymbolFileOrTheListing) {
     TempDir dir;
     writeFile(dir / "prog.ASM", "lab:\t.byte 7\n");
-    coretest::Run both = runIn(dir, {"-ls", "prog"});
+    Outcome both = runIn(dir, {"-ls", "prog"});
     EXPECT_EQ(both.lst.find("Symbol Table"), std::string::npos);
     EXPECT_NE(both.sym.find("Symbol Table"), std::string::npos);
     EXPECT_NE(both.sym.find("lab"), std::string::npos);
     std::filesystem::remove(dir / "prog.SYM");
-    coretest::Run listOnly = runIn(dir, {"-l", "prog"});
+    Outcome listOnly = runIn(dir, {"-l", "prog"});
     EXPECT_NE(listOnly.lst.find("Symbol Table"), std::string::npos);
     EXPECT_EQ(listOnly.sym, "");
 }
 
-TEST(CoreDriver, ErrorsStillWriteCompleteOutputs) {
+TEST(Driver, ErrorsStillWriteCompleteOutputs) {
     TempDir dir;
     writeFile(dir / "prog.ASM", "\t.byte und\n\t.byte 7\n");
-    coretest::Run run = runIn(dir, {"-los", "prog"});
+    Outcome run = runIn(dir, {"-los", "prog"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "u 0001\n");
     EXPECT_EQ(run.rel, "XL\nH 1 areas 0 global symbols\nA _CODE size 2 flags 0\n"
@@ -215,17 +213,17 @@ TEST(CoreDriver, ErrorsStillWriteCompleteOutputs) {
     EXPECT_NE(run.sym.find("Area Table"), std::string::npos);
 }
 
-TEST(CoreDriver, OutputThatCannotBeWrittenIsFatal) {
+TEST(Driver, OutputThatCannotBeWrittenIsFatal) {
     TempDir dir;
     writeFile(dir / "prog.ASM", "\t.byte 7\n");
     std::filesystem::create_symlink("/dev/full", dir / "prog.REL");
-    coretest::Run full = runIn(dir, {"-o", "prog"});
+    Outcome full = runIn(dir, {"-o", "prog"});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "prog.REL: cannot write.\n");
 
     std::filesystem::remove(dir / "prog.REL");
     std::filesystem::create_directory(dir / "prog.LST");
-    coretest::Run dirOutput = runIn(dir, {"-l", "prog"});
+    Outcome dirOutput = runIn(dir, {"-l", "prog"});
     EXPECT_EQ(dirOutput.status, 1);
     EXPECT_EQ(dirOutput.err, "prog.LST: cannot create.\n");
 }

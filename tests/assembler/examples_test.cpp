@@ -1,0 +1,63 @@
+// The example programs under examples/talbrin, assembled from a copy in a
+// temporary directory and compared with their REL files worked out by hand;
+// the monitor (a few hundred lines of Z80 and HD64180 code in three areas)
+// with the REL file kept under golden/ and records checked by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "talbrin_harness.h"
+
+namespace {
+
+using namespace talbrintest;
+
+std::string example(const std::string &name) { return readTestData("../examples/talbrin/" + name); }
+
+TEST(Examples, DataModuleOfTwoFilesAndAnInclude) {
+    TempDir dir;
+    for (const char *name : {"tables.ASM", "strings.ASM", "defs.inc"})
+        writeFile(dir / name, example(name));
+    Outcome run = runIn(dir, {"-o", "tables", "strings"}, "tables");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.rel, example("tables.REL"));
+}
+
+TEST(Examples, MainProgramWithInstructions) {
+    TempDir dir;
+    writeFile(dir / "main.ASM", example("main.ASM"));
+    Outcome run = runIn(dir, {"-o", "main"}, "main");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.rel, example("main.REL"));
+}
+
+TEST(Examples, MonitorAssemblesToItsObjectFile) {
+    TempDir dir;
+    writeFile(dir / "monitor.ASM", example("monitor.ASM"));
+    Outcome run = runIn(dir, {"-o", "monitor"}, "monitor");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.rel, readTestData("assembler/golden/monitor.REL"));
+
+    // Records worked out by hand from the source, independent of the file.
+    const char *handChecked[] = {
+        "XL\nH 3 areas B global symbols\nM monitor\nS usrinit Ref0000\n",
+        "A VECTORS size 68 flags C\nA DATA size 31 flags 0\n",
+        // VECTORS (area 1) at 0: di; jp start (word relocated by _CODE)
+        "T 00 00 F3 C3 00 00\nR 00 00 01 00 00 04 00 00\n",
+        // at 66h: retn
+        "T 66 00 ED 45\nR 00 00 01 00\n",
+        // start: ld sp,#0FF00h; im 1; ld iy,#vars (word by DATA, area 2);
+        // xor a; ld ticks-vars(iy),a; and the FD of the next instruction
+        "T 00 00 31 00 FF ED 56 FD 21 00 00 AF FD 77 00 FD\nR 00 00 00 00 00 09 02 00\n",
+    };
+    for (const char *text : handChecked) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(run.rel.find(text), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// Lexer on the library: the name reader, blanks, the end of the line, quoted
+// text with its escapes, and the character classes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "lexer.h"
+#include "tables.h"
+
+namespace talbrin {
+namespace {
+
+std::unique_ptr<Assembler> freshTables() {
+    auto as = std::make_unique<Assembler>();
+    initTables(*as);
+    return as;
+}
+
+// Puts text into lineBuffer with the cursor at its start.
+void setLine(Assembler &as, const char *text) {
+    std::snprintf(as.lineBuffer, sizeof as.lineBuffer, "%s", text);
+    as.lineCursor = 0;
+}
+
+TEST(Lexer, StringCharacters) {
+    auto as = freshTables();
+    struct Case {
+        const char *text;
+        std::vector<int> values; // results of getStringChar('/') until the end mark
+        const char *rest;        // what is left on the line
+    };
+    const Case cases[] = {
+        {"\\101/x", {65}, "x"},
+        {"\\7x/", {7, 'x'}, ""},
+        {"\\q\\N\\8\\\\\\//", {'q', 'N', '8', '\\', '/'}, ""},
+        {"\\b\\f\\n\\r\\t/", {8, 12, 10, 13, 9}, ""},
+        {"\\377\\400\\0/", {255, 0, 0}, ""},
+        {"\xE9\x80/", {0xE9, 0x80}, ""},
+        {"ab/cd", {'a', 'b'}, "cd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        setLine(*as, c.text);
+        std::vector<int> got;
+        for (int v = getStringChar(*as, '/'); v != StringEnd; v = getStringChar(*as, '/'))
+            got.push_back(v);
+        EXPECT_EQ(got, c.values);
+        EXPECT_STREQ(as->lineBuffer + as->lineCursor, c.rest);
+    }
+    setLine(*as, "a\\");
+    EXPECT_EQ(getStringChar(*as, -1), 'a');
+    EXPECT_EQ(getStringChar(*as, -1), 0); // a backslash at the end of the line
+    EXPECT_THROW(getStringChar(*as, -1), LineAbandoned);
+    EXPECT_STREQ(as->lineErrors, "q");
+}
+
+TEST(Lexer, NamesBlanksAndClasses) {
+    auto as = freshTables();
+    Name name;
+    setLine(*as, "  \tabcdefghijk+1");
+    getIdentifier(*as, name, -1);
+    EXPECT_EQ(nameText(name), "abcdefgh");
+    EXPECT_EQ(getChar(*as), '+');
+    setLine(*as, "\f x");
+    EXPECT_THROW(getIdentifier(*as, name, -1), LineAbandoned);
+
+    setLine(*as, "  ; comment");
+    EXPECT_FALSE(moreOnLine(*as));
+    EXPECT_EQ(nextSignificant(*as), 0);
+    setLine(*as, "x");
+    EXPECT_EQ(getChar(*as), 'x');
+    EXPECT_EQ(getChar(*as), 0);
+    EXPECT_EQ(getChar(*as), 0); // stays at the end
+    ungetChar(*as, 0);
+    EXPECT_EQ(as->lineCursor, 1);
+
+    EXPECT_EQ(charClass('$'), ClassLetter);
+    EXPECT_EQ(charClass('_'), ClassLetter);
+    EXPECT_EQ(charClass('A'), ClassLetter | ClassHex);
+    EXPECT_EQ(charClass('0'), ClassDigit | ClassBinary | ClassOctal | ClassDecimal | ClassHex);
+    EXPECT_EQ(charClass('8'), ClassDigit | ClassDecimal | ClassHex);
+    EXPECT_EQ(charClass('^'), ClassOperator);
+    for (int c : {' ', '\t', '\f', '!', '#', '(', ',', ':', ';', '=', '?', '@', '[', '`', '~', '\x7F'})
+        EXPECT_EQ(charClass(c), 0) << c;
+    for (int c = 128; c < 256; ++c)
+        EXPECT_EQ(charClass(c), 0) << c;
+}
+
+} // namespace
+} // namespace talbrin
