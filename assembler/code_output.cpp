@@ -10,6 +10,43 @@ namespace talbrin {
 
 namespace {
 
+// Appends to lineBytes/lineMarks while there is room.
+void listByte(Assembler &as, uint8_t b, uint16_t mark) {
+    if (as.lineByteCount >= LineByteCapacity)
+        return;
+    as.lineBytes[as.lineByteCount] = b;
+    as.lineMarks[as.lineByteCount] = mark;
+    ++as.lineByteCount;
+}
+
+// Two listByte calls in target byte order.
+void listWord(Assembler &as, uint16_t w, uint16_t mark) {
+    uint16_t highMark = mark != 0 ? static_cast<uint16_t>(mark | MarkHighByte) : 0;
+    uint8_t low = static_cast<uint8_t>(w & 0xFF);
+    uint8_t high = static_cast<uint8_t>(w >> 8);
+    if (highByteFirst) {
+        listByte(as, high, highMark);
+        listByte(as, low, mark);
+    } else {
+        listByte(as, low, mark);
+        listByte(as, high, highMark);
+    }
+}
+
+// Writes the pending pair if it holds code, and empties both lines.
+void writeCodeRecords(Assembler &as) {
+    if (as.codeLength > 2 && as.objectFile) {
+        as.objectFile->put('T');
+        writeByteList(as, as.codeRecord, as.codeLength);
+        as.objectFile->put('\n');
+        as.objectFile->put('R');
+        writeByteList(as, as.relocRecord, as.relocLength);
+        as.objectFile->put('\n');
+    }
+    as.codeLength = 0;
+    as.relocLength = 0;
+}
+
 bool writingObject(const Assembler &as) { return as.pass == 2 && as.optObject && as.objectFile; }
 
 // Appends w to record at length, in target byte order.
@@ -97,40 +134,6 @@ void reserveCode(Assembler &as, int n, int m) {
             as.relocRecord[as.relocLength++] = 0;
             appendWord(as.relocRecord, as.relocLength, as.dot.area->ref);
         }
-    }
-}
-
-void writeCodeRecords(Assembler &as) {
-    if (as.codeLength > 2 && as.objectFile) {
-        as.objectFile->put('T');
-        writeByteList(as, as.codeRecord, as.codeLength);
-        as.objectFile->put('\n');
-        as.objectFile->put('R');
-        writeByteList(as, as.relocRecord, as.relocLength);
-        as.objectFile->put('\n');
-    }
-    as.codeLength = 0;
-    as.relocLength = 0;
-}
-
-void listByte(Assembler &as, uint8_t b, uint16_t mark) {
-    if (as.lineByteCount >= LineByteCapacity)
-        return;
-    as.lineBytes[as.lineByteCount] = b;
-    as.lineMarks[as.lineByteCount] = mark;
-    ++as.lineByteCount;
-}
-
-void listWord(Assembler &as, uint16_t w, uint16_t mark) {
-    uint16_t highMark = mark != 0 ? static_cast<uint16_t>(mark | MarkHighByte) : 0;
-    uint8_t low = static_cast<uint8_t>(w & 0xFF);
-    uint8_t high = static_cast<uint8_t>(w >> 8);
-    if (highByteFirst) {
-        listByte(as, high, highMark);
-        listByte(as, low, mark);
-    } else {
-        listByte(as, low, mark);
-        listByte(as, high, highMark);
     }
 }
 

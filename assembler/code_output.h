@@ -17,11 +17,5 @@ void emitExprWord(Assembler &as, const Expr &e, uint8_t mode);
 void flushCode(Assembler &as);
 // Makes room for n code and m relocation bytes, starting a new pair if needed.
 void reserveCode(Assembler &as, int n, int m);
-// Writes the pending pair if it holds code, and empties both lines.
-void writeCodeRecords(Assembler &as);
-// Appends to lineBytes/lineMarks while there is room.
-void listByte(Assembler &as, uint8_t b, uint16_t mark);
-// Two listByte calls in target byte order.
-void listWord(Assembler &as, uint16_t w, uint16_t mark);
 
 } // namespace talbrin

@@ -67,6 +67,61 @@ void emitOperandByte(Assembler &as, const Expr &e) {
     emitExprByte(as, e, 0);
 }
 
+// For ix/iy (pair 5/6 or an indexed mode) emits the prefix and returns hl / ModeIndHL.
+int indexPrefix(Assembler &as, int x) {
+    switch (x) {
+    case PairIX:
+        emitByte(as, PrefixIX);
+        return PairHL;
+    case PairIY:
+        emitByte(as, PrefixIY);
+        return PairHL;
+    case ModeIndexIX:
+        emitByte(as, PrefixIX);
+        return ModeIndHL;
+    case ModeIndexIY:
+        emitByte(as, PrefixIY);
+        return ModeIndHL;
+    default:
+        return x;
+    }
+}
+
+// Emits an instruction whose low three opcode bits select the operand; 0 when
+// emitted, else the refused mode (nothing emitted).
+int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmediate) {
+    switch (e.mode) {
+    case ModeReg8:
+        if (prefix != 0) emitByte(as, prefix);
+        emitByte(as, opcode + (e.value & 7));
+        return 0;
+    case ModeIndHL:
+        if (prefix != 0) emitByte(as, prefix);
+        emitByte(as, opcode + 6);
+        return 0;
+    case ModeIndexIX:
+    case ModeIndexIY:
+        indexPrefix(as, e.mode);
+        if (prefix != 0) { // xy, CB, d, opcode
+            emitByte(as, prefix);
+            emitOperandByte(as, e);
+            emitByte(as, opcode + 6);
+        } else { // xy, opcode, d
+            emitByte(as, opcode + 6);
+            emitOperandByte(as, e);
+        }
+        return 0;
+    case ModeImmediate:
+        if (!allowImmediate) return e.mode;
+        if (prefix != 0) emitByte(as, prefix);
+        emitByte(as, opcode + 0x46);
+        emitOperandByte(as, e);
+        return 0;
+    default:
+        return e.mode;
+    }
+}
+
 // Two operands with the comma between them.
 void classifyTwo(Assembler &as, Expr &first, Expr &second) {
     classifyOperand(as, first);
@@ -494,58 +549,6 @@ void encodeImplied(Assembler &as, bool prefixed, int op) {
 }
 
 } // namespace
-
-int indexPrefix(Assembler &as, int x) {
-    switch (x) {
-    case PairIX:
-        emitByte(as, PrefixIX);
-        return PairHL;
-    case PairIY:
-        emitByte(as, PrefixIY);
-        return PairHL;
-    case ModeIndexIX:
-        emitByte(as, PrefixIX);
-        return ModeIndHL;
-    case ModeIndexIY:
-        emitByte(as, PrefixIY);
-        return ModeIndHL;
-    default:
-        return x;
-    }
-}
-
-int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmediate) {
-    switch (e.mode) {
-    case ModeReg8:
-        if (prefix != 0) emitByte(as, prefix);
-        emitByte(as, opcode + (e.value & 7));
-        return 0;
-    case ModeIndHL:
-        if (prefix != 0) emitByte(as, prefix);
-        emitByte(as, opcode + 6);
-        return 0;
-    case ModeIndexIX:
-    case ModeIndexIY:
-        indexPrefix(as, e.mode);
-        if (prefix != 0) { // xy, CB, d, opcode
-            emitByte(as, prefix);
-            emitOperandByte(as, e);
-            emitByte(as, opcode + 6);
-        } else { // xy, opcode, d
-            emitByte(as, opcode + 6);
-            emitOperandByte(as, e);
-        }
-        return 0;
-    case ModeImmediate:
-        if (!allowImmediate) return e.mode;
-        if (prefix != 0) emitByte(as, prefix);
-        emitByte(as, opcode + 0x46);
-        emitOperandByte(as, e);
-        return 0;
-    default:
-        return e.mode;
-    }
-}
 
 void machinePassInit(Assembler &as) {
     as.hd64Enabled = 0;

@@ -10,10 +10,5 @@ namespace talbrin {
 void encodeInstruction(Assembler &as, const Mnemonic &m);
 // Pass start: HD64180 instructions disabled.
 void machinePassInit(Assembler &as);
-// Emits an instruction whose low three opcode bits select the operand; 0 when
-// emitted, else the refused mode (nothing emitted).
-int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmediate);
-// For ix/iy (pair 5/6 or an indexed mode) emits the prefix and returns hl / ModeIndHL.
-int indexPrefix(Assembler &as, int x);
 
 } // namespace talbrin

@@ -339,19 +339,4 @@ void requireAbsolute(Assembler &as, Expr &e) {
     reportError(as, 'r');
 }
 
-int digitValue(int c, int radix) {
-    int value = -1;
-    if (c >= '0' && c <= '9')
-        value = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        value = c - 'A' + 10;
-    if (radix != 2 && radix != 8 && radix != 10 && radix != 16)
-        return -1;
-    return value < radix ? value : -1;
-}
-
-int operatorPriority(int c) { return c >= 0 && c < 256 ? binaryPriority[static_cast<size_t>(c)] : 0; }
-
 } // namespace talbrin

@@ -19,9 +19,5 @@ void evalLasting(Assembler &as, Expr &e);
 uint16_t evalLastingAbsolute(Assembler &as);
 // Error r and the Expr made absolute (value kept) unless it is absolute.
 void requireAbsolute(Assembler &as, Expr &e);
-// Value of digit c in radix 2, 8, 10 or 16, or -1.
-int digitValue(int c, int radix);
-// Priority of binary operator character c, 0 for other characters.
-int operatorPriority(int c);
 
 } // namespace talbrin

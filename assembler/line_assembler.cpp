@@ -28,6 +28,12 @@ bool followedBy(Assembler &as, int c) {
     return false;
 }
 
+// Error p unless area/value equal the current area and location counter.
+void checkPhase(Assembler &as, const Area *area, uint16_t value) {
+    if (area != as.dot.area || value != as.dot.value)
+        reportError(as, 'p');
+}
+
 // label = name ":" | name "::"
 void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
     Symbol *symbol = lookupSymbol(as, name, key);
@@ -462,11 +468,6 @@ void switchArea(Assembler &as, Area *area) {
     as.dot.area->size = as.dot.value;
     as.dot.value = area->size;
     as.dot.area = area;
-}
-
-void checkPhase(Assembler &as, const Area *area, uint16_t value) {
-    if (area != as.dot.area || value != as.dot.value)
-        reportError(as, 'p');
 }
 
 } // namespace talbrin

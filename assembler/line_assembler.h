@@ -10,7 +10,5 @@ namespace talbrin {
 void assembleLine(Assembler &as);
 // Makes `area` current, saving the location counter into the old one; flushes code.
 void switchArea(Assembler &as, Area *area);
-// Error p unless area/value equal the current area and location counter.
-void checkPhase(Assembler &as, const Area *area, uint16_t value);
 
 } // namespace talbrin

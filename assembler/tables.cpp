@@ -27,11 +27,11 @@ constexpr Mnemonic row(const char *name, uint8_t type, uint16_t value, uint8_t f
 constexpr Mnemonic mnemonicRows[] = {
     // name       type              value
     row("CON", DirAreaOption, 0x00),
-    row("OVR", DirAreaOption, 0x04),
+    row("OVR", DirAreaOption, AreaOverlay),
     row("REL", DirAreaOption, 0x00),
-    row("ABS", DirAreaOption, 0x0c),
+    row("ABS", DirAreaOption, AreaAbsolute | AreaOverlay),
     row("NOPAG", DirAreaOption, 0x00),
-    row("PAG", DirAreaOption, 0x10),
+    row("PAG", DirAreaOption, AreaPaged),
     row(".byte", DirByte, 0),
     row(".db", DirByte, 0),
     row("db", DirByte, 0),

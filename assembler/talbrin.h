@@ -2,7 +2,9 @@
 // Every unit works on one `Assembler` (the state of a single run), passed by
 // reference. Records are allocated one at a time and never freed or moved, so
 // pointers between them stay valid for the whole run. Each unit declares its
-// operations in its own header (tables.h, lexer.h, expressions.h, ...).
+// operations in its own header (tables.h, lexer.h, expressions.h, ...); the
+// classes that the run state holds come from output_file.h, source_file.h
+// and tables.h.
 #pragma once
 
 #include <array>
@@ -193,8 +195,9 @@ inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
 // Thrown by reportError('q'): abandons the rest of the line; the per-line loop catches it.
 struct LineAbandoned {};
 
-// Thrown for the fatal conditions of the run (command line, files, memory);
-// runAssembler prints `message` on standard error and returns `status`.
+// Thrown for the fatal conditions of the run (command line, files, outputs
+// that cannot be written); runAssembler, where the run ends, prints `message`
+// on the console and returns `status`.
 struct FatalError {
     std::string message; // complete text, newline included
     int status = 1;      // exit status
@@ -230,7 +233,7 @@ struct Assembler {
     std::unique_ptr<OutputFile> listFile;   // LST, when created
     std::unique_ptr<OutputFile> objectFile; // REL, when created
     std::unique_ptr<OutputFile> symbolFile; // SYM, when created
-    std::unique_ptr<OutputFile> console;    // standard error, buffered (none: errors not shown)
+    std::unique_ptr<OutputFile> console;    // the run's error stream, buffered (none: errors not shown)
 
     // Pass state
     int pass = 0;                  // 0, 1 or 2
