@@ -10,15 +10,12 @@
 #include "errors.h"
 #include "lexer.h"
 #include "tables.h"
+#include "talbrin_harness.h"
 
 namespace talbrin {
 namespace {
 
-std::unique_ptr<Assembler> freshTables() {
-    auto as = std::make_unique<Assembler>();
-    initTables(*as);
-    return as;
-}
+using talbrintest::freshTables;
 
 // Puts text into lineBuffer with the cursor at its start.
 void setLine(Assembler &as, const char *text) {

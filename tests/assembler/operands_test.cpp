@@ -171,6 +171,15 @@ TEST(Operands, LookupNameNeedsATerminator) {
         {"af'x", afNames, 0, "af'x"},
         {"i", irNames, 0x147, ""},
         {"", reg8Names, 0, ""},
+        // a name ends at a blank, TAB, comma, ")" or ";", or at the end of the
+        // line; "+" and "(" continue the word
+        {"hl,", reg16Names, 0x102, ","},
+        {"hl;", reg16Names, 0x102, ";"},
+        {"hl\t", reg16Names, 0x102, "\t"},
+        {"hl ", reg16Names, 0x102, " "},
+        {"hl", reg16Names, 0x102, ""},
+        {"hl+", reg16Names, 0, "hl+"},
+        {"hl(", reg16Names, 0, "hl("},
     };
     ParserFixture f;
     for (const LookupRow &row : rows) {
@@ -211,28 +220,6 @@ TEST(Operands, LookupNameOnSingleEntries) {
     EXPECT_EQ(f.rest(), "pe");
     EXPECT_EQ(lookupName(f.as, pe), 0x105);
     EXPECT_EQ(f.rest(), "");
-}
-
-TEST(Operands, NameTerminators) {
-    // A name ends at a blank, TAB, comma, ")" or ";", or at the end of the
-    // line (the NUL); "+" and "(" continue the word.
-    const LookupRow rows[] = {
-        {"hl,", reg16Names, 0x102, ","},
-        {"hl)", reg16Names, 0x102, ")"},
-        {"hl;", reg16Names, 0x102, ";"},
-        {"hl\t", reg16Names, 0x102, "\t"},
-        {"hl ", reg16Names, 0x102, " "},
-        {"hl", reg16Names, 0x102, ""},
-        {"hl+", reg16Names, 0, "hl+"},
-        {"hl(", reg16Names, 0, "hl("},
-    };
-    ParserFixture f;
-    for (const LookupRow &row : rows) {
-        SCOPED_TRACE(row.text);
-        f.setLine(row.text);
-        EXPECT_EQ(lookupName(f.as, row.table), row.value);
-        EXPECT_EQ(f.rest(), row.rest);
-    }
 }
 
 } // namespace

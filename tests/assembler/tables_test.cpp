@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "tables.h"
+#include "talbrin_harness.h"
 #include "talbrin.h"
 
 namespace talbrin {
 namespace {
 
-std::unique_ptr<Assembler> freshTables() {
-    auto as = std::make_unique<Assembler>();
-    initTables(*as);
-    return as;
-}
+using talbrintest::freshTables;
 
 // lookupSymbol on a name as getIdentifier delivers it, with its key.
 Symbol *lookup(Assembler &as, const Name &name) { return lookupSymbol(as, name, foldedKey(name)); }

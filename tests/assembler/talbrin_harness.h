@@ -2,8 +2,9 @@
 // directory, the assembler run in process there (runAssembler with string
 // streams for its output and console) and its status, console and REL, LST
 // and SYM files collected. Instruction rows: one-line statements assembled at
-// addresses of their own and read back from the REL file. Listing state: an
-// Assembler in pass 2 with its listing and symbol files, filled by hand.
+// addresses of their own and read back from the REL file. Library state: an
+// Assembler with its tables, or one in pass 2 with its listing and symbol
+// files, filled by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 #include "driver.h"
 #include "run_program.h"
+#include "tables.h"
 #include "talbrin.h"
 
 namespace talbrintest {
@@ -260,6 +262,15 @@ inline const std::string standardHeader = "\t.globl\text\n"
                                           "\t.area\tTESTS(ABS)\n"
                                           "\t.org\t0FF00h\n"
                                           "lbl:\n";
+
+// ---- Library state -----------------------------------------------------
+
+// An Assembler with its tables built, as at the start of a run.
+inline std::unique_ptr<talbrin::Assembler> freshTables() {
+    auto as = std::make_unique<talbrin::Assembler>();
+    talbrin::initTables(*as);
+    return as;
+}
 
 // ---- Listing state -----------------------------------------------------
 
