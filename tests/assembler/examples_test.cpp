@@ -15,31 +15,31 @@ using namespace talbrintest;
 
 std::string example(const std::string &name) { return readTestData("../examples/talbrin/" + name); }
 
-TEST(Examples, DataModuleOfTwoFilesAndAnInclude) {
+// Assembles copies of the example files with -o and the given sources (the
+// first names the REL file); the run must be clean.
+Outcome assembleExample(const std::vector<std::string> &files, const std::vector<std::string> &sources) {
     TempDir dir;
-    for (const char *name : {"tables.ASM", "strings.ASM", "defs.inc"})
+    for (const std::string &name : files)
         writeFile(dir / name, example(name));
-    Outcome run = runIn(dir, {"-o", "tables", "strings"}, "tables");
+    std::vector<std::string> args{"-o"};
+    args.insert(args.end(), sources.begin(), sources.end());
+    Outcome run = runIn(dir, args, sources.front());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
+    return run;
+}
+
+TEST(Examples, DataModuleOfTwoFilesAndAnInclude) {
+    Outcome run = assembleExample({"tables.ASM", "strings.ASM", "defs.inc"}, {"tables", "strings"});
     EXPECT_EQ(run.rel, example("tables.REL"));
 }
 
 TEST(Examples, MainProgramWithInstructions) {
-    TempDir dir;
-    writeFile(dir / "main.ASM", example("main.ASM"));
-    Outcome run = runIn(dir, {"-o", "main"}, "main");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.rel, example("main.REL"));
+    EXPECT_EQ(assembleExample({"main.ASM"}, {"main"}).rel, example("main.REL"));
 }
 
 TEST(Examples, MonitorAssemblesToItsObjectFile) {
-    TempDir dir;
-    writeFile(dir / "monitor.ASM", example("monitor.ASM"));
-    Outcome run = runIn(dir, {"-o", "monitor"}, "monitor");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    Outcome run = assembleExample({"monitor.ASM"}, {"monitor"});
     EXPECT_EQ(run.rel, readTestData("assembler/golden/monitor.REL"));
 
     // Records worked out by hand from the source, independent of the file.
