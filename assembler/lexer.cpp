@@ -5,8 +5,6 @@
 #include "lexer.h"
 
 #include <array>
-#include <bit>
-#include <cstring>
 
 #include "errors.h"
 #include "listing.h"
@@ -74,26 +72,23 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
         if ((charClass(first) & ClassLetter) == 0)
             reportError(as, 'q');
     }
-    // The name is gathered in a register and stored once: byte stores read
-    // back as one word would stall the processor on every lookup. Its folded
-    // key is gathered beside it. The first loop takes the characters that
-    // count, the second skips the rest.
-    uint64_t name = static_cast<uint8_t>(first);
+    // The folded key is gathered beside the name: the lookups take it.
+    // The first loop takes the characters that count, the second skips the rest.
+    buf = Name{};
+    buf[0] = static_cast<char>(first);
     uint64_t key = foldedChar(first);
     int i = as.lineCursor; // the NUL at the line's end is no name character
-    for (unsigned shift = 8; shift < 8 * NameLength; shift += 8, ++i) {
+    for (size_t n = 1; n < buf.size(); ++n, ++i) {
         auto c = static_cast<uint8_t>(as.lineBuffer[i]);
         uint8_t folded = nameCharFold[c];
         if (folded == 0)
             break; // the character that ends the name stays unread
-        name |= static_cast<uint64_t>(c) << shift;
-        key |= static_cast<uint64_t>(folded) << shift;
+        buf[n] = static_cast<char>(c);
+        key |= static_cast<uint64_t>(folded) << (8 * n);
     }
     while (nameCharFold[static_cast<uint8_t>(as.lineBuffer[i])] != 0)
         ++i; // characters after the eighth are dropped
     as.lineCursor = i;
-    static_assert(sizeof name == sizeof buf && std::endian::native == std::endian::little);
-    std::memcpy(buf.data(), &name, sizeof name); // bytes in name order (little-endian host)
     return key;
 }
 
