@@ -237,8 +237,7 @@ void beginConditional(Assembler &as) {
         reportError(as, 'i');
     } else {
         ++as.ifDepth;
-        as.ifStack[static_cast<size_t>(as.ifDepth)] =
-            IfEntry{value, static_cast<uint16_t>(as.skipLevel)};
+        as.ifStack[static_cast<size_t>(as.ifDepth)] = IfEntry{value, as.skipLevel};
         if (value == 0)
             ++as.skipLevel;
     }

@@ -278,7 +278,7 @@ inline constexpr int TextCapacity = 63;    // characters of titleText / subtitle
 // One open conditional.
 struct IfEntry {
     uint16_t value = 0;     // the condition's value
-    uint16_t savedSkip = 0; // skipLevel before the .if
+    int savedSkip = 0;      // skipLevel before the .if (same signed type: it may be below 0)
 };
 
 // ---- Lexer (lexer.h) ----------------------------------------------------

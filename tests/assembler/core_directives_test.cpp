@@ -154,6 +154,10 @@ TEST(CoreDirectives, ConditionalNesting) {
         {"\t.if 0\n\t.if 1\n\t.else", 2, 2}, // nothing inside a skipped .if is assembled
         {"\t.if 0\n\t.if 1\n\t.endif", 1, 1},
         {"\t.if 1\n\t.if 0\n\t.endif\n\t.endif", 0, 0},
+        // a second .else (error i) leaves the level below zero; .endif restores it, and
+        // a nested .else compares with it as it is
+        {"\t.if 0\n\t.else\n\t.else\n\t.if 1\n\t.endif", 1, -1},
+        {"\t.if 0\n\t.else\n\t.else\n\t.if 0\n\t.else", 2, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);

@@ -91,6 +91,15 @@ TEST(CoreErrors, QAbandonsTheRestOfTheLine) {
     EXPECT_EQ(coretest::codeLines(run.rel), "00 00 00 00 00 00 05 00");
 }
 
+TEST(CoreErrors, ASecondElseLeavesLinesAssembledBelowLevelZero) {
+    // After .if 0 / .else / .else the skip level is -1: the nested .if 1 /
+    // .endif brings it back to -1, so .if 0 takes it to 0 and its nop is assembled.
+    coretest::Run run = coretest::assemble("\t.if 0\n\t.else\n\t.else\n\t.if 1\n\t.endif\n"
+                                           "\t.if 0\n\tnop\n\t.endif\n\t.endif\n\tnop\n");
+    EXPECT_EQ(run.err, "i 0003\n");
+    EXPECT_EQ(coretest::codeLines(run.rel), "00 00 00 00");
+}
+
 TEST(CoreErrors, ErrorsOfEarlierPassesAreNotShown) {
     // The forward references read 0 and raise u in pass 0 only.
     coretest::Run run = coretest::assemble("\t.word later, 1$\n1$:\nlater:\n");
