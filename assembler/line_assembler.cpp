@@ -382,7 +382,8 @@ bool runDirective(Assembler &as, const Mnemonic &row) {
 }
 
 // Carries out .page and the conditionals, which act even while skipping and
-// end the line; false for every other row.
+// end the line; false for every other row. Like every directive, each sets
+// its list mode once done, so a line abandoned by q keeps the mode it had.
 bool runLineDirective(Assembler &as, const Mnemonic &row) {
     switch (row.type) {
     case DirPage:
@@ -390,16 +391,16 @@ bool runLineDirective(Assembler &as, const Mnemonic &row) {
         as.listMode = ListNone;
         return true;
     case DirIf:
-        as.listMode = ListValue;
         beginConditional(as);
+        as.listMode = ListValue;
         return true;
     case DirElse:
-        as.listMode = ListSource;
         elseConditional(as);
+        as.listMode = ListSource;
         return true;
     case DirEndif:
-        as.listMode = ListSource;
         endConditional(as);
+        as.listMode = ListSource;
         return true;
     default:
         return false;
