@@ -236,9 +236,10 @@ int finishRun(Assembler &as) {
 }
 
 // Pass 1 fixes the values that pass 0 could not know yet. When pass 0 met
-// none that lasted beyond its line (and no temporary label defined twice), pass 1 would
-// read the same lines, define the same values and move the location counter
-// the same way as pass 0 did, so it is left out and pass 2 follows pass 0.
+// none that lasted beyond its line (and no temporary label defined twice or
+// numbered above 127), pass 1 would read the same lines, define the same
+// values and move the location counter the same way as pass 0 did, so it is
+// left out and pass 2 follows pass 0.
 bool fixPassNeeded(const Assembler &as) {
     switch (as.fixPassChoice) {
     case FixPass::Always:

@@ -60,6 +60,10 @@ void defineTemporaryLabel(Assembler &as, int c) {
     int n = static_cast<int>(number);
     LocalLabel *label = findLocalLabel(as, as.localScope, n);
     if (as.pass == 0) {
+        // A number above 127 gets an entry under its low byte, which later
+        // lookups of that byte may find instead of the entry pass 0 found.
+        if (number > 127)
+            as.fixPassNeeded = true;
         if (label != nullptr) {
             label->flags |= SymMultiple;
             as.fixPassNeeded = true; // pass 1 moves it to its last definition
