@@ -62,6 +62,8 @@ std::unique_ptr<SourceFile> openSource(const std::string &name) {
     auto file = std::make_unique<SourceFile>(composed);
     if (!file->opened())
         throw FatalError{composed + ": cannot open.\n", 1};
+    if (!file->readable())
+        throw FatalError{composed + ": cannot read.\n", 1};
     return file;
 }
 
@@ -200,13 +202,8 @@ void assembleOneLine(Assembler &as) {
 
 void endPass(Assembler &as) {
     switchArea(as, as.dot.area);
-    if (as.skipLevel != 0 || as.ifDepth != 0) {
-        as.lineErrorCount = 0;
-        as.lineErrors[0] = '\0';
-        reportError(as, 'i'); // an unterminated conditional, on a console line of its own
-        if (as.pass == 2)
-            printLineErrors(as);
-    }
+    if (as.skipLevel != 0 || as.ifDepth != 0)
+        reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
 }
 
 // Closes an output file; false (with a message) when anything written to it was lost.

@@ -47,4 +47,12 @@ void printLineErrors(Assembler &as) {
     as.console->write(std::string_view(text, length));
 }
 
+void reportOnLineOfItsOwn(Assembler &as, char letter) {
+    as.lineErrorCount = 0;
+    as.lineErrors[0] = '\0';
+    reportError(as, letter);
+    if (as.pass == 2)
+        printLineErrors(as);
+}
+
 } // namespace talbrin

@@ -166,8 +166,8 @@ void includeFile(Assembler &as) {
         return;
     }
     auto file = std::make_unique<SourceFile>(name);
-    if (!file->opened()) {
-        reportError(as, 'i');
+    if (!file->opened() || !file->readable()) {
+        reportError(as, 'i'); // it cannot be opened, or read (a directory)
         return;
     }
     as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);

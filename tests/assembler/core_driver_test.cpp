@@ -1,8 +1,13 @@
 // Driver: the command line (option groups, usage text, file limits, file
 // names), several files as one program, line input (pieces of 127
 // characters, CR LF, a last line without newline), where the symbol tables
-// go, and the exit status including output files that cannot be written.
+// go, and the exit status including output files that cannot be written and
+// inputs that cannot be read.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -228,6 +233,71 @@ TEST(CoreDriver, OutputThatCannotBeWrittenIsFatal) {
     coretest::Run dirOutput = runIn(dir, {"-l", "prog"});
     EXPECT_EQ(dirOutput.status, 1);
     EXPECT_EQ(dirOutput.err, "prog.LST: cannot create.\n");
+}
+
+TEST(CoreDriver, SourceThatCannotBeReadIsFatal) {
+    // A directory opens but cannot be read: as the first source nothing is
+    // created, as a later one nothing is assembled.
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\t.byte 7\n");
+    std::filesystem::create_directory(dir / "dir.ASM");
+    coretest::Run first = runIn(dir, {"-o", "dir"});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.out, "\n");
+    EXPECT_EQ(first.err, "dir.ASM: cannot read.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "dir.REL"));
+    coretest::Run second = runIn(dir, {"-o", "prog", "dir"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "dir.ASM: cannot read.\n");
+    EXPECT_EQ(second.rel, "");
+}
+
+TEST(CoreDriver, SourceThatCannotBeRewoundIsFatal) {
+    // A FIFO is read once; it cannot be rewound for the next pass, which would
+    // otherwise read it as empty.
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "prog.ASM").c_str(), 0644), 0);
+    testsupport::RunOptions options;
+    options.cwd = dir.path();
+    testsupport::RunResult run = testsupport::runProgram(
+        "/bin/sh", {"-c", "printf '\\t.byte 7\\n' >prog.ASM & exec \"$0\" -o prog", TALBRIN_PATH},
+        options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "prog.ASM: cannot read.\n");
+    EXPECT_EQ(coretest::readIfPresent(dir / "prog.REL"), "");
+}
+
+// The kernel refuses a read of /proc/self/pagemap whose size is not a
+// multiple of 8: a file read through it gives a first block of 64 KiB of NUL
+// bytes, then a read error part way through. True where it behaves so.
+bool pagemapFailsPartWay() {
+    int fd = ::open("/proc/self/pagemap", O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::vector<char> block(65536);
+    bool fails = ::read(fd, block.data(), 65536) == 65536 && ::read(fd, block.data(), 65532) < 0;
+    ::close(fd);
+    return fails;
+}
+
+TEST(CoreDriver, ReadErrorPartWayIsNoEndOfFile) {
+    if (!pagemapFailsPartWay())
+        GTEST_SKIP() << "this host gives no read error part way through /proc/self/pagemap";
+    // A source: fatal, nothing assembled.
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\t.byte 7\n");
+    std::filesystem::create_symlink("/proc/self/pagemap", dir / "part.ASM");
+    coretest::Run source = runIn(dir, {"-o", "prog", "part"});
+    EXPECT_EQ(source.status, 1);
+    EXPECT_EQ(source.err, "part.ASM: cannot read.\n");
+    EXPECT_EQ(source.rel, "");
+    // An include file: the lines read before the error are assembled (517
+    // pieces of NUL bytes); then i on a console line of its own, with the
+    // number of the last line read, and reading goes on in the including file.
+    coretest::Run include = coretest::assemble("\t.include '/proc/self/pagemap'\n\t.byte 7\n");
+    EXPECT_EQ(include.status, 2);
+    EXPECT_EQ(include.err, "i 0518\n");
+    EXPECT_EQ(include.rel, demoRel);
 }
 
 } // namespace

@@ -68,8 +68,9 @@ const Case cases[] = {
     // an unterminated conditional: one line of its own after the last line
     {"\t.if 1\n\tnop\n\tnop\n", "i 0003\n"},
     {"\t.if 0\n\t.word und\n", "i 0002\n"},
-    // include files that cannot be opened
+    // include files that cannot be opened, or read (a directory)
     {"\t.include /nothere.asm/\n", "i 0001\n"},
+    {"\t.include /./\n\tnop\n", "i 0001\n"},
 };
 
 TEST(CoreErrors, ConsoleLines) {
