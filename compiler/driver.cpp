@@ -199,7 +199,8 @@ int compileFile(Compiler &c) {
 }
 
 // Steps per file: reset, open both streams with 8192-byte buffers, an empty
-// line, the statements, an empty line, close, and the error count if any.
+// line, the statements, an empty line, close, and the error count if any. A
+// source that could not be read to its end is a failure of its own (2).
 int translateFile(Compiler &c, const std::string &source, const std::string &output) {
     c.errorCount = 0;
     FilePtr in(std::fopen(source.c_str(), "rb"));
@@ -229,11 +230,13 @@ int translateFile(Compiler &c, const std::string &source, const std::string &out
     emitNewline(c);
     bool written = finishOutput(out, output, !toConsole);
     ownedOut.release();
-    if (c.errorCount != 0) {
+    if (c.errorCount != 0)
         writeConsole(c, "\n " + std::to_string(c.errorCount) + " Error(s)\n");
-        return 1;
+    if (c.srcReadError != 0) {
+        std::fprintf(stderr, "cannot read '%s': %s\n", source.c_str(), std::strerror(c.srcReadError));
+        return 2;
     }
-    return written ? 0 : 1;
+    return c.errorCount == 0 && written ? 0 : 1;
 }
 
 int assembleFile(Compiler &c) {

@@ -120,6 +120,7 @@ struct Compiler {
     std::uint64_t srcLineNo = 0;   // number of the last line read
     bool srcAtEnd = false;         // end of the source seen; no line is read any more
     bool srcStreamEnded = false;   // the stream ended behind a last line without LF
+    int srcReadError = 0;          // errno of a failed read of the source; 0 while all reads succeed
     bool nameInColumnOne = false;  // last line read starts with a code 0x40..0x7F
     Token pushedToken;             // one token of lookahead
     std::string remarkLine;        // remark line being written (kept for its capacity)

@@ -6,6 +6,7 @@
 #include "tokenizer.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 
 #include "nesting.h"
@@ -249,6 +250,7 @@ void resetReader(Compiler &c, std::FILE *source) {
     c.srcLineNo = 0;
     c.srcAtEnd = false;
     c.srcStreamEnded = false;
+    c.srcReadError = 0;
     c.pushedToken.kind = TokNone;
     c.pushedToken.text.clear();
 }
@@ -256,6 +258,7 @@ void resetReader(Compiler &c, std::FILE *source) {
 // A CR is dropped and the character after it taken in its place; an LF ends
 // the line. The stream end or Ctrl-Z ends the input; a last line that ends
 // there without an LF is still returned, and the next call reports the end.
+// A read error ends the input at once and is kept in srcReadError.
 // A NUL ends the line's text (the rest up to the LF is read and dropped).
 int readSourceLine(Compiler &c) {
     c.srcPos = 0;
@@ -274,6 +277,11 @@ int readSourceLine(Compiler &c) {
             ch = getc_unlocked(c.source);
         if (ch == '\n')
             break;
+        if (ch == EOF && std::ferror(c.source)) {
+            c.srcReadError = errno; // a failed read is no end of file: the line is lost
+            c.srcAtEnd = true;
+            return 0;
+        }
         if (ch == EOF || ch == CtrlZ) {
             if (!anyRead) {
                 c.srcAtEnd = true;

@@ -267,6 +267,34 @@ TEST_F(DriverTest, FilesThatCannotBeOpened) {
               "nofile.m\ncannot open 'nofile.m'.\ndir.m\ncannot open 'dir.asm'.\n");
 }
 
+TEST_F(DriverTest, ASourceThatCannotBeReadIsAFailure) {
+    // A directory opens for reading, but reading it fails: that is no empty source.
+    fs::create_directory(file("prog.m"));
+    writeFile(file("good.m"), OrgSource);
+    struct Row {
+        std::vector<std::string> args;
+        std::string tools; // what the stand-ins were asked to do
+    };
+    const std::vector<Row> rows = {
+        {{"-S", "prog"}, ""},
+        {{"prog"}, ""},
+        {{"-e", "prog", "good"}, "optasm [/ml] [good.asm] [;] found\n"}, // no link
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        fs::remove(file("tool.log"));
+        fs::remove(file("prog.asm"));
+        RunResult result = run(row.args);
+        EXPECT_EQ(result.status, 1);
+        std::string console = "prog.m\n";
+        if (row.args.back() == "good") console += "good.m\n";
+        EXPECT_EQ(afterBanner(result.out), console);
+        EXPECT_EQ(result.err, "cannot read 'prog.m': Is a directory\n");
+        EXPECT_EQ(toolLog(), row.tools);
+        EXPECT_EQ(readFile(file("prog.asm")), "\r\n\r\n"); // left as written, not deleted
+    }
+}
+
 TEST_F(DriverTest, AssemblyThatCannotBeWrittenIsAFailure) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
