@@ -50,10 +50,10 @@ void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std
 }
 
 void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx) {
-    std::string line;
+    InputLine line;
     HexRecord record;
     while (input.readLine(line)) {
-        if (line.empty() || line[0] != ':') throw FatalError("fatal:err :");
+        if (line.text.empty() || line.text[0] != ':') throw FatalError("fatal:err :");
         RecordFault fault = parseRecord(line, record);
         if (fault != RecordFault::none) recordFault(input, fault);
         if (record.type != 0) break; // end of the data; the symbol lines follow this line

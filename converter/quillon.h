@@ -28,8 +28,9 @@ class IoError : public FatalError {
     using FatalError::FatalError;
 };
 
-// Longest line readLine stores; the characters after it start the next line.
-inline constexpr std::size_t maxLineLength = 255;
+// Longest well-formed record: ":", count, address, type, 255 data bytes, checksum.
+// readLine keeps this much of a line; the rest is only checked as it is read.
+inline constexpr std::size_t maxRecordLength = 1 + 2 + 4 + 2 + 2 * 255 + 2;
 
 // The 16-byte image descriptor. It is built after the image but written to no file.
 //   offset 0  8 bytes  "ARAMDATA"

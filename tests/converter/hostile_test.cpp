@@ -72,21 +72,28 @@ const std::string highBytes = byteRange(128);
 
 TEST(QuillonHostile, StrangeInputEndsInADefinedResult) {
     const HostileRow rows[] = {
-        // The line is cut after 255 characters: the name is columns 8-255, and the
-        // rest of the megabyte comes as lines that do not begin with ";".
+        // The record's length byte is the low 8 bits of the name's length, and it
+        // carries that many of the name's characters: here 2^20 + 3, so three.
         {"a megabyte symbol line without a line feed",
-         ":00000001FF\n; 1A2B " + megabyte,
+         ":00000001FF\n; 1A2B ABC" + megabyte,
          {},
          0,
          "",
          "",
-         isxHeader(1) + isxRecord(std::string(248, 'N'), 0x1A2B)},
-        // Its first 255 characters are the empty data record :00 0000 00, checksum 00.
+         isxHeader(1) + isxRecord("ABC", 0x1A2B)},
+        {"a symbol name of 300 characters carries its first 44",
+         ":00000001FF\n; 1A2B " + std::string(300, 'L') + "\n; 0001 NEXT\n",
+         {},
+         0,
+         "",
+         "",
+         isxHeader(2) + isxRecord(std::string(44, 'L'), 0x1A2B) + isxRecord("NEXT", 0x0001)},
+        // The empty data record :00 0000 00 with checksum 00, then a megabyte of zeros.
         {"a megabyte data line without a line feed",
          ":" + std::string(1 << 20, '0'),
          {},
          1,
-         "fatal:err :\n",
+         "fatal:line 1: characters after the checksum\n",
          "",
          std::nullopt},
         {"NUL bytes only", nuls, {}, 1, "fatal:err :\n", "", std::nullopt},
@@ -149,14 +156,14 @@ TEST(QuillonHostile, StrangeInputEndsInADefinedResult) {
          "fatal:line 1: line too short for its count\n",
          "",
          std::nullopt},
-        // 9 + 510 + 2 characters: the line is cut at 255, so no line can hold count FF.
+        // 9 + 510 + 2 characters: the longest record.
         {"count FF with all its data and checksum",
          ":FF000000" + std::string(510, '0') + "01\n",
          {},
-         1,
-         "fatal:line 1: line too short for its count\n",
+         0,
          "",
-         std::nullopt},
+         std::string(255, '\0'),
+         isxHeader(0)},
     };
     for (const HostileRow &row : rows) {
         SCOPED_TRACE(row.what);

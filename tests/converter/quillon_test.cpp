@@ -76,6 +76,7 @@ std::string wholeAddressSpace() {
 }
 
 const std::string record255 = ":7A000000" + std::string(244, '0') + "86"; // 122 zero bytes at 0
+const std::string record521 = ":FF000000" + std::string(510, '0') + "01"; // 255 zero bytes at 0
 
 TEST(QuillonImage, WritesTheImageInAddressOrder) {
     const ImageRow rows[] = {
@@ -103,7 +104,7 @@ TEST(QuillonImage, WritesTheImageInAddressOrder) {
          bytes({0x11, 0x22, 0x00, 0x00, 0x00, 0x33})},
         {"a CR inside a record is dropped", ":0200\r000011\r22CB\n:00000001FF\n",
          bytes({0x11, 0x22})},
-        {"characters after the checksum are not read", ":020000001122CB  ;x\n:00000001FF\n",
+        {"blanks and TABs after the checksum", ":020000001122CB \t \n:00000001FF\t\n",
          bytes({0x11, 0x22})},
         {"a data record without bytes still moves the image on",
          ":020000001122CB\n:00000500FB\n:0200050055663E\n:00000001FF\n",
@@ -115,8 +116,17 @@ TEST(QuillonImage, WritesTheImageInAddressOrder) {
                 0x33})},    // 0x0001, continuing
         {"a gap across the whole address space", ":0100000011EE\n:01FFFF0022DF\n:00000001FF\n",
          wholeAddressSpace()},
-        {"a record of 122 bytes fills a whole line of 255 characters", record255,
-         std::string(122, '\0')}, // with a line feed after it, see QuillonFatal
+        {"a record of 122 bytes: 255 characters and a line feed", record255 + "\n:00000001FF\n",
+         std::string(122, '\0')},
+        {"a record of 128 bytes", ":80000000" + std::string(256, '0') + "80\n:00000001FF\n",
+         std::string(128, '\0')},
+        {"a record of 255 bytes: 521 characters", record521 + "\r\n:00000001FF\r\n",
+         std::string(255, '\0')},
+        {"a record of 255 bytes followed by a thousand blanks", record521 + std::string(1000, ' ') +
+         "\n:00000001FF\n", std::string(255, '\0')},
+        {"a record of 255 bytes then one of 122 bytes",
+         record521 + "\n:7A00FF00" + std::string(244, '0') + "87\n",
+         std::string(255 + 122, '\0')},
     };
     for (const ImageRow &row : rows) {
         SCOPED_TRACE(row.what);
@@ -203,8 +213,15 @@ TEST(QuillonFatal, StopsWithOneMessage) {
         {"an empty line before the end record", ":020000001122CB\n\n:00000001FF\n", "fatal:err :\n",
          bytes({0x11, 0x22})},
         {"a first line without a colon", "020000001122CB\n", "fatal:err :\n", ""},
-        {"a record of 255 characters: its line feed ends an empty line",
-         record255 + "\n:00000001FF\n", "fatal:err :\n", std::string(122, '\0')},
+        {"characters after the checksum", ":020000001122CB\n:02000200334485  ;x\n",
+         "fatal:line 2: characters after the checksum\n", bytes({0x11, 0x22})},
+        {"characters after the end record's checksum", ":00000001FF x\n",
+         "fatal:line 1: characters after the checksum\n", ""},
+        {"a character after a thousand blanks behind the checksum",
+         ":020000001122CB" + std::string(1000, ' ') + "x\n",
+         "fatal:line 1: characters after the checksum\n", ""},
+        {"a character right behind a record of 255 bytes", record521 + "0\n",
+         "fatal:line 1: characters after the checksum\n", ""},
         {"a record below the data written so far", ":020010001122BB\n:01000F0033BD\n",
          "fatal:address back!\n", bytes({0x11, 0x22})},
         {"a record overlapping the data written so far", ":020010001122BB\n:0100110033BB\n",
@@ -214,8 +231,7 @@ TEST(QuillonFatal, StopsWithOneMessage) {
         {"a colon alone", ":\n", "fatal:line 1: count field is not two hexadecimal digits\n", ""},
         {"a line too short for its count", ":020000001122CB\n:020002003344\n",
          "fatal:line 2: line too short for its count\n", bytes({0x11, 0x22})},
-        {"a record longer than 255 characters is cut too short",
-         ":80000000" + std::string(256, '0') + "80\n",
+        {"a record of 255 bytes one digit short", ":FF000000" + std::string(509, '0') + "01\n",
          "fatal:line 1: line too short for its count\n", ""},
         {"an address field that is not hexadecimal, on line 3",
          ":020000001122CB\n:02000200334485\n:0200X0001122CB\n",

@@ -1,5 +1,6 @@
 // Unit tests of the output pieces: the ISX header and symbol records, the
 // reading of symbol lines, and the image descriptor that no file carries.
+#include "hex_reader.h"
 #include "image_writer.h"
 #include "isx_writer.h"
 #include "output_file.h"
@@ -28,6 +29,8 @@ TEST(IsxHeader, CarriesTheCountLowByteFirst) {
 }
 
 TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
+    const std::string long300 = "; 1A2B " + std::string(300, 'L');
+    const std::string long263 = "; 1A2B " + std::string(256, 'L');
     struct Row {
         std::string line;
         std::uint16_t value;
@@ -35,6 +38,8 @@ TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
     };
     const Row rows[] = {
         {"; 1A2B START", 0x1A2B, "START"},
+        {long300, 0x1A2B, std::string(44, 'L')}, // 300 mod 256 characters
+        {long263, 0x1A2B, ""},                   // 256 mod 256: none
         {"; 1A2B ", 0x1A2B, ""},               // exactly 7 characters: empty name
         {";x0010xMY NAME", 0x0010, "MY NAME"}, // any separator characters
         {"; zzzz NAME", 0x0000, "NAME"},       // no digit: the value is 0
@@ -44,7 +49,8 @@ TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
-        SymbolLine symbol = readSymbolLine(row.line);
+        const InputLine line{row.line, row.line.size(), true};
+        SymbolLine symbol = readSymbolLine(line);
         EXPECT_EQ(symbol.value, row.value);
         EXPECT_EQ(std::string(symbol.name), row.name);
     }
