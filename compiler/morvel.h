@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <exception>
 #include <string>
 #include <vector>
@@ -149,12 +148,6 @@ struct Compiler {
         "__el000", "__fi000", "__wh000", "__ew000", "__do000",
         "__od000", "__fo000", "__of000", "__sw000", "__ca000"};
     int statementDepth = 0;                            // translateStatement calls open
-
-    // Statements, conditions (statements.h): operand texts lent out in
-    // stack order and kept with their capacity, so that no statement needs
-    // a heap allocation once the pool has grown. A deque never moves them.
-    std::deque<std::string> scratchTexts; // the pool; entries below scratchInUse are lent
-    std::size_t scratchInUse = 0;         // texts lent out at present
 
     // Control statements (control_statements.h).
     std::string switchOperand; // operand of the switch last opened, for the run
