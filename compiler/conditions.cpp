@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "nesting.h"
+#include "diagnostics.h"
 #include "output_writer.h"
 #include "statements.h"
 #include "tokenizer.h"

@@ -298,32 +298,30 @@ int runTool(Compiler &c, const std::string &program, const std::vector<std::stri
 
 namespace {
 
+// Reads the options; returns the index of the first file argument. A bad
+// option or no file argument ends the run with the usage text.
+std::size_t readOptions(Compiler &c, const std::vector<std::string> &args) {
+    std::size_t next = 0;
+    for (; next < args.size() && !args[next].empty() && args[next][0] == '-'; ++next)
+        if (!readOption(c, args[next]))
+            throw FatalError{UsageText, 1};
+    if (next == args.size())
+        throw FatalError{UsageText, 1};
+    return next;
+}
+
 // The main sequence: options, file arguments, link; returns the status.
 int runSteps(Compiler &c, const std::vector<std::string> &args) {
     writeConsole(c, BannerText);
-    std::size_t next = 0;
-    for (; next < args.size() && !args[next].empty() && args[next][0] == '-'; ++next) {
-        if (!readOption(c, args[next])) {
-            writeConsole(c, UsageText);
-            return 1;
-        }
-    }
-    if (next == args.size()) {
-        writeConsole(c, UsageText);
-        return 1;
-    }
+    std::size_t next = readOptions(c, args);
     if (c.exeName.empty())
         c.exeName = args[next];
     if (c.comName.empty())
         c.comName = args[next];
     replaceExtension(c.exeName, extensionTable[ClassExe]);
     replaceExtension(c.comName, extensionTable[ClassCom]);
-    try {
-        for (; next < args.size(); ++next)
-            handleFileArgument(c, args[next]);
-    } catch (const FatalError &) {
-        return 9;
-    }
+    for (; next < args.size(); ++next)
+        handleFileArgument(c, args[next]);
     if (c.failureCount == 0 && c.stage >= 2)
         c.failureCount += linkProgram(c);
     return static_cast<int>(std::min<std::uint64_t>(c.failureCount, 255));
@@ -331,8 +329,15 @@ int runSteps(Compiler &c, const std::vector<std::string> &args) {
 
 } // namespace
 
+// The one place where the run ends: a FatalError from any step is printed here.
 int runDriver(Compiler &c, const std::vector<std::string> &args) {
-    int status = runSteps(c, args);
+    int status = 0;
+    try {
+        status = runSteps(c, args);
+    } catch (const FatalError &fatal) {
+        writeConsole(c, fatal.message);
+        status = fatal.status;
+    }
     if (!finishOutput(c.console, "standard output", false) && status == 0)
         status = 1;
     return status;

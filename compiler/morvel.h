@@ -3,13 +3,12 @@
 // reference. Source lines, tokens and generated lines are growable strings, so
 // no line or name is ever cut; the tables whose size the translation depends
 // on (nesting stack, step store) keep their capacities and stop the run with a
-// fatal error (`FatalError`, caught by the driver: status 9) when full.
+// fatal error (a `FatalError`, printed by the driver: status 9) when full.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -84,9 +83,12 @@ enum LabelCode : int {
 inline constexpr int MaxNestLevel = 16;         // open statements at most
 inline constexpr int MaxStatementDepth = 256;   // statements translated inside each other
 
-// Thrown by fatalError after its message: ends the run with status 9.
-struct FatalError : std::exception {
-    const char *what() const noexcept override { return "fatal translation error"; }
+// ---- Diagnostics (diagnostics.h) ------------------------------------------
+// Ends the whole run: the driver writes message to the console and exits with
+// status. Thrown for a fatal translation error and for a bad command line.
+struct FatalError {
+    std::string message; // the whole text as printed, line ends included
+    int status;           // the exit status of the run
 };
 
 // ---- Driver (driver.h) ----------------------------------------------------

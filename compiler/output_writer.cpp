@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "nesting.h"
+#include "diagnostics.h"
 
 namespace morvel {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "control_statements.h"
-#include "nesting.h"
+#include "diagnostics.h"
 #include "output_writer.h"
 #include "tokenizer.h"
 

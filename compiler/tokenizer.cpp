@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <charconv>
 
-#include "nesting.h"
+#include "diagnostics.h"
 #include "output_writer.h"
 
 namespace morvel {

@@ -10,6 +10,7 @@
 
 namespace {
 
+using morveltest::thrownFatal;
 using morveltest::TranslatorHarness;
 
 TEST(OutputWriterTest, LineShapesWithBothSeparators) {
@@ -145,8 +146,10 @@ TEST(OutputWriterTest, StepStoreKeepsItsLastPlaceFree) {
     TranslatorHarness h;
     morvel::captureStepLine(h.c, std::string(4094, 'x')); // fills places 0..4094
     EXPECT_EQ(h.c.stepFill, 4095u);
-    EXPECT_THROW(morvel::captureStepLine(h.c, ""), morvel::FatalError);
-    EXPECT_EQ(h.console(), "prog.m(0):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***\n");
+    morvel::FatalError fatal = thrownFatal([&] { morvel::captureStepLine(h.c, ""); });
+    EXPECT_EQ(fatal.message, "prog.m(0):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***\n");
+    EXPECT_EQ(fatal.status, 9);
+    EXPECT_EQ(h.console(), ""); // the driver prints it where the run ends
     EXPECT_EQ(h.c.errorCount, 1u);
 }
 
@@ -158,8 +161,10 @@ TEST(OutputWriterTest, StepLineTableHoldsThirtyTwoLines) {
         morvel::emitOp0(h.c, "nop");
     EXPECT_EQ(h.c.stepCount, 32u);
     EXPECT_EQ(h.console(), "");
-    EXPECT_THROW(morvel::emitOp0(h.c, "nop"), morvel::FatalError);
-    EXPECT_EQ(h.console(), "prog.m(5):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***\n");
+    morvel::FatalError fatal = thrownFatal([&] { morvel::emitOp0(h.c, "nop"); });
+    EXPECT_EQ(fatal.message, "prog.m(5):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***\n");
+    EXPECT_EQ(fatal.status, 9);
+    EXPECT_EQ(h.console(), "");
 }
 
 } // namespace
