@@ -124,7 +124,6 @@ struct Compiler {
     int srcReadError = 0;          // errno of a failed read of the source; 0 while all reads succeed
     bool nameInColumnOne = false;  // last line read starts with a code 0x40..0x7F
     Token pushedToken;             // one token of lookahead
-    std::string remarkLine;        // remark line being written (kept for its capacity)
     std::string expectText;        // token consumed by expectToken
 
     // Output writer (output_writer.h).

@@ -98,10 +98,10 @@ int translateNonName(Compiler &c, TokenKind kind, const std::string &x) {
     case TokEnd:
         return 0;
     case '#':
-        emitRestOfLine(c, "\t");
+        emitPlainLine(c, "\t", restOfLine(c));
         return 0;
     case '.':
-        emitRestOfLine(c, "\t.");
+        emitPlainLine(c, "\t.", restOfLine(c));
         return 0;
     default:
         compileError(c, "Missing Identifier", x);

@@ -1,13 +1,12 @@
 // Source reader and tokenizer. Lines are read byte by byte from the source
 // stream (getc_unlocked on an 8192-byte buffer); a token request skips
-// comments, which may reach into later lines, and copies raw blocks straight
-// to the output. Group readers loop with a depth counter instead of calling
+// comments, which may reach into later lines, and hands the lines of raw
+// blocks to the writer unchanged. Group readers loop with a depth counter instead of calling
 // themselves, so deeply nested parentheses cannot exhaust the stack.
 #include "tokenizer.h"
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 
 #include "diagnostics.h"
 #include "output_writer.h"
@@ -68,7 +67,7 @@ TokenKind scanWord(Compiler &c, std::string &text) {
     return isNameStart(first) ? TokName : TokNumber;
 }
 
-// rawToken that appends to text instead of replacing it.
+// One token of the current line appended to text: no lookahead, no operators.
 TokenKind appendRawToken(Compiler &c, std::string &text) {
     skipBlanks(c);
     if (atLineEnd(c))
@@ -113,8 +112,7 @@ void copyRawBlock(Compiler &c) {
             c.srcPos = 2;
             return;
         }
-        emitText(c, c.srcText);
-        emitNewline(c);
+        emitPlainLine(c, "", c.srcText);
     }
 }
 
@@ -299,31 +297,22 @@ int readSourceLine(Compiler &c) {
     return 1;
 }
 
-// Remark line: ";" and the line (TAB mode), or ";" line number ":" and four TABs first.
 int nextSourceLine(Compiler &c) {
     if (readSourceLine(c) == 0)
         return 0;
     unsigned char first = c.srcText.empty() ? 0 : static_cast<unsigned char>(c.srcText[0]);
     c.nameInColumnOne = first >= 0x40 && first <= 0x7F;
-    if (c.remarkMode) {
-        c.remarkLine.clear();
-        c.remarkLine.push_back(';');
-        if (!c.tabMode) {
-            std::array<char, 24> digits{};
-            auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
-            c.remarkLine.append(digits.data(), end);
-            c.remarkLine.append(":\t\t\t\t");
-        }
-        c.remarkLine.append(c.srcText);
-        c.remarkLine.append("\r\n");
-        writeRemark(c, c.remarkLine);
-    }
+    if (c.remarkMode)
+        writeRemarkLine(c, c.srcLineNo, c.srcText);
     return 1;
 }
 
-TokenKind rawToken(Compiler &c, std::string &text) {
-    text.clear();
-    return appendRawToken(c, text);
+std::string_view restOfLine(Compiler &c) {
+    std::string_view rest;
+    if (c.srcPos < c.srcText.size())
+        rest = std::string_view(c.srcText).substr(c.srcPos);
+    c.srcPos = c.srcText.size();
+    return rest;
 }
 
 TokenKind getToken(Compiler &c, std::string &text) {

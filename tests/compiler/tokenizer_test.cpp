@@ -226,6 +226,15 @@ TEST(TokenizerTest, AReadErrorEndsTheInputAndIsKept) {
     EXPECT_EQ(clean.c.srcReadError, 0);
 }
 
+TEST(TokenizerTest, RestOfLineTakesTheLineFromTheCursor) {
+    TranslatorHarness h("# org 100h\n");
+    ASSERT_EQ(morvel::readSourceLine(h.c), 1);
+    h.c.srcPos = 1;
+    EXPECT_EQ(morvel::restOfLine(h.c), " org 100h");
+    EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
+    EXPECT_EQ(morvel::restOfLine(h.c), "");
+}
+
 TEST(TokenizerTest, NameInColumnOne) {
     struct Row {
         const char *line;
