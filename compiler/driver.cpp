@@ -151,7 +151,7 @@ void handleFileArgument(Compiler &c, const std::string &arg) {
 }
 
 // False (after a message on the error stream) when file had a write error.
-bool finishOutput(std::FILE *file, const std::string &name, bool close) {
+bool finishOutput(Compiler &c, std::FILE *file, const std::string &name, bool close) {
     bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
     int savedErrno = errno;
     if (close && std::fclose(file) != 0 && !failed) {
@@ -159,7 +159,7 @@ bool finishOutput(std::FILE *file, const std::string &name, bool close) {
         savedErrno = errno;
     }
     if (failed)
-        std::fprintf(stderr, "cannot write '%s': %s\n", name.c_str(), std::strerror(savedErrno));
+        std::fprintf(c.errors, "cannot write '%s': %s\n", name.c_str(), std::strerror(savedErrno));
     return !failed;
 }
 
@@ -228,12 +228,13 @@ int translateFile(Compiler &c, const std::string &source, const std::string &out
     while (!c.srcAtEnd)
         translateStatement(c);
     emitNewline(c);
-    bool written = finishOutput(out, output, !toConsole);
+    bool written = finishOutput(c, out, output, !toConsole);
     ownedOut.release();
     if (c.errorCount != 0)
         writeConsole(c, "\n " + std::to_string(c.errorCount) + " Error(s)\n");
     if (c.srcReadError != 0) {
-        std::fprintf(stderr, "cannot read '%s': %s\n", source.c_str(), std::strerror(c.srcReadError));
+        std::fprintf(c.errors, "cannot read '%s': %s\n", source.c_str(),
+                     std::strerror(c.srcReadError));
         return 2;
     }
     return c.errorCount == 0 && written ? 0 : 1;
@@ -270,7 +271,8 @@ int runTool(Compiler &c, const std::string &program, const std::vector<std::stri
         writeConsole(c, command + "\n");
         return 0;
     }
-    std::fflush(c.console);
+    std::fflush(c.console); // the tool writes to the same standard output
+    std::fflush(c.errors);
     std::fflush(stdout);
     std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -330,7 +332,10 @@ int runSteps(Compiler &c, const std::vector<std::string> &args) {
 } // namespace
 
 // The one place where the run ends: a FatalError from any step is printed here.
-int runDriver(Compiler &c, const std::vector<std::string> &args) {
+int runDriver(Compiler &c, const std::vector<std::string> &args, std::FILE *console,
+              std::FILE *errors) {
+    c.console = console;
+    c.errors = errors;
     int status = 0;
     try {
         status = runSteps(c, args);
@@ -338,7 +343,7 @@ int runDriver(Compiler &c, const std::vector<std::string> &args) {
         writeConsole(c, fatal.message);
         status = fatal.status;
     }
-    if (!finishOutput(c.console, "standard output", false) && status == 0)
+    if (!finishOutput(c, c.console, "standard output", false) && status == 0)
         status = 1;
     return status;
 }

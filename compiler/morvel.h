@@ -113,6 +113,7 @@ struct Compiler {
     std::string exeName;                  // executable the linker writes
     std::string comName;                  // name built for -c
     std::FILE *console = stdout;          // messages, and the "con" device
+    std::FILE *errors = stderr;           // failures of the host: files that cannot be read or written
 
     // Source reader (tokenizer.h), per file.
     std::FILE *source = nullptr;   // the source stream
