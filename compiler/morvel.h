@@ -125,7 +125,6 @@ struct Compiler {
     int srcReadError = 0;          // errno of a failed read of the source; 0 while all reads succeed
     bool nameInColumnOne = false;  // last line read starts with a code 0x40..0x7F
     Token pushedToken;             // one token of lookahead
-    std::string expectText;        // token consumed by expectToken
 
     // Output writer (output_writer.h).
     std::FILE *output = nullptr;                 // the assembly stream
@@ -138,7 +137,6 @@ struct Compiler {
     std::size_t stepFill = 0;                    // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                   // captured lines held
-    std::string flushText;                       // released step lines being re-emitted
 
     // Nesting stack, labels and diagnostics (nesting.h).
     int nestLevel = 0;                                 // open statements, 0 to 16

@@ -142,10 +142,10 @@ void flushStepLines(Compiler &c, std::size_t mark) {
     if (mark >= c.stepCount)
         return;
     std::size_t start = c.stepLines[mark];
-    c.flushText.assign(c.stepStore.data() + start, c.stepFill - start);
+    std::string released(c.stepStore.data() + start, c.stepFill - start);
     c.stepCount = mark;
     c.stepFill = start;
-    for (char ch : c.flushText)
+    for (char ch : released)
         if (ch != '\0')
             emitChar(c, ch);
 }

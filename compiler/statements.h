@@ -4,9 +4,6 @@
 // instructions; control statements go to control_statements.h.
 #pragma once
 
-#include <cstddef>
-#include <string>
-
 #include "morvel.h"
 
 namespace morvel {

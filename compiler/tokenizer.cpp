@@ -330,8 +330,9 @@ TokenKind peekToken(Compiler &c, std::string &text) {
 }
 
 void expectToken(Compiler &c, std::string_view expected) {
-    getToken(c, c.expectText);
-    if (c.expectText != expected)
+    std::string text;
+    getToken(c, text);
+    if (text != expected)
         compileError(c, "Missing ", expected);
 }
 

@@ -52,7 +52,10 @@ TokenKind peekToken(Compiler &c, std::string &text);
 void expectToken(Compiler &c, std::string_view expected);
 
 // The group readers set text to what they read. A group must end on its line;
-// otherwise they report " Missing " with ")" or "]" and return 0.
+// otherwise they report " Missing " with ")" or "]" and return 0. The
+// translator reads groups through readInnerGroup, readOperand and
+// readFirstOperand; readBracketGroup and readGroup are the two inner rules on
+// their own, for the tests.
 
 // A token, or a whole group in square brackets (TokGroup).
 TokenKind readBracketGroup(Compiler &c, std::string &text);
