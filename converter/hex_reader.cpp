@@ -90,7 +90,8 @@ InputReader::~InputReader() {
 bool InputReader::refill() {
     if (atEnd_) return false;
     std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (std::ferror(file_)) throw IoError("Fatal: can't read file:" + name_);
+    if (std::ferror(file_))
+        throw FatalError{"Fatal: can't read file:" + name_ + "\n", 1, MessageStream::errors};
     if (got == 0) {
         atEnd_ = true;
         return false;

@@ -43,9 +43,9 @@ class InputReader {
     InputReader(const InputReader &) = delete;
     InputReader &operator=(const InputReader &) = delete;
 
-    // Next line into line; false at end of input. Throws IoError on a read error.
+    // Next line into line; false at end of input. Throws FatalError on a read error.
     bool readLine(InputLine &line);
-    // Up to capacity next bytes into out; 0 at end of input. Throws on a read error.
+    // Up to capacity next bytes into out; 0 at end of input. Throws FatalError on a read error.
     std::size_t readBlock(std::uint8_t *out, std::size_t capacity);
     // Input line (counted by line feeds, from 1) on which the last line read starts.
     int lineNumber() const { return lineNumber_; }

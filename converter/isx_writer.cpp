@@ -53,7 +53,7 @@ void writeIsxFile(RunState &state, InputReader &input, OutputFile &isx) {
         writeIsxSymbol(isx, readSymbolLine(line));
         ++state.symbolCount;
     }
-    if (!isx.seekStart()) throw IoError("Fatal: can't write file:" + isx.name());
+    if (!isx.seekStart()) isx.fail();
     isx.write(isxHeader(state.symbolCount).data(), 9);
 }
 

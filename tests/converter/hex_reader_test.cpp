@@ -211,8 +211,10 @@ TEST(InputReader, EveryReadIsCheckedForErrors) {
                 else
                     reader.readBlock(block, sizeof block);
                 ADD_FAILURE() << "a read that failed was taken for data or the end of the input";
-            } catch (const IoError &error) {
-                EXPECT_STREQ(error.what(), "Fatal: can't read file:in.hex");
+            } catch (const FatalError &fatal) {
+                EXPECT_EQ(fatal.message, "Fatal: can't read file:in.hex\n");
+                EXPECT_EQ(fatal.status, 1);
+                EXPECT_EQ(fatal.stream, MessageStream::errors);
             }
         }
     }
