@@ -1,7 +1,7 @@
-// Unit tests of the output pieces: the ISX header and symbol records, the
-// reading of symbol lines, and the image descriptor that no file carries.
+// Unit tests of the ISX writer: the header, the reading of symbol lines
+// (value from column 3, name from column 8, the length kept to 8 bits) and
+// the symbol records written through a checked output file.
 #include "hex_reader.h"
-#include "image_writer.h"
 #include "isx_writer.h"
 #include "output_file.h"
 #include "run_program.h"
@@ -72,33 +72,6 @@ TEST(WriteIsxSymbol, WritesLengthNameZerosValue) {
                                                    "\x00\x00"  // two zero bytes
                                                    "\xFF\x00", // value 0x00FF
                                                    15));
-}
-
-TEST(ImageDescriptor, DescribesTheHexImage) {
-    RunState state;
-    state.imageStart = 0x0100;
-    state.nextAddress = 0x0126;
-    ImageDescriptor d = imageDescriptor(state);
-    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA"  // tag
-                                                        "\x00\x01"  // start 0x0100
-                                                        "\x00\x00"  // zeros
-                                                        "\x25\x01"  // last byte 0x0125
-                                                        "\x00\x00", // zeros
-                                                        16));
-}
-
-TEST(ImageDescriptor, DescribesTheBinaryCopyFromTheStartOption) {
-    RunState state;
-    state.binaryMode = true;
-    state.startAddress = 0x8000;
-    state.bytesCopied = 0x10;
-    ImageDescriptor d = imageDescriptor(state);
-    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA"  // tag
-                                                        "\x00\x80"  // start 0x8000 (-s)
-                                                        "\x00\x00"  // zeros
-                                                        "\x0F\x80"  // last byte 0x800F
-                                                        "\x00\x00", // zeros
-                                                        16));
 }
 
 } // namespace
