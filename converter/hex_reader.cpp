@@ -105,7 +105,7 @@ bool InputReader::readLine(InputLine &line) {
     line.text.clear();
     line.length = 0;
     line.restBlank = true;
-    lineNumber_ = physicalLine_;
+    ++lineNumber_;
     for (;;) {
         if (position_ == end_ && !refill())
             return line.length != 0; // a last line without a line feed still counts
@@ -118,7 +118,6 @@ bool InputReader::readLine(InputLine &line) {
         position_ += span;
         if (lineFeed != nullptr) {
             ++position_;
-            ++physicalLine_;
             return true;
         }
     }

@@ -47,7 +47,7 @@ class InputReader {
     bool readLine(InputLine &line);
     // Up to capacity next bytes into out; 0 at end of input. Throws FatalError on a read error.
     std::size_t readBlock(std::uint8_t *out, std::size_t capacity);
-    // Input line (counted by line feeds, from 1) on which the last line read starts.
+    // Number of the last line read, from 1.
     int lineNumber() const { return lineNumber_; }
 
   private:
@@ -59,8 +59,7 @@ class InputReader {
     std::size_t position_ = 0; // next unread byte in buffer_
     std::size_t end_ = 0;      // end of the valid bytes in buffer_
     bool atEnd_ = false;       // the file has reported end of file
-    int physicalLine_ = 1;     // input line the next character belongs to
-    int lineNumber_ = 0;       // input line where the last line read starts
+    int lineNumber_ = 0;       // lines read so far
 };
 
 // The faults a record line can have, in the order they are checked.
