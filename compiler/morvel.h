@@ -113,7 +113,7 @@ struct Compiler {
     std::string exeName;                  // executable the linker writes
     std::string comName;                  // name built for -c
     std::FILE *console = stdout;          // messages, and the "con" device
-    std::FILE *errors = stderr;           // failures of the host: files that cannot be read or written
+    std::FILE *errors = stderr;           // files that cannot be read or written
 
     // Source reader (tokenizer.h), per file.
     std::FILE *source = nullptr;   // the source stream
@@ -122,7 +122,7 @@ struct Compiler {
     std::uint64_t srcLineNo = 0;   // number of the last line read
     bool srcAtEnd = false;         // end of the source seen; no line is read any more
     bool srcStreamEnded = false;   // the stream ended behind a last line without LF
-    int srcReadError = 0;          // errno of a failed read of the source; 0 while all reads succeed
+    int srcReadError = 0;          // errno of a failed read of the source; 0 if none failed
     bool nameInColumnOne = false;  // last line read starts with a code 0x40..0x7F
     Token pushedToken;             // one token of lookahead
 
@@ -138,7 +138,7 @@ struct Compiler {
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                   // captured lines held
 
-    // Nesting stack, labels and diagnostics (nesting.h).
+    // Nesting stack and labels (nesting.h), error count (diagnostics.h).
     int nestLevel = 0;                                 // open statements, 0 to 16
     std::array<NestEntry, MaxNestLevel + 1> nestStack; // entries 1..16; 0 stays empty
     std::uint64_t labelCounter = 0;                    // number of the next opened statement

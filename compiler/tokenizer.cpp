@@ -1,8 +1,9 @@
 // Source reader and tokenizer. Lines are read byte by byte from the source
 // stream (getc_unlocked on an 8192-byte buffer); a token request skips
 // comments, which may reach into later lines, and hands the lines of raw
-// blocks to the writer unchanged. Group readers loop with a depth counter instead of calling
-// themselves, so deeply nested parentheses cannot exhaust the stack.
+// blocks to the writer unchanged. Group readers loop with a depth counter
+// instead of calling themselves, so deeply nested parentheses cannot exhaust
+// the stack.
 #include "tokenizer.h"
 
 #include <array>

@@ -42,7 +42,8 @@ TEST(DiagnosticsTest, ErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
 TEST(DiagnosticsTest, FatalErrorCarriesItsLineAndStatus9) {
     TranslatorHarness h("a b\n");
     morvel::readSourceLine(h.c);
-    morvel::FatalError fatal = thrownFatal([&] { morvel::fatalError(h.c, "NESTING LEVEL UNDERFLOW"); });
+    morvel::FatalError fatal =
+        thrownFatal([&] { morvel::fatalError(h.c, "NESTING LEVEL UNDERFLOW"); });
     EXPECT_EQ(fatal.message, "prog.m(1):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***\n");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");
