@@ -137,8 +137,8 @@ RecordFault parseRecord(const InputLine &input, HexRecord &record) {
     std::string_view line = input.text;
     int count = hexByte(line, 1);
     if (count < 0) return RecordFault::countField;
-    if (line.size() < recordOverhead + 2 * static_cast<std::size_t>(count))
-        return RecordFault::tooShort;
+    const std::size_t recordEnd = recordOverhead + 2 * static_cast<std::size_t>(count);
+    if (line.size() < recordEnd) return RecordFault::tooShort;
     int address = hexWord(line, 3);
     if (address < 0) return RecordFault::addressField;
     int type = hexByte(line, 7);
@@ -154,10 +154,8 @@ RecordFault parseRecord(const InputLine &input, HexRecord &record) {
     int checksum = hexByte(line, 9 + 2 * static_cast<std::size_t>(count));
     if (checksum < 0) return RecordFault::checksumField;
     if ((sum + checksum) % 256 != 0) return RecordFault::checksum;
-    for (std::size_t pos = recordOverhead + 2 * static_cast<std::size_t>(count); pos < line.size();
-         ++pos)
-        if (!isBlank(line[pos])) return RecordFault::trailingText;
-    if (!input.restBlank) return RecordFault::trailingText;
+    if (line.find_first_not_of(" \t", recordEnd) != std::string_view::npos || !input.restBlank)
+        return RecordFault::trailingText;
 
     record.count = count;
     record.address = static_cast<std::uint16_t>(address);
