@@ -62,6 +62,8 @@ std::unique_ptr<SourceFile> openSource(const std::string &name) {
     auto file = std::make_unique<SourceFile>(composed);
     if (!file->opened())
         throw FatalError{composed + ": cannot open.\n", 1};
+    if (!file->readable())
+        throw FatalError{composed + ": cannot read.\n", 1};
     return file;
 }
 
@@ -200,13 +202,8 @@ void assembleOneLine(Assembler &as) {
 
 void endPass(Assembler &as) {
     switchArea(as, as.dot.area);
-    if (as.skipLevel != 0 || as.ifDepth != 0) {
-        as.lineErrorCount = 0;
-        as.lineErrors[0] = '\0';
-        reportError(as, 'i'); // an unterminated conditional, on a console line of its own
-        if (as.pass == 2)
-            printLineErrors(as);
-    }
+    if (as.skipLevel != 0 || as.ifDepth != 0)
+        reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
 }
 
 // Closes an output file; returns the message line when anything written to it was lost, else "".
@@ -234,9 +231,10 @@ int finishRun(Assembler &as) {
 }
 
 // Pass 1 fixes the values that pass 0 could not know yet. When pass 0 met
-// none that lasted beyond its line (and no temporary label defined twice), pass 1 would
-// read the same lines, define the same values and move the location counter
-// the same way as pass 0 did, so it is left out and pass 2 follows pass 0.
+// none that lasted beyond its line (and no temporary label defined twice or
+// numbered above 127), pass 1 would read the same lines, define the same
+// values and move the location counter the same way as pass 0 did, so it is
+// left out and pass 2 follows pass 0.
 bool fixPassNeeded(const Assembler &as) {
     switch (as.fixPassChoice) {
     case FixPass::Always:

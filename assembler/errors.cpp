@@ -34,4 +34,12 @@ void printLineErrors(Assembler &as) {
     as.console->write(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
+void reportOnLineOfItsOwn(Assembler &as, char letter) {
+    as.lineErrorCount = 0;
+    as.lineErrors[0] = '\0';
+    reportError(as, letter);
+    if (as.pass == 2)
+        printLineErrors(as);
+}
+
 } // namespace talbrin

@@ -22,15 +22,21 @@ static bool readInto(Assembler &as, SourceFile &file) {
 
 bool nextLine(Assembler &as) {
     while (as.includeTop >= 0) {
-        if (readInto(as, *as.includeStack[static_cast<size_t>(as.includeTop)]))
+        SourceFile &include = *as.includeStack[static_cast<size_t>(as.includeTop)];
+        if (readInto(as, include))
             return true;
+        if (include.failed())
+            reportOnLineOfItsOwn(as, 'i'); // as for an include file that cannot be opened
         as.includeStack[static_cast<size_t>(as.includeTop)].reset();
         --as.includeTop;
         startNewPage(as); // the listing goes on on a new page
     }
     while (as.currentInput <= as.lastInput) {
-        if (readInto(as, *as.inputFiles[static_cast<size_t>(as.currentInput)]))
+        SourceFile &source = *as.inputFiles[static_cast<size_t>(as.currentInput)];
+        if (readInto(as, source))
             return true;
+        if (source.failed())
+            throw FatalError{source.name() + ": cannot read.\n", 1};
         ++as.currentInput;
     }
     return false;

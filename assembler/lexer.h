@@ -49,6 +49,7 @@ inline uint8_t charClass(int c) {
 inline constexpr int StringEnd = -1;
 
 // Fills lineBuffer with the next line; false at the end of the last source file.
+// A source that fails to read is fatal (FatalError); an include file, error i.
 bool nextLine(Assembler &as);
 
 // The scanners below stop at the line's NUL without counting: lineCursor

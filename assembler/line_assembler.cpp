@@ -67,6 +67,10 @@ void defineTemporaryLabel(Assembler &as, int c) {
     int n = static_cast<int>(number);
     LocalLabel *label = findLocalLabel(as, as.localScope, n);
     if (as.pass == 0) {
+        // A number above 127 gets an entry under its low byte, which later
+        // lookups of that byte may find instead of the entry pass 0 found.
+        if (number > 127)
+            as.fixPassNeeded = true;
         if (label != nullptr) {
             label->flags |= SymMultiple;
             as.fixPassNeeded = true; // pass 1 moves it to its last definition
@@ -169,8 +173,8 @@ void includeFile(Assembler &as) {
         return;
     }
     auto file = std::make_unique<SourceFile>(name);
-    if (!file->opened()) {
-        reportError(as, 'i');
+    if (!file->opened() || !file->readable()) {
+        reportError(as, 'i'); // it cannot be opened, or read (a directory)
         return;
     }
     as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
@@ -243,8 +247,7 @@ void beginConditional(Assembler &as) {
         reportError(as, 'i');
     } else {
         ++as.ifDepth;
-        as.ifStack[static_cast<size_t>(as.ifDepth)] =
-            IfEntry{value, static_cast<uint16_t>(as.skipLevel)};
+        as.ifStack[static_cast<size_t>(as.ifDepth)] = IfEntry{value, as.skipLevel};
         if (value == 0)
             ++as.skipLevel;
     }
@@ -389,7 +392,8 @@ bool runDirective(Assembler &as, const Mnemonic &row) {
 }
 
 // Carries out .page and the conditionals, which act even while skipping and
-// end the line; false for every other row.
+// end the line; false for every other row. Like every directive, each sets
+// its list mode once done, so a line abandoned by q keeps the mode it had.
 bool runLineDirective(Assembler &as, const Mnemonic &row) {
     switch (row.type) {
     case DirPage:
@@ -397,16 +401,16 @@ bool runLineDirective(Assembler &as, const Mnemonic &row) {
         as.listMode = ListNone;
         return true;
     case DirIf:
-        as.listMode = ListValue;
         beginConditional(as);
+        as.listMode = ListValue;
         return true;
     case DirElse:
-        as.listMode = ListSource;
         elseConditional(as);
+        as.listMode = ListSource;
         return true;
     case DirEndif:
-        as.listMode = ListSource;
         endConditional(as);
+        as.listMode = ListSource;
         return true;
     default:
         return false;

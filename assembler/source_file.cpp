@@ -34,12 +34,19 @@ bool SourceFile::fill() {
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
-            atEnd_ = true; // a read error counts as the end of the file
+            atEnd_ = true;
+            failed_ = got < 0;
             break;
         }
         end_ += static_cast<size_t>(got);
     }
     return end_ > start_;
+}
+
+bool SourceFile::readable() {
+    if (end_ == start_ && !atEnd_)
+        fill();
+    return !failed_;
 }
 
 int SourceFile::readLine(char *buf, int capacity) {
@@ -77,11 +84,10 @@ int SourceFile::readLine(char *buf, int capacity) {
 }
 
 void SourceFile::rewind() {
-    if (fd_ >= 0)
-        ::lseek(fd_, 0, SEEK_SET);
+    failed_ = fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) < 0;
     start_ = 0;
     end_ = 0;
-    atEnd_ = false;
+    atEnd_ = failed_;
 }
 
 } // namespace talbrin

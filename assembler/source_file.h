@@ -2,6 +2,7 @@
 // A line ends at LF; a CR directly before the LF is dropped, so CR LF files
 // read exactly as LF files. Lines are delivered in pieces of at most
 // `capacity - 1` characters, as a C text stream with fgets would deliver them.
+// A failed read or rewind is kept apart from the end of the file.
 #pragma once
 
 #include <string>
@@ -18,14 +19,17 @@ class SourceFile {
     SourceFile &operator=(const SourceFile &) = delete;
 
     bool opened() const { return fd_ >= 0; }          // the file could be opened
+    bool failed() const { return failed_; }           // a read or rewind failed
     const std::string &name() const { return name_; } // the name it was opened by
 
+    // Reads the first block ahead; false when that fails (a directory, for one).
+    bool readable();
     // Reads the next line piece into buf, NUL-terminated and without its line
     // end: at most capacity - 1 characters, as a C text stream with fgets
-    // would cut them. Returns its length, or -1 at the end of the file. A read
-    // error counts as the end of the file.
+    // would cut them. Returns its length, or -1 when nothing is left: at the
+    // end of the file, or after a failed read (then failed() is true).
     int readLine(char *buf, int capacity);
-    // Goes back to the start of the file.
+    // Goes back to the start of the file; a file that cannot (a FIFO) fails.
     void rewind();
 
   private:
@@ -35,7 +39,8 @@ class SourceFile {
     int fd_ = -1;
     size_t start_ = 0;
     size_t end_ = 0;
-    bool atEnd_ = false;
+    bool atEnd_ = false;  // nothing more to read: end of file or failure
+    bool failed_ = false; // a read or rewind failed
     char buffer_[Capacity];
 };
 

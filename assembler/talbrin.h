@@ -183,7 +183,7 @@ inline constexpr int TextCapacity = 63;    // characters of titleText / subtitle
 // One open conditional.
 struct IfEntry {
     uint16_t value = 0;     // the condition's value
-    uint16_t savedSkip = 0; // skipLevel before the .if
+    int savedSkip = 0;      // skipLevel before the .if (same signed type: it may be below 0)
 };
 
 // ---- Lexer (lexer.h) ----------------------------------------------------
@@ -240,7 +240,8 @@ struct Assembler {
     // Pass 1 repeats pass 0 exactly unless a value that pass 0 could not know
     // yet (built on a symbol or temporary label read before its definition)
     // outlasted its line, or a temporary label was defined twice (pass 0 keeps
-    // the first definition, pass 1 the last); only then is it run.
+    // the first definition, pass 1 the last) or numbered above 127 (stored
+    // under its low byte, where pass 1 may find another entry); only then is it run.
     unsigned undefinedReads = 0;   // reads of a name not defined at the time, all passes
     bool fixPassNeeded = false;    // pass 0 found pass 1 necessary
     FixPass fixPassChoice = FixPass::WhenNeeded;

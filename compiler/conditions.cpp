@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "nesting.h"
+#include "diagnostics.h"
 #include "output_writer.h"
 #include "statements.h"
 #include "tokenizer.h"
@@ -65,10 +65,9 @@ int translateFlagWord(Compiler &c, std::string &left) {
 
 // dotComparison = left "." word "." right
 int translateDotComparison(Compiler &c, const std::string &left) {
-    TextLease texts(c, 3);
-    std::string &word = texts[0];
-    std::string &closing = texts[1];
-    std::string &right = texts[2];
+    std::string word;
+    std::string closing;
+    std::string right;
     getToken(c, word); // the "."
     getToken(c, word);
     getToken(c, closing); // the closing ".", whatever it is
@@ -85,9 +84,8 @@ int translateDotComparison(Compiler &c, const std::string &left) {
 
 // comparison = left operator right
 int translateComparison(Compiler &c, const std::string &left) {
-    TextLease texts(c, 2);
-    std::string &op = texts[0];
-    std::string &right = texts[1];
+    std::string op;
+    std::string right;
     TokenKind kind = getToken(c, op);
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
@@ -104,9 +102,8 @@ int translateComparison(Compiler &c, const std::string &left) {
 
 // decrement = "--" operand [ operator right ]
 int translateDecrement(Compiler &c, int doMode) {
-    TextLease texts(c, 2);
-    std::string &token = texts[0];
-    std::string &operand = texts[1];
+    std::string token;
+    std::string operand;
     getToken(c, token);
     readOperand(c, operand);
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
@@ -135,9 +132,8 @@ bool isZeroTestRegister(std::string_view name) {
 // condition = [ "{" block "}" | "!" ] ( decrement | operand [ dotWord | operator operand ] )
 int translateCondition(Compiler &c, int doMode) {
     int neg = 0;
-    TextLease texts(c, 2);
-    std::string &token = texts[0];
-    std::string &left = texts[1];
+    std::string token;
+    std::string left;
     TokenKind first = peekToken(c, token);
     if (first == '{') {
         translateBody(c);

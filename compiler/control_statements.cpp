@@ -57,16 +57,14 @@ int readParenthesisedCondition(Compiler &c, int doMode) {
 
 // True when the lookahead is the name word.
 bool nextIsName(Compiler &c, std::string_view word) {
-    TextLease texts(c, 1);
-    return peekToken(c, texts[0]) == TokName && texts[0] == word;
+    std::string token;
+    return peekToken(c, token) == TokName && token == word;
 }
 
 // The else part of an if: jump over it, its label, the body, the end label.
 void translateElse(Compiler &c) {
-    {
-        TextLease texts(c, 1);
-        getToken(c, texts[0]); // "else"
-    }
+    std::string token;
+    getToken(c, token); // "else"
     jumpAlways(c, LabelFi);
     writeLabel(c, LabelEl);
     if (c.nestLevel > 0) c.nestStack[c.nestLevel].kind = NestElse;
@@ -78,8 +76,7 @@ void translateElse(Compiler &c) {
 
 // goto = "goto" operand
 int translateGoto(Compiler &c) {
-    TextLease texts(c, 1);
-    std::string &target = texts[0];
+    std::string target;
     readOperand(c, target);
     emitOp1(c, "jp", target);
     return 1;
@@ -88,8 +85,7 @@ int translateGoto(Compiler &c) {
 // if = "if" "(" condition ")" ( "break" | "goto" operand | body [ "else" body ] )
 int translateIf(Compiler &c) {
     int code = readParenthesisedCondition(c, 0);
-    TextLease texts(c, 1);
-    std::string &token = texts[0];
+    std::string token;
     if (nextIsName(c, "break")) {
         getToken(c, token);
         findBreakTarget(c);
@@ -186,8 +182,7 @@ int translateCase(Compiler &c) {
     writeLabel(c, LabelCa);
     popNest(c);
     openStatement(c, LabelCa, NestCase);
-    TextLease texts(c, 1);
-    std::string &value = texts[0];
+    std::string value;
     readInnerGroup(c, value);
     expectToken(c, ":");
     emitOp2(c, "cp", c.switchOperand, value);

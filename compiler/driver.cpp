@@ -151,7 +151,7 @@ void handleFileArgument(Compiler &c, const std::string &arg) {
 }
 
 // False (after a message on the error stream) when file had a write error.
-bool finishOutput(std::FILE *file, const std::string &name, bool close) {
+bool finishOutput(Compiler &c, std::FILE *file, const std::string &name, bool close) {
     bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
     int savedErrno = errno;
     if (close && std::fclose(file) != 0 && !failed) {
@@ -159,7 +159,7 @@ bool finishOutput(std::FILE *file, const std::string &name, bool close) {
         savedErrno = errno;
     }
     if (failed)
-        std::fprintf(stderr, "cannot write '%s': %s\n", name.c_str(), std::strerror(savedErrno));
+        std::fprintf(c.errors, "cannot write '%s': %s\n", name.c_str(), std::strerror(savedErrno));
     return !failed;
 }
 
@@ -199,7 +199,8 @@ int compileFile(Compiler &c) {
 }
 
 // Steps per file: reset, open both streams with 8192-byte buffers, an empty
-// line, the statements, an empty line, close, and the error count if any.
+// line, the statements, an empty line, close, and the error count if any. A
+// source that could not be read to its end is a failure of its own (2).
 int translateFile(Compiler &c, const std::string &source, const std::string &output) {
     c.errorCount = 0;
     FilePtr in(std::fopen(source.c_str(), "rb"));
@@ -227,13 +228,16 @@ int translateFile(Compiler &c, const std::string &source, const std::string &out
     while (!c.srcAtEnd)
         translateStatement(c);
     emitNewline(c);
-    bool written = finishOutput(out, output, !toConsole);
+    bool written = finishOutput(c, out, output, !toConsole);
     ownedOut.release();
-    if (c.errorCount != 0) {
+    if (c.errorCount != 0)
         writeConsole(c, "\n " + std::to_string(c.errorCount) + " Error(s)\n");
-        return 1;
+    if (c.srcReadError != 0) {
+        std::fprintf(c.errors, "cannot read '%s': %s\n", source.c_str(),
+                     std::strerror(c.srcReadError));
+        return 2;
     }
-    return written ? 0 : 1;
+    return c.errorCount == 0 && written ? 0 : 1;
 }
 
 int assembleFile(Compiler &c) {
@@ -267,7 +271,8 @@ int runTool(Compiler &c, const std::string &program, const std::vector<std::stri
         writeConsole(c, command + "\n");
         return 0;
     }
-    std::fflush(c.console);
+    std::fflush(c.console); // the tool writes to the same standard output
+    std::fflush(c.errors);
     std::fflush(stdout);
     std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -295,32 +300,30 @@ int runTool(Compiler &c, const std::string &program, const std::vector<std::stri
 
 namespace {
 
+// Reads the options; returns the index of the first file argument. A bad
+// option or no file argument ends the run with the usage text.
+std::size_t readOptions(Compiler &c, const std::vector<std::string> &args) {
+    std::size_t next = 0;
+    for (; next < args.size() && !args[next].empty() && args[next][0] == '-'; ++next)
+        if (!readOption(c, args[next]))
+            throw FatalError{UsageText, 1};
+    if (next == args.size())
+        throw FatalError{UsageText, 1};
+    return next;
+}
+
 // The main sequence: options, file arguments, link; returns the status.
 int runSteps(Compiler &c, const std::vector<std::string> &args) {
     writeConsole(c, BannerText);
-    std::size_t next = 0;
-    for (; next < args.size() && !args[next].empty() && args[next][0] == '-'; ++next) {
-        if (!readOption(c, args[next])) {
-            writeConsole(c, UsageText);
-            return 1;
-        }
-    }
-    if (next == args.size()) {
-        writeConsole(c, UsageText);
-        return 1;
-    }
+    std::size_t next = readOptions(c, args);
     if (c.exeName.empty())
         c.exeName = args[next];
     if (c.comName.empty())
         c.comName = args[next];
     replaceExtension(c.exeName, extensionTable[ClassExe]);
     replaceExtension(c.comName, extensionTable[ClassCom]);
-    try {
-        for (; next < args.size(); ++next)
-            handleFileArgument(c, args[next]);
-    } catch (const FatalError &) {
-        return 9;
-    }
+    for (; next < args.size(); ++next)
+        handleFileArgument(c, args[next]);
     if (c.failureCount == 0 && c.stage >= 2)
         c.failureCount += linkProgram(c);
     return static_cast<int>(std::min<std::uint64_t>(c.failureCount, 255));
@@ -328,9 +331,19 @@ int runSteps(Compiler &c, const std::vector<std::string> &args) {
 
 } // namespace
 
-int runDriver(Compiler &c, const std::vector<std::string> &args) {
-    int status = runSteps(c, args);
-    if (!finishOutput(c.console, "standard output", false) && status == 0)
+// The one place where the run ends: a FatalError from any step is printed here.
+int runDriver(Compiler &c, const std::vector<std::string> &args, std::FILE *console,
+              std::FILE *errors) {
+    c.console = console;
+    c.errors = errors;
+    int status = 0;
+    try {
+        status = runSteps(c, args);
+    } catch (const FatalError &fatal) {
+        writeConsole(c, fatal.message);
+        status = fatal.status;
+    }
+    if (!finishOutput(c, c.console, "standard output", false) && status == 0)
         status = 1;
     return status;
 }

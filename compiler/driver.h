@@ -4,6 +4,7 @@
 // failed steps, at most 255, or 9 after a fatal translation error.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,11 @@ enum FileClass : int {
 
 inline constexpr const char *ConsoleDevice = "con"; // view mode's output name
 
-// Runs morvel on its arguments (without the program name); returns the exit status.
-int runDriver(Compiler &c, const std::vector<std::string> &args);
+// Runs morvel on its arguments (without the program name): messages and the
+// console device go to console, failures to read or write a file to errors.
+// Returns the exit status.
+int runDriver(Compiler &c, const std::vector<std::string> &args, std::FILE *console,
+              std::FILE *errors);
 
 // The class of a name by the extension of its last path component.
 FileClass classifyExtension(std::string_view name);

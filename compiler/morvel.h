@@ -3,14 +3,12 @@
 // reference. Source lines, tokens and generated lines are growable strings, so
 // no line or name is ever cut; the tables whose size the translation depends
 // on (nesting stack, step store) keep their capacities and stop the run with a
-// fatal error (`FatalError`, caught by the driver: status 9) when full.
+// fatal error (a `FatalError`, printed by the driver: status 9) when full.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -85,9 +83,12 @@ enum LabelCode : int {
 inline constexpr int MaxNestLevel = 16;         // open statements at most
 inline constexpr int MaxStatementDepth = 256;   // statements translated inside each other
 
-// Thrown by fatalError after its message: ends the run with status 9.
-struct FatalError : std::exception {
-    const char *what() const noexcept override { return "fatal translation error"; }
+// ---- Diagnostics (diagnostics.h) ------------------------------------------
+// Ends the whole run: the driver writes message to the console and exits with
+// status. Thrown for a fatal translation error and for a bad command line.
+struct FatalError {
+    std::string message; // the whole text as printed, line ends included
+    int status;           // the exit status of the run
 };
 
 // ---- Driver (driver.h) ----------------------------------------------------
@@ -112,6 +113,7 @@ struct Compiler {
     std::string exeName;                  // executable the linker writes
     std::string comName;                  // name built for -c
     std::FILE *console = stdout;          // messages, and the "con" device
+    std::FILE *errors = stderr;           // files that cannot be read or written
 
     // Source reader (tokenizer.h), per file.
     std::FILE *source = nullptr;   // the source stream
@@ -120,10 +122,9 @@ struct Compiler {
     std::uint64_t srcLineNo = 0;   // number of the last line read
     bool srcAtEnd = false;         // end of the source seen; no line is read any more
     bool srcStreamEnded = false;   // the stream ended behind a last line without LF
+    int srcReadError = 0;          // errno of a failed read of the source; 0 if none failed
     bool nameInColumnOne = false;  // last line read starts with a code 0x40..0x7F
     Token pushedToken;             // one token of lookahead
-    std::string remarkLine;        // remark line being written (kept for its capacity)
-    std::string expectText;        // token consumed by expectToken
 
     // Output writer (output_writer.h).
     std::FILE *output = nullptr;                 // the assembly stream
@@ -136,9 +137,8 @@ struct Compiler {
     std::size_t stepFill = 0;                    // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                   // captured lines held
-    std::string flushText;                       // released step lines being re-emitted
 
-    // Nesting stack, labels and diagnostics (nesting.h).
+    // Nesting stack and labels (nesting.h), error count (diagnostics.h).
     int nestLevel = 0;                                 // open statements, 0 to 16
     std::array<NestEntry, MaxNestLevel + 1> nestStack; // entries 1..16; 0 stays empty
     std::uint64_t labelCounter = 0;                    // number of the next opened statement
@@ -148,12 +148,6 @@ struct Compiler {
         "__el000", "__fi000", "__wh000", "__ew000", "__do000",
         "__od000", "__fo000", "__of000", "__sw000", "__ca000"};
     int statementDepth = 0;                            // translateStatement calls open
-
-    // Statements, conditions (statements.h): operand texts lent out in
-    // stack order and kept with their capacity, so that no statement needs
-    // a heap allocation once the pool has grown. A deque never moves them.
-    std::deque<std::string> scratchTexts; // the pool; entries below scratchInUse are lent
-    std::size_t scratchInUse = 0;         // texts lent out at present
 
     // Control statements (control_statements.h).
     std::string switchOperand; // operand of the switch last opened, for the run

@@ -1,11 +1,12 @@
-// Nesting stack, labels and diagnostics. The label counter runs on through
-// all files of a run; each pushed entry takes its next number, and every
-// label text of the statement is formed from that number when written.
+// Nesting stack and labels. The label counter runs on through all files of a
+// run; each pushed entry takes its next number, and every label text of the
+// statement is formed from that number when written.
 #include "nesting.h"
 
 #include <array>
 #include <charconv>
-#include <cstdio>
+
+#include "diagnostics.h"
 
 namespace morvel {
 
@@ -26,19 +27,6 @@ void appendLabelNumber(std::string &text, std::uint64_t number) {
 }
 
 } // namespace
-
-void compileError(Compiler &c, std::string_view message, std::string_view detail) {
-    std::fprintf(c.console, "%s(%llu):*** Error %.*s (%.*s)***\n", c.translatedName.c_str(),
-                 static_cast<unsigned long long>(c.srcLineNo), static_cast<int>(message.size()),
-                 message.data(), static_cast<int>(detail.size()), detail.data());
-    c.srcPos = c.srcText.size();
-    ++c.errorCount;
-}
-
-void fatalError(Compiler &c, std::string_view detail) {
-    compileError(c, " FATAL> ", detail);
-    throw FatalError();
-}
 
 void pushNest(Compiler &c, std::string &label, NestKind kind) {
     if (c.nestLevel == MaxNestLevel)

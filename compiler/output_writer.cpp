@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "nesting.h"
+#include "diagnostics.h"
 
 namespace morvel {
 
@@ -106,16 +106,22 @@ void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_v
     endLine(c);
 }
 
-void emitRestOfLine(Compiler &c, std::string_view prefix) {
+void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text) {
     emitText(c, prefix);
-    if (c.srcPos < c.srcText.size())
-        emitText(c, std::string_view(c.srcText).substr(c.srcPos));
+    emitText(c, text);
     emitNewline(c);
-    c.srcPos = c.srcText.size();
 }
 
-void writeRemark(Compiler &c, std::string_view text) {
+void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text) {
+    std::fputc(';', c.output);
+    if (!c.tabMode) {
+        std::array<char, 24> digits{};
+        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), lineNo).ptr;
+        std::fwrite(digits.data(), 1, static_cast<std::size_t>(end - digits.data()), c.output);
+        std::fputs(":\t\t\t\t", c.output);
+    }
     std::fwrite(text.data(), 1, text.size(), c.output);
+    std::fwrite(LineEnd.data(), 1, LineEnd.size(), c.output);
 }
 
 // The store keeps its last place free; a full line table is fatal as well.
@@ -136,10 +142,10 @@ void flushStepLines(Compiler &c, std::size_t mark) {
     if (mark >= c.stepCount)
         return;
     std::size_t start = c.stepLines[mark];
-    c.flushText.assign(c.stepStore.data() + start, c.stepFill - start);
+    std::string released(c.stepStore.data() + start, c.stepFill - start);
     c.stepCount = mark;
     c.stepFill = start;
-    for (char ch : c.flushText)
+    for (char ch : released)
         if (ch != '\0')
             emitChar(c, ch);
 }

@@ -5,6 +5,7 @@
 // Both step tables are fixed in size; overflowing either is fatal.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -36,11 +37,12 @@ void emitOp0(Compiler &c, std::string_view op);
 void emitOp1(Compiler &c, std::string_view op, std::string_view x);
 // Instruction with two operands: separator, op, separator, x "," y, endLine.
 void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_view y);
-// prefix and the rest of the source line from srcPos, then CR LF; srcPos to the line end.
-void emitRestOfLine(Compiler &c, std::string_view prefix);
+// A line copied from the source, never tagged: prefix, text and CR LF.
+void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text);
 
-// Writes a finished line (ending in CR LF) straight to the output: no tag, no capture.
-void writeRemark(Compiler &c, std::string_view text);
+// The remark line of source line lineNo, straight to the output (no tag, no
+// capture): ";" text in TAB mode, ";" lineNo ":" and four TABs before text otherwise.
+void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text);
 // Stores a finished line in the step store; fatal when a step table is full.
 void captureStepLine(Compiler &c, std::string_view line);
 // Emits the lines captured since mark, in order, and releases them.

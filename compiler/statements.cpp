@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "control_statements.h"
-#include "nesting.h"
+#include "diagnostics.h"
 #include "output_writer.h"
 #include "tokenizer.h"
 
@@ -98,10 +98,10 @@ int translateNonName(Compiler &c, TokenKind kind, const std::string &x) {
     case TokEnd:
         return 0;
     case '#':
-        emitRestOfLine(c, "\t");
+        emitPlainLine(c, "\t", restOfLine(c));
         return 0;
     case '.':
-        emitRestOfLine(c, "\t.");
+        emitPlainLine(c, "\t.", restOfLine(c));
         return 0;
     default:
         compileError(c, "Missing Identifier", x);
@@ -133,8 +133,7 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
 
 // function = X "()" "{" { statement } "}", X in column one
 int defineFunction(Compiler &c, const std::string &x) {
-    TextLease texts(c, 1);
-    std::string &token = texts[0];
+    std::string token;
     if (getToken(c, token) != '{') compileError(c, "Missing func", "{");
     emitLabel(c, x);
     while (!c.srcAtEnd && peekToken(c, token) != '}')
@@ -146,8 +145,7 @@ int defineFunction(Compiler &c, const std::string &x) {
 
 // Reads Z and writes "op X,Z".
 int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::string &x) {
-    TextLease texts(c, 1);
-    std::string &z = texts[0];
+    std::string z;
     readOperand(c, z);
     emitOp2(c, mnemonic, x, z);
     return 1;
@@ -155,8 +153,7 @@ int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::stri
 
 // Reads Z and writes "op Z" (mul and div name only their source).
 int translateOneOperand(Compiler &c, std::string_view mnemonic) {
-    TextLease texts(c, 1);
-    std::string &z = texts[0];
+    std::string z;
     readOperand(c, z);
     emitOp1(c, mnemonic, z);
     return 1;
@@ -222,8 +219,7 @@ int translateNameStatement(Compiler &c, const std::string &x) {
         emitOp0(c, x);
         return 1;
     }
-    TextLease texts(c, 1);
-    std::string &y = texts[0];
+    std::string y;
     TokenKind k2 = readFirstOperand(c, y);
     if (k2 == '=') {
         readOperand(c, y);
@@ -248,14 +244,6 @@ bool tokenPending(const Compiler &c) {
 
 } // namespace
 
-TextLease::TextLease(Compiler &c, std::size_t count) : c_(c), base_(c.scratchInUse) {
-    c.scratchInUse += count;
-    while (c.scratchTexts.size() < c.scratchInUse)
-        c.scratchTexts.emplace_back();
-    for (std::size_t i = base_; i < c.scratchInUse; ++i)
-        c.scratchTexts[i].clear();
-}
-
 // statement = ";" | "#" text | "." text | keyword ... | nameStatement
 int translateStatement(Compiler &c) {
     DepthGuard depth(c);
@@ -266,8 +254,7 @@ int translateStatement(Compiler &c) {
         if (nextSourceLine(c) == 0 && !tokenPending(c)) return 0;
         skipBlanks(c);
     }
-    TextLease texts(c, 1);
-    std::string &x = texts[0];
+    std::string x;
     TokenKind kind = readOperand(c, x);
     if (kind == ';') return 1;
     if (kind != TokName) return translateNonName(c, kind, x);
@@ -282,8 +269,7 @@ int translateStatement(Compiler &c) {
 
 // body = "{" { statement } "}" | single
 void translateBody(Compiler &c) {
-    TextLease texts(c, 1);
-    std::string &token = texts[0];
+    std::string token;
     if (peekToken(c, token) != '{') {
         translateSingle(c);
         return;
@@ -301,8 +287,8 @@ void translateBody(Compiler &c) {
 void translateSingle(Compiler &c) {
     while (translateStatement(c) != 1 && !c.srcAtEnd) {
     }
-    TextLease texts(c, 1);
-    if (!c.srcAtEnd && peekToken(c, texts[0]) == ';') translateStatement(c);
+    std::string token;
+    if (!c.srcAtEnd && peekToken(c, token) == ';') translateStatement(c);
 }
 
 } // namespace morvel

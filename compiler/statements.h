@@ -4,29 +4,9 @@
 // instructions; control statements go to control_statements.h.
 #pragma once
 
-#include <cstddef>
-#include <string>
-
 #include "morvel.h"
 
 namespace morvel {
-
-// Lends count empty texts of the run's pool for one scope (LIFO): they keep
-// their capacity between statements, so reading operands allocates nothing
-// once the pool has grown.
-class TextLease {
-  public:
-    TextLease(Compiler &c, std::size_t count);
-    ~TextLease() { c_.scratchInUse = base_; }
-    TextLease(const TextLease &) = delete;
-    TextLease &operator=(const TextLease &) = delete;
-    // The i-th lent text.
-    std::string &operator[](std::size_t i) { return c_.scratchTexts[base_ + i]; }
-
-  private:
-    Compiler &c_;
-    std::size_t base_;
-};
 
 // Translates the next statement; 1 when one that counts was translated, 0 at
 // the end of input, after an error, a "#" or "." line or a raw block.

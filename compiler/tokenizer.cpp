@@ -1,14 +1,15 @@
 // Source reader and tokenizer. Lines are read byte by byte from the source
 // stream (getc_unlocked on an 8192-byte buffer); a token request skips
-// comments, which may reach into later lines, and copies raw blocks straight
-// to the output. Group readers loop with a depth counter instead of calling
-// themselves, so deeply nested parentheses cannot exhaust the stack.
+// comments, which may reach into later lines, and hands the lines of raw
+// blocks to the writer unchanged. Group readers loop with a depth counter
+// instead of calling themselves, so deeply nested parentheses cannot exhaust
+// the stack.
 #include "tokenizer.h"
 
 #include <array>
-#include <charconv>
+#include <cerrno>
 
-#include "nesting.h"
+#include "diagnostics.h"
 #include "output_writer.h"
 
 namespace morvel {
@@ -67,7 +68,7 @@ TokenKind scanWord(Compiler &c, std::string &text) {
     return isNameStart(first) ? TokName : TokNumber;
 }
 
-// rawToken that appends to text instead of replacing it.
+// One token of the current line appended to text: no lookahead, no operators.
 TokenKind appendRawToken(Compiler &c, std::string &text) {
     skipBlanks(c);
     if (atLineEnd(c))
@@ -112,8 +113,7 @@ void copyRawBlock(Compiler &c) {
             c.srcPos = 2;
             return;
         }
-        emitText(c, c.srcText);
-        emitNewline(c);
+        emitPlainLine(c, "", c.srcText);
     }
 }
 
@@ -249,6 +249,7 @@ void resetReader(Compiler &c, std::FILE *source) {
     c.srcLineNo = 0;
     c.srcAtEnd = false;
     c.srcStreamEnded = false;
+    c.srcReadError = 0;
     c.pushedToken.kind = TokNone;
     c.pushedToken.text.clear();
 }
@@ -256,6 +257,7 @@ void resetReader(Compiler &c, std::FILE *source) {
 // A CR is dropped and the character after it taken in its place; an LF ends
 // the line. The stream end or Ctrl-Z ends the input; a last line that ends
 // there without an LF is still returned, and the next call reports the end.
+// A read error ends the input at once and is kept in srcReadError.
 // A NUL ends the line's text (the rest up to the LF is read and dropped).
 int readSourceLine(Compiler &c) {
     c.srcPos = 0;
@@ -274,6 +276,11 @@ int readSourceLine(Compiler &c) {
             ch = getc_unlocked(c.source);
         if (ch == '\n')
             break;
+        if (ch == EOF && std::ferror(c.source)) {
+            c.srcReadError = errno; // a failed read is no end of file: the line is lost
+            c.srcAtEnd = true;
+            return 0;
+        }
         if (ch == EOF || ch == CtrlZ) {
             if (!anyRead) {
                 c.srcAtEnd = true;
@@ -291,31 +298,22 @@ int readSourceLine(Compiler &c) {
     return 1;
 }
 
-// Remark line: ";" and the line (TAB mode), or ";" line number ":" and four TABs first.
 int nextSourceLine(Compiler &c) {
     if (readSourceLine(c) == 0)
         return 0;
     unsigned char first = c.srcText.empty() ? 0 : static_cast<unsigned char>(c.srcText[0]);
     c.nameInColumnOne = first >= 0x40 && first <= 0x7F;
-    if (c.remarkMode) {
-        c.remarkLine.clear();
-        c.remarkLine.push_back(';');
-        if (!c.tabMode) {
-            std::array<char, 24> digits{};
-            auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
-            c.remarkLine.append(digits.data(), end);
-            c.remarkLine.append(":\t\t\t\t");
-        }
-        c.remarkLine.append(c.srcText);
-        c.remarkLine.append("\r\n");
-        writeRemark(c, c.remarkLine);
-    }
+    if (c.remarkMode)
+        writeRemarkLine(c, c.srcLineNo, c.srcText);
     return 1;
 }
 
-TokenKind rawToken(Compiler &c, std::string &text) {
-    text.clear();
-    return appendRawToken(c, text);
+std::string_view restOfLine(Compiler &c) {
+    std::string_view rest;
+    if (c.srcPos < c.srcText.size())
+        rest = std::string_view(c.srcText).substr(c.srcPos);
+    c.srcPos = c.srcText.size();
+    return rest;
 }
 
 TokenKind getToken(Compiler &c, std::string &text) {
@@ -333,8 +331,9 @@ TokenKind peekToken(Compiler &c, std::string &text) {
 }
 
 void expectToken(Compiler &c, std::string_view expected) {
-    getToken(c, c.expectText);
-    if (c.expectText != expected)
+    std::string text;
+    getToken(c, text);
+    if (text != expected)
         compileError(c, "Missing ", expected);
 }
 

@@ -1,7 +1,8 @@
 // Source reader and tokenizer: reads the source one line at a time (CR
-// dropped, LF ends a line, Ctrl-Z or the stream end ends the input), writes
-// remark lines, skips comments, copies raw blocks {* ... *} through, and cuts
-// the rest into tokens with one token of lookahead. The group readers on top
+// dropped, LF ends a line, Ctrl-Z or the stream end ends the input), hands
+// each line to the writer as a remark (-r) and the lines of raw blocks
+// {* ... *} as they are, skips comments, and cuts the rest into tokens with
+// one token of lookahead. The group readers on top
 // pick up whole operands; they work without recursion, so nesting depth is
 // limited only by the line.
 #pragma once
@@ -38,11 +39,11 @@ void resetReader(Compiler &c, std::FILE *source);
 
 // Fills srcText with the next line; 1 when a line was read, 0 at the end.
 int readSourceLine(Compiler &c);
-// readSourceLine, then sets nameInColumnOne and writes the remark line (-r).
+// readSourceLine, then sets nameInColumnOne and has the remark line written (-r).
 int nextSourceLine(Compiler &c);
+// The rest of the current line from srcPos; srcPos moves to the line end.
+std::string_view restOfLine(Compiler &c);
 
-// One token of the current line into text: no lookahead, no operators.
-TokenKind rawToken(Compiler &c, std::string &text);
 // The next token of the stream into text (0 at the end or after a raw block).
 TokenKind getToken(Compiler &c, std::string &text);
 // The next token into text, left pending as the lookahead.
@@ -51,7 +52,10 @@ TokenKind peekToken(Compiler &c, std::string &text);
 void expectToken(Compiler &c, std::string_view expected);
 
 // The group readers set text to what they read. A group must end on its line;
-// otherwise they report " Missing " with ")" or "]" and return 0.
+// otherwise they report " Missing " with ")" or "]" and return 0. The
+// translator reads groups through readInnerGroup, readOperand and
+// readFirstOperand; readBracketGroup and readGroup are the two inner rules on
+// their own, for the tests.
 
 // A token, or a whole group in square brackets (TokGroup).
 TokenKind readBracketGroup(Compiler &c, std::string &text);

@@ -27,21 +27,20 @@ void applyOption(const std::string &option, RunState &state) {
 // Opens the input in binary mode; throws "Fatal: can't open file:<name>".
 std::FILE *openInput(const std::string &name) {
     std::FILE *file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) throw FatalError("Fatal: can't open file:" + name);
+    if (file == nullptr) throw FatalError{"Fatal: can't open file:" + name + "\n"};
     return file;
 }
 
 } // namespace
 
-bool parseCommandLine(const std::vector<std::string> &args, RunState &state) {
+void parseCommandLine(const std::vector<std::string> &args, RunState &state) {
     std::size_t next = 0;
     while (next < args.size() && !args[next].empty() && args[next][0] == '-')
         applyOption(args[next++], state);
-    if (args.size() - next < 2) return false;
+    if (args.size() - next < 2) throw FatalError{std::string(usageText)};
     state.inputName = args[next];
     state.dxName = args[next + 1];
     if (args.size() - next > 2) state.isxName = args[next + 2]; // further arguments are ignored
-    return true;
 }
 
 void convertFiles(RunState &state) {
@@ -62,25 +61,21 @@ void convertFiles(RunState &state) {
     }
 }
 
+// The one place where the run ends: every FatalError is printed here.
 int runQuillon(const std::vector<std::string> &args, std::FILE *messages, std::FILE *errors) {
-    RunState state;
-    if (!parseCommandLine(args, state)) {
-        std::fwrite(usageText.data(), 1, usageText.size(), messages);
-        return 1;
-    }
     try {
+        RunState state;
+        parseCommandLine(args, state);
         convertFiles(state);
-    } catch (const IoError &error) {
-        std::fprintf(errors, "%s\n", error.what());
-        return 1;
-    } catch (const FatalError &error) {
-        std::fprintf(messages, "%s\n", error.what());
-        return 1;
-    } catch (const std::exception &error) {
+        return 0;
+    } catch (const FatalError &fatal) {
+        std::FILE *stream = fatal.stream == MessageStream::errors ? errors : messages;
+        std::fwrite(fatal.message.data(), 1, fatal.message.size(), stream);
+        return fatal.status;
+    } catch (const std::exception &error) { // out of memory
         std::fprintf(messages, "Fatal: %s\n", error.what());
         return 1;
     }
-    return 0;
 }
 
 } // namespace quillon

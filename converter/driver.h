@@ -1,7 +1,8 @@
 // The command line and the main sequence: options, opening the files,
-// the DX conversion, the ISX file. Every fatal condition arrives here as a
-// FatalError and becomes one message and status 1: on standard output, or on
-// standard error when a file cannot be read or written completely.
+// the DX conversion, the ISX file. Every fatal condition, the usage text
+// included, arrives here as a FatalError and becomes one message and status 1:
+// on standard output, or on standard error when a file cannot be read or
+// written completely.
 #pragma once
 
 #include "quillon.h"
@@ -21,9 +22,9 @@ inline constexpr std::string_view usageText = "*****\tIntel HEX to DX,ISX conver
                                               " or\n"
                                               "quillon infile.hex outfile.dx symfile.isx\n";
 
-// Reads options and file names (args without the program name); false when
-// fewer than two file arguments follow the options.
-bool parseCommandLine(const std::vector<std::string> &args, RunState &state);
+// Reads options and file names (args without the program name) into state;
+// throws the usage text when fewer than two file arguments follow the options.
+void parseCommandLine(const std::vector<std::string> &args, RunState &state);
 // Runs the files of state through the main sequence; throws FatalError.
 void convertFiles(RunState &state);
 // The whole program: messages go to messages, read and write failures to

@@ -1,7 +1,6 @@
-// Input lines, raw blocks and Intel HEX record fields. Lines are cut at 255
-// characters and every CR is dropped; a last line without a line feed is kept.
-// Record fields are read only inside the line; any fault is reported to the
-// caller, which makes it fatal.
+// Input lines, raw blocks and Intel HEX record fields. Every CR is dropped; a
+// last line without a line feed is kept. Record fields are read only inside the
+// line; any fault is reported to the caller, which makes it fatal.
 #include "hex_reader.h"
 
 #include <algorithm>
@@ -27,6 +26,32 @@ constexpr std::array<std::int8_t, 256> hexDigitValue = [] {
                                           : std::int8_t{-1};
     return value;
 }();
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Appends count characters (no line feed among them) to line: every CR is
+// dropped, the first maxRecordLength characters are kept, the others only
+// checked for blanks and TABs.
+void appendToLine(InputLine &line, const char *chars, std::size_t count) {
+    std::size_t used = 0;
+    while (used < count) {
+        if (chars[used] == '\r') {
+            ++used;
+            continue;
+        }
+        const void *cr = std::memchr(chars + used, '\r', count - used);
+        std::size_t run =
+            cr != nullptr ? static_cast<const char *>(cr) - (chars + used) : count - used;
+        std::size_t keep = std::min(run, maxRecordLength - line.text.size());
+        line.text.append(chars + used, keep);
+        for (std::size_t i = keep; i < run; ++i)
+            if (!isBlank(chars[used + i])) line.restBlank = false;
+        line.length += run;
+        used += run;
+    }
+}
 
 } // namespace
 
@@ -65,8 +90,9 @@ InputReader::~InputReader() {
 bool InputReader::refill() {
     if (atEnd_) return false;
     std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (std::ferror(file_))
+        throw FatalError{"Fatal: can't read file:" + name_ + "\n", 1, MessageStream::errors};
     if (got == 0) {
-        if (std::ferror(file_)) throw IoError("Fatal: can't read file:" + name_);
         atEnd_ = true;
         return false;
     }
@@ -75,39 +101,23 @@ bool InputReader::refill() {
     return true;
 }
 
-bool InputReader::readLine(std::string &line) {
-    line.clear();
-    lineNumber_ = physicalLine_;
+bool InputReader::readLine(InputLine &line) {
+    line.text.clear();
+    line.length = 0;
+    line.restBlank = true;
+    ++lineNumber_;
     for (;;) {
         if (position_ == end_ && !refill())
-            return !line.empty(); // a last line without a line feed still counts
+            return line.length != 0; // a last line without a line feed still counts
         const char *text = buffer_.data() + position_;
         const std::size_t available = end_ - position_;
         const void *lineFeed = std::memchr(text, '\n', available);
         const std::size_t span =
             lineFeed != nullptr ? static_cast<const char *>(lineFeed) - text : available;
-        // Store the characters before the line feed in runs between CRs, which are dropped.
-        std::size_t used = 0;
-        while (used < span) {
-            if (text[used] == '\r') {
-                ++used;
-                continue;
-            }
-            const void *cr = std::memchr(text + used, '\r', span - used);
-            std::size_t run =
-                cr != nullptr ? static_cast<const char *>(cr) - (text + used) : span - used;
-            std::size_t take = std::min(run, maxLineLength - line.size());
-            line.append(text + used, take);
-            used += take;
-            if (line.size() == maxLineLength) {
-                position_ += used;
-                return true; // cut: the next character starts the next line
-            }
-        }
+        appendToLine(line, text, span);
         position_ += span;
         if (lineFeed != nullptr) {
             ++position_;
-            ++physicalLine_;
             return true;
         }
     }
@@ -121,11 +131,14 @@ std::size_t InputReader::readBlock(std::uint8_t *out, std::size_t capacity) {
     return count;
 }
 
-RecordFault parseRecord(std::string_view line, HexRecord &record) {
+// The kept text holds every field of a well-formed record; what the line has
+// beyond it is only known to be blank or not.
+RecordFault parseRecord(const InputLine &input, HexRecord &record) {
+    std::string_view line = input.text;
     int count = hexByte(line, 1);
     if (count < 0) return RecordFault::countField;
-    if (line.size() < recordOverhead + 2 * static_cast<std::size_t>(count))
-        return RecordFault::tooShort;
+    const std::size_t recordEnd = recordOverhead + 2 * static_cast<std::size_t>(count);
+    if (line.size() < recordEnd) return RecordFault::tooShort;
     int address = hexWord(line, 3);
     if (address < 0) return RecordFault::addressField;
     int type = hexByte(line, 7);
@@ -141,6 +154,8 @@ RecordFault parseRecord(std::string_view line, HexRecord &record) {
     int checksum = hexByte(line, 9 + 2 * static_cast<std::size_t>(count));
     if (checksum < 0) return RecordFault::checksumField;
     if ((sum + checksum) % 256 != 0) return RecordFault::checksum;
+    if (line.find_first_not_of(" \t", recordEnd) != std::string_view::npos || !input.restBlank)
+        return RecordFault::trailingText;
 
     record.count = count;
     record.address = static_cast<std::uint16_t>(address);

@@ -1,9 +1,10 @@
-// Reads the input. InputReader hands out lines as readLine cuts them (every CR
-// dropped, LF ends a line, at most 255 characters, a last line without LF
-// included) and raw blocks for the binary copy, through one read buffer so
-// memory stays constant. parseRecord checks and decodes one Intel HEX record;
-// every field is looked up against the line's length, so a short or malformed
-// record can never make it read past the line.
+// Reads the input. InputReader hands out whole lines (every CR dropped, LF
+// ends a line, a last line without LF included) and raw blocks for the binary
+// copy, through one read buffer. Of a line it keeps only as much as the longest
+// record needs and checks the rest as it reads it, so memory stays constant
+// whatever the line length. parseRecord checks and decodes one Intel HEX
+// record; every field is looked up against the line's length, so a short or
+// malformed record can never make it read past the line.
 #pragma once
 
 #include "quillon.h"
@@ -26,6 +27,13 @@ int hexWord(std::string_view text, std::size_t pos);
 // Hexadecimal scan as "%x" reads it (blanks, sign and 0x allowed); 0 without digits.
 std::uint16_t scanHex(const std::string &text, std::size_t pos);
 
+// One input line as readLine hands it out.
+struct InputLine {
+    std::string text;         // the line's first characters, at most maxRecordLength
+    std::uint64_t length = 0; // characters of the whole line
+    bool restBlank = true;    // every character after text is a blank or a TAB
+};
+
 // Buffered reader over the input file; owns the file and closes it.
 class InputReader {
   public:
@@ -36,10 +44,10 @@ class InputReader {
     InputReader &operator=(const InputReader &) = delete;
 
     // Next line into line; false at end of input. Throws FatalError on a read error.
-    bool readLine(std::string &line);
-    // Up to capacity next bytes into out; 0 at end of input. Throws on a read error.
+    bool readLine(InputLine &line);
+    // Up to capacity next bytes into out; 0 at end of input. Throws FatalError on a read error.
     std::size_t readBlock(std::uint8_t *out, std::size_t capacity);
-    // Input line (counted by line feeds, from 1) on which the last line read starts.
+    // Number of the last line read, from 1.
     int lineNumber() const { return lineNumber_; }
 
   private:
@@ -51,8 +59,7 @@ class InputReader {
     std::size_t position_ = 0; // next unread byte in buffer_
     std::size_t end_ = 0;      // end of the valid bytes in buffer_
     bool atEnd_ = false;       // the file has reported end of file
-    int physicalLine_ = 1;     // input line the next character belongs to
-    int lineNumber_ = 0;       // input line where the last line read starts
+    int lineNumber_ = 0;       // lines read so far
 };
 
 // The faults a record line can have, in the order they are checked.
@@ -65,10 +72,11 @@ enum class RecordFault {
     dataField,     // a data byte is not two hexadecimal digits
     checksumField, // the checksum is not two hexadecimal digits
     checksum,      // the record's bytes do not add up to 0 modulo 256
+    trailingText,  // something other than blanks and TABs follows the checksum
 };
 
 // Text of each fault, indexed by RecordFault.
-inline constexpr std::array<std::string_view, 8> recordFaultText = {
+inline constexpr std::array<std::string_view, 9> recordFaultText = {
     "",
     "count field is not two hexadecimal digits",
     "line too short for its count",
@@ -77,8 +85,9 @@ inline constexpr std::array<std::string_view, 8> recordFaultText = {
     "data field is not hexadecimal digits",
     "checksum field is not two hexadecimal digits",
     "bad checksum",
+    "characters after the checksum",
 };
-static_assert(recordFaultText.size() == static_cast<std::size_t>(RecordFault::checksum) + 1);
+static_assert(recordFaultText.size() == static_cast<std::size_t>(RecordFault::trailingText) + 1);
 
 // One decoded Intel HEX record.
 //   column 1 ":", 2-3 count, 4-7 address (high byte first), 8-9 type,
@@ -91,6 +100,6 @@ struct HexRecord {
 };
 
 // Decodes the record line (its ":" already checked) into record; the first fault found.
-RecordFault parseRecord(std::string_view line, HexRecord &record);
+RecordFault parseRecord(const InputLine &line, HexRecord &record);
 
 } // namespace quillon

@@ -23,8 +23,8 @@ void writeFill(OutputFile &dx, std::size_t count) {
 }
 
 [[noreturn]] void recordFault(const InputReader &input, RecordFault fault) {
-    throw FatalError("fatal:line " + std::to_string(input.lineNumber()) + ": " +
-                     std::string(recordFaultText[static_cast<std::size_t>(fault)]));
+    throw FatalError{"fatal:line " + std::to_string(input.lineNumber()) + ": " +
+                     std::string(recordFaultText[static_cast<std::size_t>(fault)]) + "\n"};
 }
 
 // Ends an image: the DX file goes back to its start, where a consumer that wants the
@@ -43,17 +43,17 @@ void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std
         state.imageStart = address;
         state.nextAddress = address;
     }
-    if (address < state.nextAddress) throw FatalError("fatal:address back!");
+    if (address < state.nextAddress) throw FatalError{"fatal:address back!\n"};
     writeFill(dx, static_cast<std::uint16_t>(address - state.nextAddress));
     dx.write(data, static_cast<std::size_t>(count));
     state.nextAddress = static_cast<std::uint16_t>(address + count);
 }
 
 void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx) {
-    std::string line;
+    InputLine line;
     HexRecord record;
     while (input.readLine(line)) {
-        if (line.empty() || line[0] != ':') throw FatalError("fatal:err :");
+        if (line.text.empty() || line.text[0] != ':') throw FatalError{"fatal:err :\n"};
         RecordFault fault = parseRecord(line, record);
         if (fault != RecordFault::none) recordFault(input, fault);
         if (record.type != 0) break; // end of the data; the symbol lines follow this line

@@ -24,15 +24,18 @@ std::array<std::uint8_t, 9> isxHeader(std::uint16_t count) {
             static_cast<std::uint8_t>(count >> 8)};
 }
 
-SymbolLine readSymbolLine(const std::string &line) {
+SymbolLine readSymbolLine(const InputLine &line) {
     SymbolLine symbol;
-    symbol.value = scanHex(line, valueColumn);
-    if (line.size() > nameColumn) symbol.name = std::string_view(line).substr(nameColumn);
+    symbol.value = scanHex(line.text, valueColumn);
+    if (line.length > nameColumn) {
+        std::size_t recorded = (line.length - nameColumn) & 0xFF; // never more than text holds
+        symbol.name = std::string_view(line.text).substr(nameColumn, recorded);
+    }
     return symbol;
 }
 
 void writeIsxSymbol(OutputFile &isx, const SymbolLine &symbol) {
-    const std::uint8_t length = static_cast<std::uint8_t>(symbol.name.size() & 0xFF);
+    const std::uint8_t length = static_cast<std::uint8_t>(symbol.name.size());
     const std::array<std::uint8_t, 4> tail = {0x00, 0x00,
                                               static_cast<std::uint8_t>(symbol.value & 0xFF),
                                               static_cast<std::uint8_t>(symbol.value >> 8)};
@@ -44,13 +47,13 @@ void writeIsxSymbol(OutputFile &isx, const SymbolLine &symbol) {
 void writeIsxFile(RunState &state, InputReader &input, OutputFile &isx) {
     state.symbolCount = 0;
     isx.write(isxHeader(0).data(), 9);
-    std::string line;
+    InputLine line;
     while (input.readLine(line)) {
-        if (line.empty() || line[0] != ';') continue;
+        if (line.text.empty() || line.text[0] != ';') continue;
         writeIsxSymbol(isx, readSymbolLine(line));
         ++state.symbolCount;
     }
-    if (!isx.seekStart()) throw IoError("Fatal: can't write file:" + isx.name());
+    if (!isx.seekStart()) isx.fail();
     isx.write(isxHeader(state.symbolCount).data(), 9);
 }
 

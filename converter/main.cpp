@@ -7,6 +7,6 @@
 #include <vector>
 
 int main(int argc, char **argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return quillon::runQuillon(args, stdout, stderr);
 }

@@ -15,7 +15,7 @@ constexpr std::size_t writeBufferSize = 1 << 16;
 
 OutputFile::OutputFile(std::string name)
     : name_(std::move(name)), buffer_(writeBufferSize), file_(std::fopen(name_.c_str(), "wb")) {
-    if (file_ == nullptr) throw FatalError("Fatal: can't create file:" + name_);
+    if (file_ == nullptr) throw FatalError{"Fatal: can't create file:" + name_ + "\n"};
     std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
 }
 
@@ -24,7 +24,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::fail() const {
-    throw IoError("Fatal: can't write file:" + name_);
+    throw FatalError{"Fatal: can't write file:" + name_ + "\n", 1, MessageStream::errors};
 }
 
 void OutputFile::write(const std::uint8_t *bytes, std::size_t size) {

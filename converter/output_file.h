@@ -21,8 +21,7 @@ class OutputFile {
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // Writes size bytes; throws IoError "Fatal: can't write file:<name>" when they cannot be
-    // written.
+    // Writes size bytes; throws "Fatal: can't write file:<name>" when they cannot be written.
     void write(const std::uint8_t *bytes, std::size_t size);
     // Pushes the buffered bytes to the file; throws like write.
     void flush();
@@ -30,11 +29,10 @@ class OutputFile {
     bool seekStart();
     // Flushes and closes the file; throws like write when either fails.
     void close();
-    // The file's name as given.
-    const std::string &name() const { return name_; }
+    // Throws "Fatal: can't write file:<name>", for the error stream.
+    [[noreturn]] void fail() const;
 
   private:
-    [[noreturn]] void fail() const;
 
     std::string name_;         // the file's name, for messages
     std::vector<char> buffer_; // stdio buffer; outlives the FILE

@@ -4,32 +4,33 @@
 // Stages: hex_reader (lines and record fields), output_file (checked writes),
 // image_writer (the DX image), isx_writer (the ISX file), driver (command line
 // and main sequence). This header holds what the stages share: the run state and
-// the exception that carries every fatal message up to the driver.
+// the FatalError that carries every fatal message up to the driver.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace quillon {
 
-// A fatal condition; what() is the whole message line as printed, without its line feed.
-class FatalError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
+// Where the driver prints a fatal message.
+enum class MessageStream {
+    messages, // standard output: the command line, the input's contents
+    errors,   // standard error: a file that cannot be read or written completely,
+              // a failure of the host rather than of the input
 };
 
-// A file that cannot be read or written completely. Reported on the error
-// stream, since it is a failure of the host rather than of the input.
-class IoError : public FatalError {
-  public:
-    using FatalError::FatalError;
+// A fatal condition, thrown up to the driver, which prints it and ends the run.
+struct FatalError {
+    std::string message;                            // the whole text as printed, line end included
+    int status = 1;                                 // the exit status of the run
+    MessageStream stream = MessageStream::messages; // where message is printed
 };
 
-// Longest line readLine stores; the characters after it start the next line.
-inline constexpr std::size_t maxLineLength = 255;
+// Longest well-formed record: ":", count, address, type, 255 data bytes, checksum.
+// readLine keeps this much of a line; the rest is only checked as it is read.
+inline constexpr std::size_t maxRecordLength = 1 + 2 + 4 + 2 + 2 * 255 + 2;
 
 // The 16-byte image descriptor. It is built after the image but written to no file.
 //   offset 0  8 bytes  "ARAMDATA"

@@ -4,7 +4,9 @@
 // where pass 0 asks for it, leaving it out must be what changes the outputs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,11 @@ const LastingCase lastingCases[] = {
     {"external made a value", "\t.globl e\n\t.dw v\nv = e\ne = 7\n"},
     {"jp through a displacement", "start:\tjp later - start(ix)\nlater:\t.dw later\n"},
     {"temporary label defined twice", "x:\t.dw 1$\n1$:\t.db 1\n1$:\t.db 2\ny:\t.dw 1$, y\n"},
+    // A temporary label above 127 is stored under its low byte: pass 0 gives it
+    // an entry of its own, later lookups of the low byte find the newest entry.
+    {"temporary label above 127 after its low byte", "3$:\tnop\n259$:\tnop\n\t.dw 3$\n"},
+    {"low byte shared, read lasting", "3$:\tnop\n\t.ds 5\n259$:\tnop\n\t.ds 3$\nx:\t.dw x\n"},
+    {"two above 127 sharing a low byte", "259$:\tnop\n\t.ds 3$\n515$:\tnop\nx:\t.dw x\n"},
 };
 
 TEST(Passes, LastingValuesOfForwardReferencesKeepPassOne) {
@@ -105,96 +112,248 @@ TEST(Passes, LastingValuesOfForwardReferencesKeepPassOne) {
     }
 }
 
-// Random programs of labels referred to before and after their definitions,
-// in every kind of statement that takes a value.
+// Random programs of labels and temporary labels referred to before and after
+// their definitions, in every kind of statement. Temporary label numbers run
+// from 0 to 65535 and often share a low byte (only 0 to 127 can be found
+// again, under the low byte), and a scope often holds more than eight of them
+// (then their lookups go through the index). Each program takes one style of
+// temporary label numbers, and half the programs read values that outlast
+// their line only from names defined before, so that many need no pass 1.
 class ProgramGenerator {
   public:
     explicit ProgramGenerator(unsigned seed) : random_(seed) {}
 
     std::string next() {
-        std::string text = "\t.globl ext\nL0:\n";
+        style_ = static_cast<Style>(pick(0, 3));
+        backwardOnly_ = pick(0, 1) == 0;
+        lowBytes_ = {pick(0, 255), pick(0, 127), pick(0, 255)};
+        scopeNumbers_.clear();
         defined_ = 1;
-        int openIfs = 0;
-        int lines = pick(4, 24);
-        for (int i = 0; i < lines; ++i) {
-            switch (pick(0, 15)) {
-            case 0:
-            case 1:
-                text += label(defined_ < 9 ? defined_++ : pick(0, 9)) + ":\n";
-                break;
-            case 2:
-                text += "\t.db " + ref() + " - L0, " + ref() + " & 0FFh\n";
-                break;
-            case 3:
-                text += "\t.dw " + ref() + ", ext + 1, " + temporary() + "\n";
-                break;
-            case 4:
-                text += "\tjp " + ref() + "\n\tjr " + temporary() + "\n";
-                break;
-            case 5:
-                text += "\tld a," + ref() + " - L0(ix)\n";
-                break;
-            case 6:
-                text += "\t.ds " + lastingRef() + " - L0 & 7\n";
-                break;
-            case 7:
-                text += "v" + std::to_string(pick(0, 2)) + " = " + lastingRef() + " - L0 + v" +
-                        std::to_string(pick(0, 2)) + "\n";
-                break;
-            case 8:
-                text += "\t.db v" + std::to_string(pick(0, 2)) + "\n";
-                break;
-            case 9:
-                text += "\t.if " + lastingRef() + " - L0 & 1\n\tnop\n";
-                ++openIfs;
-                break;
-            case 10:
-                if (openIfs > 0) {
-                    text += "\t.endif\n";
-                    --openIfs;
-                }
-                break;
-            case 11:
-                text += temporary() + ":\t.db 0\n";
-                break;
-            case 12:
-                text += "\t. = . + " + std::to_string(pick(0, 3)) + "\n";
-                break;
-            case 13:
-                text += "\tjp " + ref() + " - L0(iy)\n";
-                break;
-            case 14:
-                text += pick(0, 1) ? "\t.area DATA\n" : "\t.area _CODE\n";
-                break;
-            default:
-                text += "\tcall ext\n\t.dw " + ref() + "\n";
-                break;
-            }
-        }
-        while (openIfs-- > 0)
+        openIfs_ = 0;
+        std::string text = "\t.globl ext\nL0:\n";
+        int lines = pick(4, 40);
+        for (int i = 0; i < lines; ++i)
+            text += statement();
+        while (openIfs_-- > 0)
             text += "\t.endif\n";
         return text;
     }
 
   private:
+    enum Style {
+        Distinct, // 0..127, each once per scope
+        Repeated, // 0..11, repeated within a scope
+        Shared,   // 0..65535 on a few low bytes, each once per scope
+        Any,      // 0..65535
+    };
+
+    std::string statement() {
+        switch (pick(0, 21)) {
+        case 0:
+        case 1:
+            return labelDefinition();
+        case 2:
+            return "\t.db " + ref() + " - L0, " + ref() + " & 0FFh, " + temporary() + " - L0\n";
+        case 3:
+            return "\t.dw " + ref() + ", ext + 1, " + temporary() + "\n";
+        case 4:
+            return "\tjp " + ref() + "\n\tjr " + temporary() + "\n\tdjnz " + temporary() + "\n";
+        case 5:
+            return "\tld a," + ref() + " - L0(ix)\n\tld (iy+" + temporary() + " - L0),b\n";
+        case 6:
+            return "\t.ds " + lastingRef() + " - L0 & 7\n";
+        case 7:
+            return "v" + digit(2) + (pick(0, 3) ? " = " : " == ") + lastingRef() + " - L0 + v" + digit(2) +
+                   "\n";
+        case 8:
+            return "\t.db v" + digit(2) + "\n";
+        case 9:
+            ++openIfs_;
+            return "\t.if " + lastingRef() + " - L0 & 1\n\tnop\n";
+        case 10:
+            return conditionalEnd();
+        case 11:
+        case 12:
+        case 13:
+            return temporaryRun();
+        case 14:
+            return "\t. = . + " + digit(3) + "\n";
+        case 15:
+            return "\tjp " + lastingRef() + " - L0(iy)\n";
+        case 16:
+            return areaChange();
+        case 17:
+            return "\tcall ext\n\t.dw " + ref() + "\n";
+        case 18:
+            return lastingTemporary();
+        case 19:
+            return otherDirective();
+        case 20:
+            return instructions();
+        default:
+            return faultyLine();
+        }
+    }
+
+    // name: (a new label, or one defined before), sometimes global (name::)
+    std::string labelDefinition() {
+        scopeNumbers_.clear();
+        int n = defined_ < 9 ? defined_++ : pick(0, 9);
+        return label(n) + (pick(0, 4) ? ":" : "::") + (pick(0, 1) ? "\n" : "\tnop\n");
+    }
+
+    // .endif, sometimes .else first, rarely a second .else (error i)
+    std::string conditionalEnd() {
+        if (openIfs_ == 0)
+            return "\t.else\n"; // error i
+        --openIfs_;
+        switch (pick(0, 3)) {
+        case 0:
+            return "\t.else\n\t.db 1\n\t.endif\n";
+        case 1:
+            return "\t.else\n\t.else\n\tnop\n\t.endif\n";
+        default:
+            return "\t.endif\n";
+        }
+    }
+
+    // Several temporary labels in a row, each with or without code.
+    std::string temporaryRun() {
+        std::string text;
+        for (int count = pick(1, 12); count > 0; --count) {
+            text += definedTemporary() + ":";
+            text += pick(0, 2) == 0 ? "\n" : "\t.db " + temporary() + " - L0\n";
+        }
+        return text;
+    }
+
+    // A value that outlasts its line, read from a temporary label.
+    std::string lastingTemporary() {
+        std::string term = lastingTemporaryTerm();
+        if (pick(0, 1))
+            return "\t.ds " + term + " - L0 & 3\n";
+        std::string t = "t" + digit(1);
+        return t + " = " + term + " - L0\n\t.db " + t + "\n";
+    }
+
+    std::string areaChange() {
+        switch (pick(0, 3)) {
+        case 0:
+            return "\t.area DATA\n";
+        case 1:
+            return "\t.area ABSA (ABS)\n\t.org 100h + (" + lastingRef() + " - L0 & 15)\n";
+        case 2:
+            return "\t. = " + lastingRef() + "\n";
+        default:
+            return "\t.area _CODE\n";
+        }
+    }
+
+    std::string otherDirective() {
+        const char *const lines[] = {
+            "\t.even\n",         "\t.odd\n",           "\t.blkw 3\n",      "\t.ascii \"ab\"\n",
+            "\t.asciz /x\\n/\n", "\t.radix x\n",       "\t.radix d\n",     "\t.module m\n",
+            "\t.title T\n",      "\t.sbttl S\n",       "\t.page\n",        "\t.globl g, ext\n",
+            "\t.byte 10, 0b1\n", "\t.word 'a, \"bc\n", "\t.blkb 2 * 3\n",  "\t.hd64\n",
+        };
+        return lines[pick(0, static_cast<int>(std::size(lines)) - 1)];
+    }
+
+    std::string instructions() {
+        const std::string lines[] = {
+            "\tld hl," + ref() + "\n",
+            "\tld (" + ref() + "),a\n",
+            "\tld (ix+" + digit(3) + "),#" + ref() + " - L0\n",
+            "\tbit 3,(iy+2)\n\tset " + digit(7) + ",a\n",
+            "\trst 8\n\tim 1\n",
+            "\tin a,(" + ref() + " - L0)\n\tout (c),a\n",
+            "\tadd ix,de\n\tex (sp),hl\n\tpush af\n\tpop iy\n",
+            "\tmlt bc\n\ttst 3\n", // HD64180 rows: o before .hd64
+            "\tjr nz," + ref() + "\n\tret z\n",
+            "\tsub " + ref() + " - L0\n\tand (hl)\n\trlc (ix+1)\n",
+        };
+        return lines[pick(0, static_cast<int>(std::size(lines)) - 1)];
+    }
+
+    // Lines with errors, and lines holding several statements.
+    std::string faultyLine() {
+        switch (pick(0, 5)) {
+        case 0:
+            return "\tbogus 1\n";
+        case 1:
+            return "\t.db 1, (\n"; // q abandons the line
+        case 2:
+            return label(pick(0, defined_ - 1)) + " = 5\n"; // m: a label assigned
+        case 3:
+            return label(pick(0, 9)) + ": " + definedTemporary() + ": nop\n";
+        case 4:
+            return "x = 1 .db x, " + temporary() + "\n";
+        default:
+            return temporary() + " nop\n"; // q: no colon
+        }
+    }
+
+    // A temporary label number in the program's style.
+    int temporaryNumber() {
+        switch (style_) {
+        case Distinct:
+            return pick(0, 127);
+        case Repeated:
+            return pick(0, 11);
+        case Shared:
+            return lowBytes_[static_cast<size_t>(pick(0, 2))] + 256 * (pick(0, 1) ? 0 : pick(1, 255));
+        default:
+            return pick(0, 65535);
+        }
+    }
+
+    // The text n$ of a temporary label to define; in the styles that want it,
+    // a number the scope has not used yet.
+    std::string definedTemporary() {
+        int number = temporaryNumber();
+        bool once = style_ == Distinct || style_ == Shared;
+        for (int tries = 0; once && scopeNumbers_.count(number) != 0 && tries < 10; ++tries)
+            number = temporaryNumber();
+        scopeNumbers_.insert(number);
+        return std::to_string(number) + "$";
+    }
+
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    std::string digit(int high) { return std::to_string(pick(0, high)); }
     static std::string label(int n) { return "L" + std::to_string(n); }
     std::string ref() { return label(pick(0, 9)); }
-    // Values that outlast their line mostly rest on labels defined already.
-    std::string lastingRef() { return pick(0, 3) == 0 ? ref() : label(pick(0, defined_ - 1)); }
-    std::string temporary() { return std::to_string(pick(1, 3)) + "$"; }
+    std::string temporary() { return std::to_string(temporaryNumber()) + "$"; }
+    // A label for a value that outlasts its line: one defined already, or in
+    // the other half of the programs sometimes any label.
+    std::string lastingRef() {
+        return !backwardOnly_ && pick(0, 3) == 0 ? ref() : label(pick(0, defined_ - 1));
+    }
+    // The same for a temporary label: one the scope has defined, if any.
+    std::string lastingTemporaryTerm() {
+        if (scopeNumbers_.empty() || (!backwardOnly_ && pick(0, 3) == 0))
+            return backwardOnly_ ? label(pick(0, defined_ - 1)) : temporary();
+        auto it = scopeNumbers_.begin();
+        std::advance(it, pick(0, static_cast<int>(scopeNumbers_.size()) - 1));
+        return std::to_string(*it) + "$";
+    }
 
     std::mt19937 random_;
-    int defined_ = 0; // labels L0 .. L(defined_ - 1) written so far
+    Style style_ = Distinct;
+    bool backwardOnly_ = false;   // lasting values read only names defined before
+    std::array<int, 3> lowBytes_; // the low bytes of the Shared style
+    std::set<int> scopeNumbers_;  // temporary labels defined in the current scope
+    int defined_ = 0;             // labels L0 .. L(defined_ - 1) written so far
+    int openIfs_ = 0;             // .if without .endif so far
 };
 
 TEST(Passes, RandomProgramsComeOutAlikeWithAndWithoutPassOne) {
     ProgramGenerator generator(20261222);
     int twoPassRuns = 0;
-    const int programs = 150;
+    const int programs = 400;
+    const std::vector<std::string> optionSets[] = {{"-los"}, {"-losg"}, {"-losa"}};
     for (int i = 0; i < programs; ++i) {
         std::string source = generator.next();
-        std::vector<std::string> options{i % 3 == 0 ? "-losg" : "-los"};
+        const std::vector<std::string> &options = optionSets[i % 3];
         Outcome chosen = assembleWith(source, FixPass::WhenNeeded, options);
         Outcome full = assembleWith(source, FixPass::Always, options);
         expectSameOutputs(chosen, full, source);

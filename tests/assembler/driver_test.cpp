@@ -1,11 +1,17 @@
 // Driver: the command line (option groups, usage text, file limits, file
 // names), several files as one program, line input (pieces of 127
 // characters, CR LF, a last line without newline), where the symbol tables
-// go, and the exit status including output files that cannot be written.
+// go, and the exit status including output files that cannot be written and
+// inputs that cannot be read.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "talbrin_harness.h"
@@ -226,6 +232,81 @@ TEST(Driver, OutputThatCannotBeWrittenIsFatal) {
     Outcome dirOutput = runIn(dir, {"-l", "prog"});
     EXPECT_EQ(dirOutput.status, 1);
     EXPECT_EQ(dirOutput.err, "prog.LST: cannot create.\n");
+}
+
+TEST(Driver, SourceThatCannotBeReadIsFatal) {
+    // A directory opens but cannot be read: as the first source nothing is
+    // created, as a later one nothing is assembled.
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\t.byte 7\n");
+    std::filesystem::create_directory(dir / "dir.ASM");
+    Outcome first = runIn(dir, {"-o", "dir"});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.out, "\n");
+    EXPECT_EQ(first.err, "dir.ASM: cannot read.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "dir.REL"));
+    Outcome second = runIn(dir, {"-o", "prog", "dir"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "dir.ASM: cannot read.\n");
+    EXPECT_EQ(second.rel, "");
+}
+
+TEST(Driver, SourceThatCannotBeRewoundIsFatal) {
+    // A FIFO is read once; it cannot be rewound for the next pass, which would
+    // otherwise read it as empty. A thread writes it while the run reads it.
+    TempDir dir;
+    const std::filesystem::path fifo = dir / "prog.ASM";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::thread writer([&fifo] {
+        int fd = ::open(fifo.c_str(), O_WRONLY); // waits for a reader
+        if (fd >= 0) {
+            const char text[] = "\t.byte 7\n";
+            EXPECT_EQ(::write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+            ::close(fd);
+        }
+    });
+    Outcome run = runIn(dir, {"-o", "prog"});
+    // Should the run not have opened the FIFO, a reader of our own lets the writer finish.
+    int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0)
+        ::close(release);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "prog.ASM: cannot read.\n");
+    EXPECT_EQ(run.rel, "");
+}
+
+// The kernel refuses a read of /proc/self/pagemap whose size is not a
+// multiple of 8: a file read through it gives a first block of 64 KiB of NUL
+// bytes, then a read error part way through. True where it behaves so.
+bool pagemapFailsPartWay() {
+    int fd = ::open("/proc/self/pagemap", O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::vector<char> block(65536);
+    bool fails = ::read(fd, block.data(), 65536) == 65536 && ::read(fd, block.data(), 65532) < 0;
+    ::close(fd);
+    return fails;
+}
+
+TEST(Driver, ReadErrorPartWayIsNoEndOfFile) {
+    if (!pagemapFailsPartWay())
+        GTEST_SKIP() << "this host gives no read error part way through /proc/self/pagemap";
+    // A source: fatal, nothing assembled.
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\t.byte 7\n");
+    std::filesystem::create_symlink("/proc/self/pagemap", dir / "part.ASM");
+    Outcome source = runIn(dir, {"-o", "prog", "part"});
+    EXPECT_EQ(source.status, 1);
+    EXPECT_EQ(source.err, "part.ASM: cannot read.\n");
+    EXPECT_EQ(source.rel, "");
+    // An include file: the lines read before the error are assembled (517
+    // pieces of NUL bytes); then i on a console line of its own, with the
+    // number of the last line read, and reading goes on in the including file.
+    Outcome include = assemble("\t.include '/proc/self/pagemap'\n\t.byte 7\n");
+    EXPECT_EQ(include.status, 2);
+    EXPECT_EQ(include.err, "i 0518\n");
+    EXPECT_EQ(include.rel, demoRel);
 }
 
 } // namespace

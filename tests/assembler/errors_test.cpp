@@ -70,8 +70,9 @@ const Case cases[] = {
     // an unterminated conditional: one line of its own after the last line
     {"\t.if 1\n\tnop\n\tnop\n", "i 0003\n"},
     {"\t.if 0\n\t.word und\n", "i 0002\n"},
-    // include files that cannot be opened
+    // include files that cannot be opened, or read (a directory)
     {"\t.include /nothere.asm/\n", "i 0001\n"},
+    {"\t.include /./\n\tnop\n", "i 0001\n"},
 };
 
 TEST(Errors, ConsoleLines) {
@@ -91,6 +92,15 @@ TEST(Errors, QAbandonsTheRestOfTheLine) {
                                            "x = 1 + (2\n\t.byte x\n");
     EXPECT_EQ(run.err, "m 0001\nmur 0002\nq 0004\nu 0005\n");
     EXPECT_EQ(codeLines(run.rel), "00 00 00 00 00 00 05 00");
+}
+
+TEST(Errors, ASecondElseLeavesLinesAssembledBelowLevelZero) {
+    // After .if 0 / .else / .else the skip level is -1: the nested .if 1 /
+    // .endif brings it back to -1, so .if 0 takes it to 0 and its nop is assembled.
+    Outcome run = assemble("\t.if 0\n\t.else\n\t.else\n\t.if 1\n\t.endif\n"
+                           "\t.if 0\n\tnop\n\t.endif\n\t.endif\n\tnop\n");
+    EXPECT_EQ(run.err, "i 0003\n");
+    EXPECT_EQ(codeLines(run.rel), "00 00 00 00");
 }
 
 TEST(Errors, ErrorsOfEarlierPassesAreNotShown) {

@@ -100,6 +100,43 @@ TEST(LineAssembler, ListModes) {
     }
 }
 
+// Every directive that can raise q sets its own list mode only once it has
+// finished; abandoned by q, its line keeps the mode it had when q struck:
+// ListCode on an assembled line, ListSource on a skipped one.
+TEST(LineAssembler, DirectivesAbandonedByQKeepTheLineListMode) {
+    struct Case {
+        const char *lines; // the last line is the one checked
+        int mode;
+    };
+    const Case cases[] = {
+        {"\t.byte 1, (", ListCode},
+        {"\t.word (", ListCode},
+        {"\t.ascii", ListCode},
+        {"\t.asciz /a", ListCode},
+        {"\t.blkb (", ListCode},
+        {"\t.blkw 1 + (", ListCode},
+        {"\t.area", ListCode},
+        {"\t.area D(ABS", ListCode},
+        {"\t.area D(5)", ListCode},
+        {"\t.globl a,", ListCode},
+        {"\t.radix k", ListCode},
+        {"\t.area A(ABS)\n\t.org (", ListCode},
+        {"\t.module", ListCode},
+        {"\t.if (", ListCode},
+        {"lab:\t.if 1 + (", ListCode},
+        {"\t.if 0\n\t.if (", ListSource},
+        {"\t.if 1\n\t.else\n\t.if 2 * (", ListSource},
+        {"\t.if 0\n\t.else\n\t.if (", ListCode},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto as = passZero();
+        assembleLines(*as, c.lines);
+        EXPECT_EQ(as->listMode, c.mode);
+        EXPECT_STREQ(as->lineErrors, "q");
+    }
+}
+
 TEST(LineAssembler, TextsModuleRadixAndPage) {
     auto as = passZero();
     assembleLines(*as, "\t.title  Text ; with comment\n\t.sbttl " + std::string(70, 's'));
@@ -154,6 +191,10 @@ TEST(LineAssembler, ConditionalNesting) {
         {"\t.if 0\n\t.if 1\n\t.else", 2, 2}, // nothing inside a skipped .if is assembled
         {"\t.if 0\n\t.if 1\n\t.endif", 1, 1},
         {"\t.if 1\n\t.if 0\n\t.endif\n\t.endif", 0, 0},
+        // a second .else (error i) leaves the level below zero; .endif restores it, and
+        // a nested .else compares with it as it is
+        {"\t.if 0\n\t.else\n\t.else\n\t.if 1\n\t.endif", 1, -1},
+        {"\t.if 0\n\t.else\n\t.else\n\t.if 0\n\t.else", 2, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);

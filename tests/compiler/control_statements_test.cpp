@@ -315,7 +315,7 @@ TEST(ControlStatementsTest, DemoExampleMatchesItsGoldenFile) {
         translateSource(testsupport::readTestData("../examples/morvel/demo.m"));
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(t.console, "prog.m\n");
-    EXPECT_EQ(t.asmFiles[0], testsupport::readTestData("compiler/data/demo.asm"));
+    EXPECT_EQ(t.asmFiles[0], testsupport::readTestData("compiler/golden/demo.asm"));
 }
 
 } // namespace

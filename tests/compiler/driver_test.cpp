@@ -1,7 +1,10 @@
 // End-to-end tests of morvel's driver: the real program runs in a temporary
 // directory with stand-ins for optasm and tlink first (and alone) on PATH;
 // the stand-ins log their arguments, so the exact command lines, the files
-// kept or deleted, the messages and the exit statuses can be checked.
+// kept or deleted, the messages and the exit statuses can be checked. The
+// last tests run the driver in process on streams in memory.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -267,6 +270,34 @@ TEST_F(DriverTest, FilesThatCannotBeOpened) {
               "nofile.m\ncannot open 'nofile.m'.\ndir.m\ncannot open 'dir.asm'.\n");
 }
 
+TEST_F(DriverTest, ASourceThatCannotBeReadIsAFailure) {
+    // A directory opens for reading, but reading it fails: that is no empty source.
+    fs::create_directory(file("prog.m"));
+    writeFile(file("good.m"), OrgSource);
+    struct Row {
+        std::vector<std::string> args;
+        std::string tools; // what the stand-ins were asked to do
+    };
+    const std::vector<Row> rows = {
+        {{"-S", "prog"}, ""},
+        {{"prog"}, ""},
+        {{"-e", "prog", "good"}, "optasm [/ml] [good.asm] [;] found\n"}, // no link
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        fs::remove(file("tool.log"));
+        fs::remove(file("prog.asm"));
+        RunResult result = run(row.args);
+        EXPECT_EQ(result.status, 1);
+        std::string console = "prog.m\n";
+        if (row.args.back() == "good") console += "good.m\n";
+        EXPECT_EQ(afterBanner(result.out), console);
+        EXPECT_EQ(result.err, "cannot read 'prog.m': Is a directory\n");
+        EXPECT_EQ(toolLog(), row.tools);
+        EXPECT_EQ(readFile(file("prog.asm")), "\r\n\r\n"); // left as written, not deleted
+    }
+}
+
 TEST_F(DriverTest, AssemblyThatCannotBeWrittenIsAFailure) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
@@ -347,6 +378,62 @@ TEST_F(DriverTest, FullStepLineTableIsFatal) {
     EXPECT_EQ(result.status, 9);
     EXPECT_EQ(afterBanner(result.out),
               "a.m\na.m(1):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***\n");
+}
+
+// What one run of the driver in process wrote to its two streams.
+struct StreamRun {
+    int status = -1;
+    std::string console; // messages
+    std::string errors;  // failures to read or write a file
+};
+
+StreamRun runInProcess(const std::vector<std::string> &args) {
+    char *consoleText = nullptr;
+    char *errorText = nullptr;
+    std::size_t consoleSize = 0;
+    std::size_t errorSize = 0;
+    std::FILE *console = open_memstream(&consoleText, &consoleSize);
+    std::FILE *errors = open_memstream(&errorText, &errorSize);
+    morvel::Compiler c;
+    StreamRun run;
+    run.status = morvel::runDriver(c, args, console, errors);
+    std::fclose(console);
+    std::fclose(errors);
+    run.console.assign(consoleText, consoleSize);
+    run.errors.assign(errorText, errorSize);
+    std::free(consoleText);
+    std::free(errorText);
+    return run;
+}
+
+TEST_F(DriverTest, InProcessMessagesAndFileFailuresGoToTheirStreams) {
+    std::string source = file("dir").string() + ".m";
+    fs::create_directory(source);
+    std::string fatal = file("deep").string() + ".m";
+    std::string deep;
+    for (int i = 0; i < 17; ++i)
+        deep += "\twhile (z) {\n";
+    writeFile(fatal, deep);
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string console; // after the banner
+        std::string errors;
+    };
+    const std::vector<Row> rows = {
+        {{"-x"}, 1, UsageText, ""},
+        {{"-S", file("dir").string()}, 1, source + "\n",
+         "cannot read '" + source + "': Is a directory\n"},
+        {{"-S", fatal, source}, 9,
+         fatal + "\n" + fatal + "(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.args));
+        StreamRun run = runInProcess(row.args);
+        EXPECT_EQ(run.status, row.status);
+        EXPECT_EQ(afterBanner(run.console), row.console);
+        EXPECT_EQ(run.errors, row.errors);
+    }
 }
 
 TEST(FileNameTest, ClassifyExtension) {

@@ -1,5 +1,5 @@
 // Nesting tests: label numbers from the run-wide counter, label texts,
-// break targets, the error line format and the fatal stops.
+// break targets and the fatal stops of a full or empty stack.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 namespace {
 
+using morveltest::thrownFatal;
 using morveltest::TranslatorHarness;
 
 std::string &label(morvel::Compiler &c, morvel::LabelCode code) { return c.labelTexts[code]; }
@@ -100,37 +101,27 @@ TEST(NestingTest, MisplacedBreakKeepsThePreviousText) {
     EXPECT_EQ(h.c.errorCount, 2u);
 }
 
-TEST(NestingTest, ErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
-    TranslatorHarness h("a b c\nd\n");
-    std::string text;
-    morvel::peekToken(h.c, text);
-    morvel::compileError(h.c, "Missing ", ")");
-    EXPECT_EQ(h.console(), "prog.m(1):*** Error Missing  ())***\n");
-    EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
-    EXPECT_EQ(h.c.errorCount, 1u);
-    EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokName);
-    EXPECT_EQ(text, "a");
-    EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokName);
-    EXPECT_EQ(text, "d");
-}
-
 TEST(NestingTest, SeventeenthEntryIsFatal) {
     TranslatorHarness h;
     h.c.srcLineNo = 17;
     for (int i = 0; i < 16; ++i)
         morvel::pushNest(h.c, label(h.c, morvel::LabelWh), morvel::NestWhile);
     EXPECT_EQ(h.console(), "");
-    EXPECT_THROW(morvel::pushNest(h.c, label(h.c, morvel::LabelWh), morvel::NestWhile),
-                 morvel::FatalError);
-    EXPECT_EQ(h.console(), "prog.m(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n");
+    morvel::FatalError fatal = thrownFatal(
+        [&] { morvel::pushNest(h.c, label(h.c, morvel::LabelWh), morvel::NestWhile); });
+    EXPECT_EQ(fatal.message, "prog.m(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n");
+    EXPECT_EQ(fatal.status, 9);
+    EXPECT_EQ(h.console(), "");
     EXPECT_EQ(h.c.nestLevel, 16);
 }
 
 TEST(NestingTest, PopAtLevelZeroIsFatal) {
     TranslatorHarness h;
     h.c.srcLineNo = 4;
-    EXPECT_THROW(morvel::popNest(h.c), morvel::FatalError);
-    EXPECT_EQ(h.console(), "prog.m(4):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***\n");
+    morvel::FatalError fatal = thrownFatal([&] { morvel::popNest(h.c); });
+    EXPECT_EQ(fatal.message, "prog.m(4):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***\n");
+    EXPECT_EQ(fatal.status, 9);
+    EXPECT_EQ(h.console(), "");
 }
 
 } // namespace

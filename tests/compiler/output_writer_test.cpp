@@ -10,6 +10,7 @@
 
 namespace {
 
+using morveltest::thrownFatal;
 using morveltest::TranslatorHarness;
 
 TEST(OutputWriterTest, LineShapesWithBothSeparators) {
@@ -84,16 +85,16 @@ TEST(OutputWriterTest, LineTagsWithBlankSeparatorsFollowTheText) {
     EXPECT_EQ(h.output(), " ld a,b;~prog.m(7)\r\nx:;~prog.m(1234)\r\n");
 }
 
-TEST(OutputWriterTest, RestOfLineAndRemarksAreNeverTagged) {
+TEST(OutputWriterTest, PlainLinesAndRemarksAreNeverTagged) {
     TranslatorHarness h;
     h.c.lineTagMode = 1;
-    h.c.srcText = "# org 100h";
-    h.c.srcPos = 1;
-    morvel::emitRestOfLine(h.c, "\t");
-    EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
-    morvel::emitRestOfLine(h.c, "\t.");
-    morvel::writeRemark(h.c, ";remark\r\n");
-    EXPECT_EQ(h.output(), "\t org 100h\r\n\t.\r\n;remark\r\n");
+    morvel::emitPlainLine(h.c, "\t", " org 100h");
+    morvel::emitPlainLine(h.c, "\t.", "");
+    morvel::emitPlainLine(h.c, "", "raw");
+    morvel::writeRemarkLine(h.c, 12, "remark");
+    h.c.tabMode = 0;
+    morvel::writeRemarkLine(h.c, 12, "remark");
+    EXPECT_EQ(h.output(), "\t org 100h\r\n\t.\r\nraw\r\n;remark\r\n;12:\t\t\t\tremark\r\n");
 }
 
 TEST(OutputWriterTest, StepLinesAreHeldUntilFlushed) {
@@ -103,8 +104,8 @@ TEST(OutputWriterTest, StepLinesAreHeldUntilFlushed) {
     morvel::emitOp1(h.c, "inc", "c");
     std::size_t innerMark = h.c.stepCount;
     morvel::emitOp0(h.c, "nop");
+    morvel::writeRemarkLine(h.c, 1, "r"); // remarks bypass the store
     h.c.stepCapture = false;
-    morvel::writeRemark(h.c, ";r\r\n"); // remarks bypass the store
     EXPECT_EQ(h.output(), ";r\r\n");
     EXPECT_EQ(h.c.stepCount, 3u);
     std::size_t fillBeforeInner = h.c.stepLines[2];
@@ -145,8 +146,10 @@ TEST(OutputWriterTest, StepStoreKeepsItsLastPlaceFree) {
     TranslatorHarness h;
     morvel::captureStepLine(h.c, std::string(4094, 'x')); // fills places 0..4094
     EXPECT_EQ(h.c.stepFill, 4095u);
-    EXPECT_THROW(morvel::captureStepLine(h.c, ""), morvel::FatalError);
-    EXPECT_EQ(h.console(), "prog.m(0):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***\n");
+    morvel::FatalError fatal = thrownFatal([&] { morvel::captureStepLine(h.c, ""); });
+    EXPECT_EQ(fatal.message, "prog.m(0):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***\n");
+    EXPECT_EQ(fatal.status, 9);
+    EXPECT_EQ(h.console(), ""); // the driver prints it where the run ends
     EXPECT_EQ(h.c.errorCount, 1u);
 }
 
@@ -158,8 +161,10 @@ TEST(OutputWriterTest, StepLineTableHoldsThirtyTwoLines) {
         morvel::emitOp0(h.c, "nop");
     EXPECT_EQ(h.c.stepCount, 32u);
     EXPECT_EQ(h.console(), "");
-    EXPECT_THROW(morvel::emitOp0(h.c, "nop"), morvel::FatalError);
-    EXPECT_EQ(h.console(), "prog.m(5):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***\n");
+    morvel::FatalError fatal = thrownFatal([&] { morvel::emitOp0(h.c, "nop"); });
+    EXPECT_EQ(fatal.message, "prog.m(5):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***\n");
+    EXPECT_EQ(fatal.status, 9);
+    EXPECT_EQ(h.console(), "");
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Tokenizer tests: line reading (CR, Ctrl-Z, last line without LF), remark
 // lines, token kinds and texts, number rewriting, comments, raw blocks, the
 // lookahead, expectToken and the group readers with their error lines.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -172,6 +176,63 @@ TEST(TokenizerTest, ReadsLinesWithCrAndCtrlZ) {
         EXPECT_TRUE(h.c.srcAtEnd);
         EXPECT_EQ(morvel::readSourceLine(h.c), 0);
     }
+}
+
+// A read-only stream that gives bytes, then fails with EIO instead of ending.
+std::FILE *failingAfter(std::string &bytes) {
+    cookie_io_functions_t io{};
+    io.read = [](void *cookie, char *buffer, std::size_t size) -> ssize_t {
+        auto *rest = static_cast<std::string *>(cookie);
+        if (rest->empty()) {
+            errno = EIO;
+            return -1;
+        }
+        std::size_t count = std::min(size, rest->size());
+        std::memcpy(buffer, rest->data(), count);
+        rest->erase(0, count);
+        return static_cast<ssize_t>(count);
+    };
+    return fopencookie(&bytes, "r", io);
+}
+
+TEST(TokenizerTest, AReadErrorEndsTheInputAndIsKept) {
+    struct Row {
+        std::string source; // bytes read before the error
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows = {
+        {"", {}},                        // the first read fails (as on a directory)
+        {"a\nb\n", {"a", "b"}},
+        {"a\nb", {"a"}},                 // a line cut by the error is no line
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.source));
+        TranslatorHarness h;
+        std::string bytes = row.source;
+        std::FILE *failing = failingAfter(bytes);
+        ASSERT_NE(failing, nullptr);
+        morvel::resetReader(h.c, failing);
+        std::vector<std::string> lines;
+        while (morvel::readSourceLine(h.c) == 1)
+            lines.push_back(h.c.srcText);
+        EXPECT_EQ(lines, row.lines);
+        EXPECT_TRUE(h.c.srcAtEnd);
+        EXPECT_EQ(h.c.srcReadError, EIO);
+        std::fclose(failing);
+    }
+    TranslatorHarness clean("a\n");
+    while (morvel::readSourceLine(clean.c) == 1) {
+    }
+    EXPECT_EQ(clean.c.srcReadError, 0);
+}
+
+TEST(TokenizerTest, RestOfLineTakesTheLineFromTheCursor) {
+    TranslatorHarness h("# org 100h\n");
+    ASSERT_EQ(morvel::readSourceLine(h.c), 1);
+    h.c.srcPos = 1;
+    EXPECT_EQ(morvel::restOfLine(h.c), " org 100h");
+    EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
+    EXPECT_EQ(morvel::restOfLine(h.c), "");
 }
 
 TEST(TokenizerTest, NameInColumnOne) {

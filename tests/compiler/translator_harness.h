@@ -64,4 +64,16 @@ class TranslatorHarness {
     std::size_t conSize_ = 0;
 };
 
+// The FatalError that call throws; a test failure when it throws none.
+template <typename Call>
+morvel::FatalError thrownFatal(Call call) {
+    try {
+        call();
+    } catch (const morvel::FatalError &fatal) {
+        return fatal;
+    }
+    ADD_FAILURE() << "no FatalError was thrown";
+    return {"", 0};
+}
+
 } // namespace morveltest

@@ -1,10 +1,14 @@
 // Unit tests of the input side: hexadecimal digits, pairs and words, the
-// "%x" scan, readLine's cutting of lines, and the record checks of parseRecord.
+// "%x" scan, readLine's lines (whole, with only their start kept), read errors,
+// and the record checks of parseRecord.
 #include "hex_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,12 +32,34 @@ struct ReadLines {
 ReadLines readAllLines(const std::string &bytes) {
     InputReader reader(fileWith(bytes), "input");
     ReadLines result;
-    std::string line;
+    InputLine line;
     while (reader.readLine(line)) {
-        result.lines.push_back(line);
+        result.lines.push_back(line.text);
         result.numbers.push_back(reader.lineNumber());
     }
     return result;
+}
+
+// A read-only stream that gives bytes, then fails with EIO instead of ending.
+std::FILE *failingAfter(std::string &bytes) {
+    cookie_io_functions_t io{};
+    io.read = [](void *cookie, char *buffer, std::size_t size) -> ssize_t {
+        auto *rest = static_cast<std::string *>(cookie);
+        if (rest->empty()) {
+            errno = EIO;
+            return -1;
+        }
+        std::size_t count = std::min(size, rest->size());
+        std::memcpy(buffer, rest->data(), count);
+        rest->erase(0, count);
+        return static_cast<ssize_t>(count);
+    };
+    return fopencookie(&bytes, "r", io);
+}
+
+// A record line as readLine gives it: all of text kept, the rest blank or not.
+InputLine recordLine(const std::string &text, bool restBlank = true) {
+    return InputLine{text, text.size() + (restBlank ? 0 : 1), restBlank};
 }
 
 TEST(HexDigit, AcceptsExactlyTheHexadecimalDigits) {
@@ -101,7 +127,7 @@ TEST(ScanHex, ReadsLikePercentXAndKeepsSixteenBits) {
     }
 }
 
-TEST(ReadLine, CutsLinesAsDescribed) {
+TEST(ReadLine, ReadsWholeLines) {
     const std::string x255(255, 'x');
     struct Row {
         const char *what;
@@ -117,12 +143,12 @@ TEST(ReadLine, CutsLinesAsDescribed) {
         {"CR dropped anywhere", "a\rb\r\r\n\rc\n", {"ab", "c"}},
         {"only CRs after the last LF make no line", "ab\n\r\r", {"ab"}},
         {"NUL is an ordinary character", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
-        {"255 characters then LF: the LF ends an empty next line", x255 + "\n", {x255, ""}},
-        {"256th character starts the next line", x255 + "y\n", {x255, "y"}},
-        {"long last line without LF", x255 + x255 + "zz", {x255, x255, "zz"}},
+        {"255 characters then LF", x255 + "\n", {x255}},
+        {"256 characters", x255 + "y\n:0\n", {x255 + "y", ":0"}},
+        {"long last line without LF", x255 + x255 + "zz", {x255 + x255 + "zz"}},
         {"dropped CRs do not count",
-         std::string(254, 'x') + "\ryz\n",
-         {std::string(254, 'x') + "y", "z"}},
+         std::string(520, 'x') + "\ryz\n",
+         {std::string(520, 'x') + "y"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -131,9 +157,67 @@ TEST(ReadLine, CutsLinesAsDescribed) {
 }
 
 TEST(ReadLine, NumbersLinesByLineFeeds) {
-    // Cut pieces keep the number of the input line they come from.
     ReadLines read = readAllLines("a\n\nb\n" + std::string(300, 'x') + "\nq");
-    EXPECT_EQ(read.numbers, (std::vector<int>{1, 2, 3, 4, 4, 5}));
+    EXPECT_EQ(read.numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(ReadLine, KeepsTheStartOfALineAndChecksTheRest) {
+    const std::string x521(521, 'x');
+    struct Row {
+        const char *what;
+        std::string input;
+        std::string text;
+        std::uint64_t length;
+        bool restBlank;
+    };
+    const Row rows[] = {
+        {"521 characters are kept whole", x521 + "\n", x521, 521, true},
+        {"blanks and TABs after them", x521 + " \t \n", x521, 524, true},
+        {"a character after them", x521 + "  y \n", x521, 525, false},
+        {"CRs are not characters of the line", x521 + "\r \r\r\n", x521, 522, true},
+        {"a megabyte", x521 + std::string(1 << 20, ' ') + "z\n", x521, 521 + (1 << 20) + 1,
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        InputReader reader(fileWith(row.input + "next\n"), "input");
+        InputLine line;
+        ASSERT_TRUE(reader.readLine(line));
+        EXPECT_EQ(line.text, row.text);
+        EXPECT_EQ(line.length, row.length);
+        EXPECT_EQ(line.restBlank, row.restBlank);
+        EXPECT_LT(line.text.capacity(), 4096u); // the rest of the line was never stored
+        ASSERT_TRUE(reader.readLine(line));
+        EXPECT_EQ(line.text, "next");
+        EXPECT_TRUE(line.restBlank);
+    }
+}
+
+TEST(InputReader, EveryReadIsCheckedForErrors) {
+    // The read that brought the end record also failed: that is fatal even though
+    // the conversion would need no further read.
+    for (const std::string &before : {std::string(), std::string(":00000001FF\n")}) {
+        for (bool lines : {true, false}) {
+            SCOPED_TRACE(before + (lines ? "lines" : "blocks"));
+            std::string bytes = before;
+            std::FILE *failing = failingAfter(bytes);
+            ASSERT_NE(failing, nullptr);
+            InputReader reader(failing, "in.hex");
+            try {
+                InputLine line;
+                std::uint8_t block[64];
+                if (lines)
+                    reader.readLine(line);
+                else
+                    reader.readBlock(block, sizeof block);
+                ADD_FAILURE() << "a read that failed was taken for data or the end of the input";
+            } catch (const FatalError &fatal) {
+                EXPECT_EQ(fatal.message, "Fatal: can't read file:in.hex\n");
+                EXPECT_EQ(fatal.status, 1);
+                EXPECT_EQ(fatal.stream, MessageStream::errors);
+            }
+        }
+    }
 }
 
 TEST(ReadLine, LinesAcrossTheReadBuffer) {
@@ -156,9 +240,9 @@ TEST(ReadLine, LinesAcrossTheReadBuffer) {
 
 TEST(ReadBlock, GivesTheBytesAfterTheLastLine) {
     InputReader reader(fileWith(std::string("one\n\r\0two", 9)), "input");
-    std::string line;
+    InputLine line;
     ASSERT_TRUE(reader.readLine(line));
-    EXPECT_EQ(line, "one");
+    EXPECT_EQ(line.text, "one");
     std::uint8_t block[16];
     std::size_t got = reader.readBlock(block, sizeof block);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(block), got), std::string("\r\0two", 5));
@@ -179,7 +263,7 @@ TEST(ReadBlock, CopiesEveryByte) {
 
 TEST(ParseRecord, DecodesTheFields) {
     HexRecord record;
-    ASSERT_EQ(parseRecord(":0301F00041424346", record), RecordFault::none);
+    ASSERT_EQ(parseRecord(recordLine(":0301F00041424346"), record), RecordFault::none);
     EXPECT_EQ(record.count, 3);
     EXPECT_EQ(record.address, 0x01F0);
     EXPECT_EQ(record.type, 0);
@@ -187,13 +271,13 @@ TEST(ParseRecord, DecodesTheFields) {
     EXPECT_EQ(record.data[1], 0x42);
     EXPECT_EQ(record.data[2], 0x43);
 
-    ASSERT_EQ(parseRecord(":00000001FF", record), RecordFault::none);
+    ASSERT_EQ(parseRecord(recordLine(":00000001FF"), record), RecordFault::none);
     EXPECT_EQ(record.count, 0);
     EXPECT_EQ(record.address, 0x0000);
     EXPECT_EQ(record.type, 1);
 
-    // lower case everywhere; characters after the checksum are not read
-    ASSERT_EQ(parseRecord(":0200fa00abcd8c trailing", record), RecordFault::none);
+    // lower case everywhere; blanks and TABs after the checksum
+    ASSERT_EQ(parseRecord(recordLine(":0200fa00abcd8c \t "), record), RecordFault::none);
     EXPECT_EQ(record.address, 0x00FA);
     EXPECT_EQ(record.data[0], 0xAB);
     EXPECT_EQ(record.data[1], 0xCD);
@@ -219,12 +303,19 @@ TEST(ParseRecord, NamesTheFirstFault) {
         {":020000001122CG", RecordFault::checksumField},
         {":020000001122CC", RecordFault::checksum}, // CB would be right
         {":00000001FE", RecordFault::checksum},
+        {":00000001FE x", RecordFault::checksum},     // the checksum is checked first
+        {":00000001FFx", RecordFault::trailingText},
+        {":00000001FF \t;", RecordFault::trailingText},
+        {std::string(":00000001FF\0", 12), RecordFault::trailingText},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
         HexRecord record;
-        EXPECT_EQ(parseRecord(row.line, record), row.fault);
+        EXPECT_EQ(parseRecord(recordLine(row.line), record), row.fault);
     }
+    // What lies beyond the kept text counts as well.
+    HexRecord record;
+    EXPECT_EQ(parseRecord(recordLine(":00000001FF ", false), record), RecordFault::trailingText);
 }
 
 } // namespace

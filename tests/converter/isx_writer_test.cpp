@@ -1,6 +1,7 @@
-// Unit tests of the output pieces: the ISX header and symbol records, the
-// reading of symbol lines, and the image descriptor that no file carries.
-#include "image_writer.h"
+// Unit tests of the ISX writer: the header, the reading of symbol lines
+// (value from column 3, name from column 8, the length kept to 8 bits) and
+// the symbol records written through a checked output file.
+#include "hex_reader.h"
 #include "isx_writer.h"
 #include "output_file.h"
 #include "run_program.h"
@@ -28,6 +29,8 @@ TEST(IsxHeader, CarriesTheCountLowByteFirst) {
 }
 
 TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
+    const std::string long300 = "; 1A2B " + std::string(300, 'L');
+    const std::string long263 = "; 1A2B " + std::string(256, 'L');
     struct Row {
         std::string line;
         std::uint16_t value;
@@ -35,6 +38,8 @@ TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
     };
     const Row rows[] = {
         {"; 1A2B START", 0x1A2B, "START"},
+        {long300, 0x1A2B, std::string(44, 'L')}, // 300 mod 256 characters
+        {long263, 0x1A2B, ""},                   // 256 mod 256: none
         {"; 1A2B ", 0x1A2B, ""},               // exactly 7 characters: empty name
         {";x0010xMY NAME", 0x0010, "MY NAME"}, // any separator characters
         {"; zzzz NAME", 0x0000, "NAME"},       // no digit: the value is 0
@@ -44,7 +49,8 @@ TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
-        SymbolLine symbol = readSymbolLine(row.line);
+        const InputLine line{row.line, row.line.size(), true};
+        SymbolLine symbol = readSymbolLine(line);
         EXPECT_EQ(symbol.value, row.value);
         EXPECT_EQ(std::string(symbol.name), row.name);
     }
@@ -66,33 +72,6 @@ TEST(WriteIsxSymbol, WritesLengthNameZerosValue) {
                                                    "\x00\x00"  // two zero bytes
                                                    "\xFF\x00", // value 0x00FF
                                                    15));
-}
-
-TEST(ImageDescriptor, DescribesTheHexImage) {
-    RunState state;
-    state.imageStart = 0x0100;
-    state.nextAddress = 0x0126;
-    ImageDescriptor d = imageDescriptor(state);
-    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA"  // tag
-                                                        "\x00\x01"  // start 0x0100
-                                                        "\x00\x00"  // zeros
-                                                        "\x25\x01"  // last byte 0x0125
-                                                        "\x00\x00", // zeros
-                                                        16));
-}
-
-TEST(ImageDescriptor, DescribesTheBinaryCopyFromTheStartOption) {
-    RunState state;
-    state.binaryMode = true;
-    state.startAddress = 0x8000;
-    state.bytesCopied = 0x10;
-    ImageDescriptor d = imageDescriptor(state);
-    EXPECT_EQ(asString(d.data(), d.size()), std::string("ARAMDATA"  // tag
-                                                        "\x00\x80"  // start 0x8000 (-s)
-                                                        "\x00\x00"  // zeros
-                                                        "\x0F\x80"  // last byte 0x800F
-                                                        "\x00\x00", // zeros
-                                                        16));
 }
 
 } // namespace

@@ -1,13 +1,17 @@
-// End-to-end tests: the built quillon runs in a temporary directory on small
-// HEX (or binary) inputs; whole DX and ISX files, the messages on standard
-// output and the exit status are compared with bytes worked out by hand.
-// Every record line below carries a correct checksum unless its row says not.
+// End-to-end tests of quillon's main sequence: the built program runs in a
+// temporary directory on small HEX (or binary) inputs; whole DX and ISX files,
+// the messages on standard output and standard error and the exit status are
+// compared with bytes worked out by hand. Every record line below carries a
+// correct checksum unless its row says not. The last section feeds it hostile
+// input (a megabyte line, NUL bytes, bytes 128-255, a million symbol lines,
+// output on a full device): each run must end in the defined result below,
+// never in a crash or a hang.
 #include "driver.h"
-#include "isx_bytes.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,9 +26,6 @@ using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
-using isxbytes::contentsIfPresent;
-using isxbytes::isxHeader;
-
 const std::string quillonPath = QUILLON_PATH;
 const std::string usage(quillon::usageText);
 
@@ -34,6 +35,25 @@ std::string bytes(std::initializer_list<int> values) {
     for (int v : values)
         out.push_back(static_cast<char>(v));
     return out;
+}
+
+// The ISX header: fixed bytes, then the 16-bit count low byte first.
+inline std::string isxHeader(int count) {
+    return std::string("\x01\x00\x00\x00\x00\x00\x04", 7) + static_cast<char>(count & 0xFF) +
+           static_cast<char>((count >> 8) & 0xFF);
+}
+
+// One ISX symbol record: length, name, 00 00, value low byte first.
+inline std::string isxRecord(const std::string &name, int value) {
+    return static_cast<char>(name.size()) + name + std::string(2, '\0') +
+           static_cast<char>(value & 0xFF) + static_cast<char>((value >> 8) & 0xFF);
+}
+
+// The file's contents, or nullopt when the run did not create it.
+inline std::optional<std::string> contentsIfPresent(const std::filesystem::path &file) {
+    if (!std::filesystem::exists(file))
+        return std::nullopt;
+    return testsupport::readFile(file);
 }
 
 // What one run left behind.
@@ -76,6 +96,7 @@ std::string wholeAddressSpace() {
 }
 
 const std::string record255 = ":7A000000" + std::string(244, '0') + "86"; // 122 zero bytes at 0
+const std::string record521 = ":FF000000" + std::string(510, '0') + "01"; // 255 zero bytes at 0
 
 TEST(QuillonImage, WritesTheImageInAddressOrder) {
     const ImageRow rows[] = {
@@ -103,7 +124,7 @@ TEST(QuillonImage, WritesTheImageInAddressOrder) {
          bytes({0x11, 0x22, 0x00, 0x00, 0x00, 0x33})},
         {"a CR inside a record is dropped", ":0200\r000011\r22CB\n:00000001FF\n",
          bytes({0x11, 0x22})},
-        {"characters after the checksum are not read", ":020000001122CB  ;x\n:00000001FF\n",
+        {"blanks and TABs after the checksum", ":020000001122CB \t \n:00000001FF\t\n",
          bytes({0x11, 0x22})},
         {"a data record without bytes still moves the image on",
          ":020000001122CB\n:00000500FB\n:0200050055663E\n:00000001FF\n",
@@ -115,8 +136,17 @@ TEST(QuillonImage, WritesTheImageInAddressOrder) {
                 0x33})},    // 0x0001, continuing
         {"a gap across the whole address space", ":0100000011EE\n:01FFFF0022DF\n:00000001FF\n",
          wholeAddressSpace()},
-        {"a record of 122 bytes fills a whole line of 255 characters", record255,
-         std::string(122, '\0')}, // with a line feed after it, see QuillonFatal
+        {"a record of 122 bytes: 255 characters and a line feed", record255 + "\n:00000001FF\n",
+         std::string(122, '\0')},
+        {"a record of 128 bytes", ":80000000" + std::string(256, '0') + "80\n:00000001FF\n",
+         std::string(128, '\0')},
+        {"a record of 255 bytes: 521 characters", record521 + "\r\n:00000001FF\r\n",
+         std::string(255, '\0')},
+        {"a record of 255 bytes followed by a thousand blanks", record521 + std::string(1000, ' ') +
+         "\n:00000001FF\n", std::string(255, '\0')},
+        {"a record of 255 bytes then one of 122 bytes",
+         record521 + "\n:7A00FF00" + std::string(244, '0') + "87\n",
+         std::string(255 + 122, '\0')},
     };
     for (const ImageRow &row : rows) {
         SCOPED_TRACE(row.what);
@@ -203,8 +233,15 @@ TEST(QuillonFatal, StopsWithOneMessage) {
         {"an empty line before the end record", ":020000001122CB\n\n:00000001FF\n", "fatal:err :\n",
          bytes({0x11, 0x22})},
         {"a first line without a colon", "020000001122CB\n", "fatal:err :\n", ""},
-        {"a record of 255 characters: its line feed ends an empty line",
-         record255 + "\n:00000001FF\n", "fatal:err :\n", std::string(122, '\0')},
+        {"characters after the checksum", ":020000001122CB\n:02000200334485  ;x\n",
+         "fatal:line 2: characters after the checksum\n", bytes({0x11, 0x22})},
+        {"characters after the end record's checksum", ":00000001FF x\n",
+         "fatal:line 1: characters after the checksum\n", ""},
+        {"a character after a thousand blanks behind the checksum",
+         ":020000001122CB" + std::string(1000, ' ') + "x\n",
+         "fatal:line 1: characters after the checksum\n", ""},
+        {"a character right behind a record of 255 bytes", record521 + "0\n",
+         "fatal:line 1: characters after the checksum\n", ""},
         {"a record below the data written so far", ":020010001122BB\n:01000F0033BD\n",
          "fatal:address back!\n", bytes({0x11, 0x22})},
         {"a record overlapping the data written so far", ":020010001122BB\n:0100110033BB\n",
@@ -214,8 +251,7 @@ TEST(QuillonFatal, StopsWithOneMessage) {
         {"a colon alone", ":\n", "fatal:line 1: count field is not two hexadecimal digits\n", ""},
         {"a line too short for its count", ":020000001122CB\n:020002003344\n",
          "fatal:line 2: line too short for its count\n", bytes({0x11, 0x22})},
-        {"a record longer than 255 characters is cut too short",
-         ":80000000" + std::string(256, '0') + "80\n",
+        {"a record of 255 bytes one digit short", ":FF000000" + std::string(509, '0') + "01\n",
          "fatal:line 1: line too short for its count\n", ""},
         {"an address field that is not hexadecimal, on line 3",
          ":020000001122CB\n:02000200334485\n:0200X0001122CB\n",
@@ -478,6 +514,211 @@ TEST(QuillonExample, ConvertsTheSampleHexFile) {
     // clang-format on
     EXPECT_EQ(out.dx, image);
     EXPECT_EQ(out.isx, symbols);
+}
+
+// ---------------------------------------------------------------------------
+// Hostile input
+
+// Every byte value from first to 255, once each.
+std::string byteRange(int first) {
+    std::string out;
+    for (int c = first; c < 256; ++c)
+        out.push_back(static_cast<char>(c));
+    return out;
+}
+
+struct HostileRow {
+    const char *what;
+    std::string input;
+    std::vector<std::string> options;
+    int status;
+    std::string out;
+    std::optional<std::string> dx;
+    std::optional<std::string> isx; // created only after a complete conversion
+};
+
+const std::string megabyte(1 << 20, 'N');
+const std::string nuls(1 << 16, '\0');
+const std::string highBytes = byteRange(128);
+
+TEST(QuillonHostile, StrangeInputEndsInADefinedResult) {
+    const HostileRow rows[] = {
+        // The record's length byte is the low 8 bits of the name's length, and it
+        // carries that many of the name's characters: here 2^20 + 3, so three.
+        {"a megabyte symbol line without a line feed",
+         ":00000001FF\n; 1A2B ABC" + megabyte,
+         {},
+         0,
+         "",
+         "",
+         isxHeader(1) + isxRecord("ABC", 0x1A2B)},
+        {"a symbol name of 300 characters carries its first 44",
+         ":00000001FF\n; 1A2B " + std::string(300, 'L') + "\n; 0001 NEXT\n",
+         {},
+         0,
+         "",
+         "",
+         isxHeader(2) + isxRecord(std::string(44, 'L'), 0x1A2B) + isxRecord("NEXT", 0x0001)},
+        // The empty data record :00 0000 00 with checksum 00, then a megabyte of zeros.
+        {"a megabyte data line without a line feed",
+         ":" + std::string(1 << 20, '0'),
+         {},
+         1,
+         "fatal:line 1: characters after the checksum\n",
+         "",
+         std::nullopt},
+        {"NUL bytes only", nuls, {}, 1, "fatal:err :\n", "", std::nullopt},
+        {"NUL bytes copied with -b", nuls, {"-b"}, 0, "", nuls, isxHeader(0)},
+        {"a NUL byte inside a symbol name",
+         std::string(":00000001FF\n; 0041 A\0B\n", 24),
+         {},
+         0,
+         "",
+         "",
+         isxHeader(1) + isxRecord(std::string("A\0B", 3), 0x0041)},
+        {"bytes 128-255 as a first line",
+         highBytes + "\n",
+         {},
+         1,
+         "fatal:err :\n",
+         "",
+         std::nullopt},
+        {"bytes 128-255 in the count field",
+         ":\x80\xFF"
+         "0000001122CB\n",
+         {},
+         1,
+         "fatal:line 1: count field is not two hexadecimal digits\n",
+         "",
+         std::nullopt},
+        {"bytes 128-255 in the data field",
+         ":02000000\xC1\xC2\xC3\xC4"
+         "CB\n",
+         {},
+         1,
+         "fatal:line 1: data field is not hexadecimal digits\n",
+         "",
+         std::nullopt},
+        {"bytes 128-255 in the checksum field",
+         ":020000001122\xCB\xCB\n",
+         {},
+         1,
+         "fatal:line 1: checksum field is not two hexadecimal digits\n",
+         "",
+         std::nullopt},
+        {"bytes 128-255 in a symbol name",
+         ":00000001FF\n; 1A2B " + highBytes + "\n",
+         {},
+         0,
+         "",
+         "",
+         isxHeader(1) + isxRecord(highBytes, 0x1A2B)},
+        {"bytes 0-255 copied with -b",
+         byteRange(0) + byteRange(0),
+         {"-b"},
+         0,
+         "",
+         byteRange(0) + byteRange(0),
+         isxHeader(0)},
+        {"count FF on a short line",
+         ":FF000000\n",
+         {},
+         1,
+         "fatal:line 1: line too short for its count\n",
+         "",
+         std::nullopt},
+        // 9 + 510 + 2 characters: the longest record.
+        {"count FF with all its data and checksum",
+         ":FF000000" + std::string(510, '0') + "01\n",
+         {},
+         0,
+         "",
+         std::string(255, '\0'),
+         isxHeader(0)},
+    };
+    for (const HostileRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        Outcome outcome = convert(row.input, true, row.options);
+        EXPECT_EQ(outcome.run.status, row.status);
+        EXPECT_EQ(outcome.run.out, row.out);
+        EXPECT_EQ(outcome.run.err, "");
+        EXPECT_EQ(outcome.dx, row.dx);
+        EXPECT_EQ(outcome.isx, row.isx);
+    }
+}
+
+// Counts the decimal digits of a name such as S000041 up by one.
+void countUp(std::string &name) {
+    for (std::size_t i = name.size() - 1; i > 0 && ++name[i] > '9'; --i)
+        name[i] = '0';
+}
+
+TEST(QuillonHostile, AMillionSymbolLines) {
+    // The count in the header is 16 bits: 1,000,000 is 0x0F4240, so the header says 0x4240.
+    // Line i is "; VVVV Sdddddd" with VVVV = i modulo 0x10000 and dddddd = i.
+    constexpr int lines = 1000000;
+    constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::string hex = ":00000001FF\n";
+    std::string isx = isxHeader(lines & 0xFFFF);
+    hex.reserve(14 * lines + 16);
+    isx.reserve(12 * lines + 16);
+    std::string name = "S000000";
+    for (int i = 0; i < lines; ++i, countUp(name)) {
+        const int value = i & 0xFFFF;
+        const char line[] = {';',
+                             ' ',
+                             hexDigits[value >> 12],
+                             hexDigits[(value >> 8) & 15],
+                             hexDigits[(value >> 4) & 15],
+                             hexDigits[value & 15],
+                             ' '};
+        hex.append(line, sizeof line).append(name).push_back('\n');
+        const char tail[] = {'\0', '\0', static_cast<char>(value & 0xFF),
+                             static_cast<char>(value >> 8)};
+        isx.append(1, static_cast<char>(name.size())).append(name).append(tail, sizeof tail);
+    }
+    Outcome outcome = convert(hex, true);
+    EXPECT_EQ(outcome.run.status, 0);
+    EXPECT_EQ(outcome.run.out, "");
+    EXPECT_EQ(outcome.dx, "");
+    ASSERT_TRUE(outcome.isx.has_value());
+    EXPECT_EQ(outcome.isx->size(), isx.size());
+    EXPECT_TRUE(*outcome.isx == isx); // not EXPECT_EQ: a mismatch would print 12 MB
+}
+
+TEST(QuillonHostile, LargeOutputOnAFullDevice) {
+    // The image fills the whole address space, as large as the write buffer; the copy
+    // and the ISX file are larger. So each failure shows on a buffer flush, not at close.
+    std::string hex;
+    for (int address = 0; address < 0x10000; address += 16) {
+        char record[64];
+        int sum = 16 + (address >> 8) + (address & 0xFF);
+        std::snprintf(record, sizeof record, ":10%04X00%s%02X\n", address,
+                      std::string(32, '0').c_str(), (256 - sum % 256) % 256);
+        hex += record;
+    }
+    hex += ":00000001FF\n";
+    for (int i = 0; i < 20000; ++i)
+        hex += "; 1234 SYMBOL\n";
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"the DX image", {"in.hex", "/dev/full"}},
+        {"the DX copy", {"-b", "in.hex", "/dev/full"}},
+        {"the ISX file", {"in.hex", "out.dx", "/dev/full"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        writeFile(dir / "in.hex", hex);
+        RunOptions run;
+        run.cwd = dir.path();
+        RunResult result = runProgram(quillonPath, row.args, run);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Fatal: can't write file:/dev/full\n");
+    }
 }
 
 } // namespace

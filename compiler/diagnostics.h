@@ -1,0 +1,21 @@
+// Diagnostics of the compiler. An error in a source is written to the console
+// at once as "name(line):*** Error message (detail)***" and counted for its
+// file; the rest of its source line is dropped. A fatal error ends the whole
+// run: it throws a FatalError carrying the same line and status 9, which the
+// driver prints where the run ends.
+#pragma once
+
+#include <string_view>
+
+#include "morvel.h"
+
+namespace morvel {
+
+inline constexpr int FatalStatus = 9; // exit status after a fatal translation error
+
+// Writes the error line for the current source line, drops the rest of the line, counts it.
+void compileError(Compiler &c, std::string_view message, std::string_view detail);
+// Counts the error " FATAL> " (detail) like compileError, then throws its line as a FatalError.
+[[noreturn]] void fatalError(Compiler &c, std::string_view detail);
+
+} // namespace morvel
