@@ -47,7 +47,9 @@ void writeCodeRecords(Assembler &as) {
     as.relocLength = 0;
 }
 
-bool writingObject(const Assembler &as) { return as.pass == 2 && as.optObject && as.objectFile; }
+bool writingObject(const Assembler &as) {
+    return as.pass == 2 && as.optObject && as.objectFile;
+}
 
 // Appends w to record at length, in target byte order.
 void appendWord(uint8_t *record, int &length, uint16_t w) {

@@ -38,7 +38,8 @@ constexpr const char *usageLines[] = {
 };
 
 FatalError usageError() {
-    std::string text = std::string("\nTalbrin Assembler ") + versionText + "  (" + cpuName + ")\n\n";
+    std::string text =
+        std::string("\nTalbrin Assembler ") + versionText + "  (" + cpuName + ")\n\n";
     for (const char *line : usageLines)
         text += std::string(line) + "\n";
     return FatalError{text, 1};

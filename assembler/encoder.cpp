@@ -92,11 +92,13 @@ int indexPrefix(Assembler &as, int x) {
 int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmediate) {
     switch (e.mode) {
     case ModeReg8:
-        if (prefix != 0) emitByte(as, prefix);
+        if (prefix != 0)
+            emitByte(as, prefix);
         emitByte(as, opcode + (e.value & 7));
         return 0;
     case ModeIndHL:
-        if (prefix != 0) emitByte(as, prefix);
+        if (prefix != 0)
+            emitByte(as, prefix);
         emitByte(as, opcode + 6);
         return 0;
     case ModeIndexIX:
@@ -112,8 +114,10 @@ int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmedia
         }
         return 0;
     case ModeImmediate:
-        if (!allowImmediate) return e.mode;
-        if (prefix != 0) emitByte(as, prefix);
+        if (!allowImmediate)
+            return e.mode;
+        if (prefix != 0)
+            emitByte(as, prefix);
         emitByte(as, opcode + 0x46);
         emitOperandByte(as, e);
         return 0;
@@ -233,7 +237,8 @@ bool encodeLdForm(Assembler &as, Expr &dst, Expr &src) {
 void encodeLd(Assembler &as) {
     Expr dst, src;
     classifyTwo(as, dst, src);
-    if (!encodeLdForm(as, dst, src)) reportError(as, 'a');
+    if (!encodeLdForm(as, dst, src))
+        reportError(as, 'a');
 }
 
 // call [cc,] nn
@@ -298,7 +303,8 @@ void encodeRelative(Assembler &as, int cls, int op) {
     if (target.flags == 0 && (target.base == nullptr || target.base == as.dot.area)) {
         auto displacement =
             static_cast<int16_t>(static_cast<uint16_t>(target.value - as.dot.value - 1));
-        if (displacement < -128 || displacement > 127) reportError(as, 'a');
+        if (displacement < -128 || displacement > 127)
+            reportError(as, 'a');
         emitByte(as, static_cast<uint16_t>(displacement) & 0xFF);
     } else {
         emitExprByte(as, target, RelPcRelative); // resolved by the linker
@@ -329,7 +335,8 @@ void encodeBit(Assembler &as, int op) {
     Expr operand;
     classifyOperand(as, operand);
     requireAbsolute(as, bitNumber);
-    if (genOperand(as, PrefixCB, opcode, operand, false) != 0 || badNumber) reportError(as, 'a');
+    if (genOperand(as, PrefixCB, opcode, operand, false) != 0 || badNumber)
+        reportError(as, 'a');
 }
 
 // [a,] operand, for the shift/rotate and the 8-bit arithmetic/logic groups:
@@ -343,7 +350,8 @@ void encodeAccumulatorGroup(Assembler &as, int prefix, int op, bool allowImmedia
         expectComma(as);
         classifyOperand(as, operand);
     }
-    if (genOperand(as, prefix, op, operand, allowImmediate) != 0 || badFirst) reportError(as, 'a');
+    if (genOperand(as, prefix, op, operand, allowImmediate) != 0 || badFirst)
+        reportError(as, 'a');
 }
 
 // inc|dec r | (hl) | (ix+d) | rr
@@ -377,7 +385,8 @@ bool encodeArith16(Assembler &as, int cls, const Expr &dst, const Expr &src) {
         }
         return true;
     }
-    if (cls != InstAdd || (dst.value != PairIX && dst.value != PairIY)) return false;
+    if (cls != InstAdd || (dst.value != PairIX && dst.value != PairIY))
+        return false;
     // add ix,bc|de|ix|sp (and iy likewise): the index pair itself counts as hl.
     uint16_t rr = src.value;
     if (rr == dst.value)
@@ -394,7 +403,8 @@ void encodeArith(Assembler &as, int cls, int op) {
     Expr dst, src;
     classifyOperand(as, dst);
     if (!moreOnLine(as)) {
-        if (genOperand(as, 0, op, dst, true) != 0) reportError(as, 'a');
+        if (genOperand(as, 0, op, dst, true) != 0)
+            reportError(as, 'a');
         return;
     }
     expectComma(as);
@@ -404,7 +414,8 @@ void encodeArith(Assembler &as, int cls, int op) {
         emitted = genOperand(as, 0, op, src, true) == 0;
     else if (isPair(dst) && isPair(src))
         emitted = encodeArith16(as, cls, dst, src);
-    if (!emitted) reportError(as, 'a');
+    if (!emitted)
+        reportError(as, 'a');
 }
 
 // ex (sp),hl|ix|iy | ex de,hl | ex af,af'
@@ -544,7 +555,8 @@ void encodeTstio(Assembler &as, int op) {
 
 // An instruction without operands, behind 0xED when prefixed.
 void encodeImplied(Assembler &as, bool prefixed, int op) {
-    if (prefixed) emitByte(as, PrefixED);
+    if (prefixed)
+        emitByte(as, PrefixED);
     emitByte(as, op);
 }
 
@@ -620,7 +632,8 @@ void encodeInstruction(Assembler &as, const Mnemonic &m) {
         break;
     case InstHd64:
         // The counter stops at its top instead of wrapping back to "disabled".
-        if (as.hd64Enabled != UINT16_MAX) ++as.hd64Enabled;
+        if (as.hd64Enabled != UINT16_MAX)
+            ++as.hd64Enabled;
         break;
     case InstIn0:
     case InstOut0:

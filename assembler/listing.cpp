@@ -14,25 +14,30 @@ namespace talbrin {
 
 namespace {
 
-constexpr int ErrorColumns = 2;     // columns 1-2: error letters
+constexpr int ErrorColumns = 2;      // columns 1-2: error letters
 constexpr int LineNumberColumn = 27; // first column of the line number
-constexpr int LineNumberWidth = 5;  // "%5u"
-constexpr int MaxRowBytes = 6;      // the widest row (hexadecimal)
-constexpr int ByteFieldRoom = 5;    // flag, up to 3 digits, the spare char of a byte copy
+constexpr int LineNumberWidth = 5;   // "%5u"
+constexpr int MaxRowBytes = 6;       // the widest row (hexadecimal)
+constexpr int ByteFieldRoom = 5;     // flag, up to 3 digits, the spare char of a byte copy
 
 // Room for the longest first line: error columns, address, a full byte row,
 // the line number and the whole lineBuffer with its line end.
-constexpr int LineTextCapacity = ErrorColumns + 2 + NumberCapacity + MaxRowBytes * ByteFieldRoom + 2 +
-                                 NumberCapacity + LineBufferSize + 1;
+constexpr int LineTextCapacity = ErrorColumns + 2 + NumberCapacity + MaxRowBytes * ByteFieldRoom +
+                                 2 + NumberCapacity + LineBufferSize + 1;
 
 // Columns taken by the blanks and digits of the address field.
-int addressWidth(const RadixForm &form) { return form.addressLead + form.wordDigits; }
+int addressWidth(const RadixForm &form) {
+    return form.addressLead + form.wordDigits;
+}
 
 // The flag character of one byte for the given number of letters f.
 char markChar(int flagLevel, uint16_t mark) {
-    if (flagLevel <= 0 || (mark & MarkRelocatable) == 0) return ' ';
-    if (flagLevel == 1) return '`';
-    if (mark & RelPcRelative) return 'p';
+    if (flagLevel <= 0 || (mark & MarkRelocatable) == 0)
+        return ' ';
+    if (flagLevel == 1)
+        return '`';
+    if (mark & RelPcRelative)
+        return 'p';
     return (mark & MarkHighByte) ? 's' : 'r';
 }
 
@@ -51,7 +56,8 @@ char *formatByteRow(const Assembler &as, char *out, const uint8_t *bytes, const 
         std::memcpy(out, texts[bytes[i]].data(), sizeof(ByteText));
         out += digits;
     }
-    if (pad) out = formatBlanks(out, (form.rowBytes - shown) * (digits + 1));
+    if (pad)
+        out = formatBlanks(out, (form.rowBytes - shown) * (digits + 1));
     return out;
 }
 
@@ -72,7 +78,8 @@ void listContinuationRows(Assembler &as, OutputFile &file, int count) {
     for (int start = form.rowBytes; start < count; start += form.rowBytes) {
         pageCheck(as, file);
         char *end = formatBlanks(text, ErrorColumns + addressWidth(form));
-        end = formatByteRow(as, end, as.lineBytes + start, as.lineMarks + start, count - start, false);
+        end = formatByteRow(as, end, as.lineBytes + start, as.lineMarks + start, count - start,
+                            false);
         *end++ = '\n';
         file.write(std::string_view(text, static_cast<size_t>(end - text)));
     }
@@ -90,7 +97,8 @@ std::string_view sourceText(const Assembler &as) {
 } // namespace
 
 char *formatBlanks(char *out, int count) {
-    if (count <= 0) return out;
+    if (count <= 0)
+        return out;
     std::memset(out, ' ', static_cast<size_t>(count));
     return out + count;
 }
@@ -103,7 +111,8 @@ char *formatName(char *out, const Name &name) {
 
 // line = errors ( blanks | address ( blanks | byte row " " ) ) line number " " source
 void listLine(Assembler &as) {
-    if (!as.listFile || as.pass != 2 || as.listMode == ListNone) return;
+    if (!as.listFile || as.pass != 2 || as.listMode == ListNone)
+        return;
     OutputFile &file = *as.listFile;
     const RadixForm &form = radixForm(as.listRadix);
     pageCheck(as, file);
@@ -135,11 +144,14 @@ void listLine(Assembler &as) {
         listContinuationRows(as, file, count);
 }
 
-void startNewPage(Assembler &as) { as.pageLines = PageLength; }
+void startNewPage(Assembler &as) {
+    as.pageLines = PageLength;
+}
 
 void pageCheck(Assembler &as, OutputFile &file) {
     unsigned old = as.pageLines++;
-    if (old < PageLength) return;
+    if (old < PageLength)
+        return;
     ++as.pageNumber;
     char number[NumberCapacity];
     char *numberEnd = formatNumber(number, as.pageNumber, 10, 0, ' ');

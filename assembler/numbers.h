@@ -14,12 +14,12 @@ namespace talbrin {
 // How one radix writes numbers. The writers place their fields from these
 // widths; a 16-bit value always fits its radix's word width.
 struct RadixForm {
-    char letter;    // first character of the REL file
-    unsigned base;  // 16, 8 or 10
-    int byteDigits; // digits of a byte: T and R fields, listing byte fields, SYM area numbers
-    int wordDigits; // digits of a 16-bit value: S lines, listing addresses, SYM values and sizes
+    char letter;     // first character of the REL file
+    unsigned base;   // 16, 8 or 10
+    int byteDigits;  // digits of a byte: T and R fields, listing byte fields, SYM area numbers
+    int wordDigits;  // digits of a 16-bit value: S lines, listing addresses, SYM values and sizes
     int addressLead; // blanks before a listing address (the address ends in column 7 or 9)
-    int rowBytes;   // byte fields in one listing row (the row ends in column 25)
+    int rowBytes;    // byte fields in one listing row (the row ends in column 25)
 };
 
 // The forms by Radix, in enum order.
@@ -31,7 +31,9 @@ inline constexpr RadixForm radixForms[] = {
 };
 static_assert(std::size(radixForms) == RadixCount);
 
-inline const RadixForm &radixForm(Radix radix) { return radixForms[static_cast<size_t>(radix)]; }
+inline const RadixForm &radixForm(Radix radix) {
+    return radixForms[static_cast<size_t>(radix)];
+}
 
 // The digits of one byte value in one radix, zero-filled to byteDigits, in 4
 // chars so that a single fixed-size copy moves them (the rest is spare).

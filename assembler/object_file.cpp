@@ -118,7 +118,7 @@ void writeByteList(Assembler &as, const uint8_t *bytes, int count) {
     const RadixForm &form = radixForm(as.listRadix);
     const auto &texts = byteTexts[static_cast<size_t>(as.listRadix)];
     const size_t width = static_cast<size_t>(form.byteDigits) + 1; // blank and digits
-    constexpr size_t limit = ObjectRecordSize * 4; // characters of one line piece
+    constexpr size_t limit = ObjectRecordSize * 4;                 // characters of one line piece
     char text[limit + 1 + sizeof(ByteText)]; // room for the whole byte text copied after the last
     size_t length = 0;
     for (int i = 0; i < count; ++i) {

@@ -48,7 +48,8 @@ constexpr bool namesFreeOfTerminators(const RegName *table) {
     for (; table->name[0] != 0; ++table)
         for (char c : table->name)
             for (const char *t = nameTerminators; *t != 0; ++t)
-                if (c == *t) return false;
+                if (c == *t)
+                    return false;
     return true;
 }
 static_assert(namesFreeOfTerminators(reg8Names) && namesFreeOfTerminators(irNames) &&
@@ -95,7 +96,8 @@ constexpr auto registerWords = [] {
     size_t n = 0;
     auto add = [&](const RegName *table, uint8_t mode) {
         for (; table->name[0] != 0; ++table)
-            words[n++] = {foldedNameKey(table->name), mode, static_cast<uint16_t>(table->value & 0xFF)};
+            words[n++] = {foldedNameKey(table->name), mode,
+                          static_cast<uint16_t>(table->value & 0xFF)};
     };
     add(reg8Names, ModeReg8);
     add(reg16Names, ModeReg16);
@@ -115,13 +117,16 @@ struct Word {
 // longer than a name, and bytes 128 to 255 (in no name), give key 0.
 inline Word readWord(const Assembler &as) {
     Word w;
-    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize) return w;
+    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize)
+        return w;
     const char *text = as.lineBuffer + as.lineCursor;
     const int room = LineBufferSize - as.lineCursor; // bytes left in the buffer
     for (; w.length < room; ++w.length) {
         uint8_t folded = wordCharTable[static_cast<unsigned char>(text[w.length])];
-        if (folded == 0) return w;
-        if (folded == WordNever || w.length == NameCapacity - 1) return Word{};
+        if (folded == 0)
+            return w;
+        if (folded == WordNever || w.length == NameCapacity - 1)
+            return Word{};
         w.key |= static_cast<uint32_t>(folded) << (8 * w.length);
     }
     return w;
@@ -131,9 +136,11 @@ inline Word readWord(const Assembler &as) {
 // the input and its name end together or the name ends in front of a
 // terminator, that is when the whole word is the name.
 const RegName *findWord(const RegName *table, const Word &w) {
-    if (w.key == 0) return nullptr;
+    if (w.key == 0)
+        return nullptr;
     for (; table->name[0] != 0; ++table)
-        if (foldedNameKey(table->name) == w.key) return table;
+        if (foldedNameKey(table->name) == w.key)
+            return table;
     return nullptr;
 }
 
@@ -155,7 +162,8 @@ int setRegister(Expr &e, int mode, uint16_t value) {
 // it), or none with the cursor unmoved.
 const RegisterWord *readRegister(Assembler &as) {
     Word word = readWord(as);
-    if (word.key == 0) return nullptr;
+    if (word.key == 0)
+        return nullptr;
     for (const RegisterWord &r : registerWords)
         if (r.key == word.key) {
             as.lineCursor += word.length;
@@ -185,7 +193,8 @@ int classifyParenthesised(Assembler &as, Expr &e) {
         mode = ModeIndAddr;
         e.mode = ModeIndAddr;
     }
-    if (skipBlanks(as) != ')') reportError(as, 'q');
+    if (skipBlanks(as) != ')')
+        reportError(as, 'q');
     return mode;
 }
 
@@ -198,7 +207,8 @@ int classifyExpression(Assembler &as, Expr &e) {
 
 // register = reg8 | reg16 | i | r | af | af', else an expression.
 int classifyRegisterOrExpression(Assembler &as, Expr &e) {
-    if (const RegisterWord *r = readRegister(as)) return setRegister(e, r->mode, r->number);
+    if (const RegisterWord *r = readRegister(as))
+        return setRegister(e, r->mode, r->number);
     return classifyExpression(as, e);
 }
 
@@ -218,7 +228,8 @@ int applyIndexSuffix(Assembler &as, Expr &e, int mode) {
     else
         reportError(as, 'a');
     e.mode = static_cast<uint8_t>(mode);
-    if (skipBlanks(as) != ')') reportError(as, 'q');
+    if (skipBlanks(as) != ')')
+        reportError(as, 'q');
     return mode;
 }
 
@@ -230,13 +241,15 @@ uint16_t lookupName(Assembler &as, const RegName *table) {
     ungetChar(as, skipBlanks(as));
     Word word = readWord(as);
     const RegName *entry = findWord(table, word);
-    if (entry == nullptr) return 0;
+    if (entry == nullptr)
+        return 0;
     as.lineCursor += word.length;
     return entry->value;
 }
 
 void expectComma(Assembler &as) {
-    if (skipBlanks(as) != ',') reportError(as, 'q');
+    if (skipBlanks(as) != ',')
+        reportError(as, 'q');
 }
 
 // operand = "#" expression
@@ -249,7 +262,8 @@ int classifyOperand(Assembler &as, Expr &e) {
         e.mode = ModeImmediate;
         return ModeImmediate;
     }
-    if (ch == '(') return classifyParenthesised(as, e);
+    if (ch == '(')
+        return classifyParenthesised(as, e);
     ungetChar(as, ch);
     int mode;
     if (charClass(ch) & ClassDigit) {

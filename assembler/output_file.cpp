@@ -15,9 +15,12 @@ OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
     failed_ = fd_ < 0;
 }
 
-OutputFile::OutputFile(std::ostream &stream, std::string name) : name_(std::move(name)), stream_(&stream) {}
+OutputFile::OutputFile(std::ostream &stream, std::string name)
+    : name_(std::move(name)), stream_(&stream) {}
 
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() {
+    close();
+}
 
 void OutputFile::write(std::string_view text) {
     while (!text.empty()) {

@@ -21,9 +21,9 @@ class OutputFile {
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    bool ok() const { return !failed_; }          // no failure so far
+    bool ok() const { return !failed_; }                           // no failure so far
     bool opened() const { return fd_ >= 0 || stream_ != nullptr; } // the file was created
-    const std::string &name() const { return name_; } // the composed file name
+    const std::string &name() const { return name_; }              // the composed file name
 
     void put(char c) {
         if (used_ == Capacity)
@@ -39,8 +39,8 @@ class OutputFile {
   private:
     static constexpr size_t Capacity = 1 << 16;
     std::string name_;
-    int fd_ = -1;                     // the file, or -1
-    std::ostream *stream_ = nullptr;  // the stream instead of a file, or none
+    int fd_ = -1;                    // the file, or -1
+    std::ostream *stream_ = nullptr; // the stream instead of a file, or none
     bool failed_ = false;
     size_t used_ = 0;
     char buffer_[Capacity];

@@ -63,7 +63,8 @@ int SourceFile::readLine(char *buf, int capacity) {
     const char *text = buffer_ + start_;
     size_t window = avail < room + 2 ? avail : room + 2;
     const char *lf = static_cast<const char *>(std::memchr(text, '\n', window));
-    size_t length = avail < room ? avail : room; // no line end in reach: a full piece or the last line
+    size_t length =
+        avail < room ? avail : room; // no line end in reach: a full piece or the last line
     size_t consumed = length;
     if (lf != nullptr) {
         size_t before = static_cast<size_t>(lf - text);

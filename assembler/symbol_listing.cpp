@@ -18,10 +18,10 @@ namespace talbrin {
 
 namespace {
 
-constexpr int AreaColumn = 4;   // a symbol's area number and its blanks ("  0 ")
-constexpr int ValueColumn = 7;  // a symbol's value and its blanks ("  0000 ")
+constexpr int AreaColumn = 4;       // a symbol's area number and its blanks ("  0 ")
+constexpr int ValueColumn = 7;      // a symbol's value and its blanks ("  0000 ")
 constexpr int AreaNumberColumn = 4; // the area table's number and its leading blanks
-constexpr int EntryLetters = 4; // the attribute letters of an entry padded to this width
+constexpr int EntryLetters = 4;     // the attribute letters of an entry padded to this width
 constexpr int EntriesPerRow = 3;
 constexpr int NumberRoom = 12; // widest formatted 16-bit number plus its blanks
 
@@ -47,7 +47,8 @@ bool collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
     try {
         for (const Symbol *head : as.symbolHash)
             for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
-                if (sym != &as.dot) entries.emplace_back(sortKey(sym->name), sym);
+                if (sym != &as.dot)
+                    entries.emplace_back(sortKey(sym->name), sym);
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -75,9 +76,12 @@ char *formatEntry(const RadixForm &form, const Symbol &sym, char *out, int &lett
     }
     *out++ = ' ';
     char *lettersStart = out;
-    if (sym.flags & SymGlobal) *out++ = 'G';
-    if (sym.area != nullptr) *out++ = 'R';
-    if (sym.type == 0) *out++ = 'X';
+    if (sym.flags & SymGlobal)
+        *out++ = 'G';
+    if (sym.area != nullptr)
+        *out++ = 'R';
+    if (sym.type == 0)
+        *out++ = 'X';
     letters = static_cast<int>(out - lettersStart);
     return out;
 }
@@ -107,7 +111,8 @@ void writeSymbolRows(Assembler &as, OutputFile &file, const std::vector<SortEntr
 void startSymbolTable(Assembler &as, OutputFile &file) {
     setSubtitle(as, "Symbol Table");
     startNewPage(as);
-    if (&file == as.symbolFile.get()) as.pageNumber = 0;
+    if (&file == as.symbolFile.get())
+        as.pageNumber = 0;
     pageCheck(as, file);
 }
 

@@ -148,7 +148,9 @@ static_assert(mnemonicRows[std::size(mnemonicRows) - 1].flags == MnemonicLastRow
 // Key mixing: the top bits of the product pick the slot.
 constexpr uint64_t HashMultiplier = 0x9E3779B97F4A7C15ull;
 
-uint64_t hashOf(uint64_t key) { return key * HashMultiplier; }
+uint64_t hashOf(uint64_t key) {
+    return key * HashMultiplier;
+}
 
 uint64_t hashOf(const LocalKey &key) {
     auto scope = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.scope));
@@ -172,7 +174,8 @@ template <class Key, class Record> Record *KeyTable<Key, Record>::find(const Key
     return nullptr;
 }
 
-template <class Key, class Record> void KeyTable<Key, Record>::insert(const Key &key, Record *record) {
+template <class Key, class Record>
+void KeyTable<Key, Record>::insert(const Key &key, Record *record) {
     if (2 * (count_ + 1) > slots_.size())
         grow();
     size_t mask = slots_.size() - 1;
@@ -183,7 +186,8 @@ template <class Key, class Record> void KeyTable<Key, Record>::insert(const Key 
     ++count_;
 }
 
-template <class Key, class Record> void KeyTable<Key, Record>::assign(const Key &key, Record *record) {
+template <class Key, class Record>
+void KeyTable<Key, Record>::assign(const Key &key, Record *record) {
     if (!slots_.empty()) {
         size_t mask = slots_.size() - 1;
         for (size_t i = slotOf(key); slots_[i].record != nullptr; i = (i + 1) & mask)
@@ -268,9 +272,13 @@ Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key) {
     return createSymbol(as, name, key);
 }
 
-const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key) { return as.mnemonicTable.find(key); }
+const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key) {
+    return as.mnemonicTable.find(key);
+}
 
-Area *lookupArea(const Assembler &as, const Name &name) { return as.areaTable.find(foldedKey(name)); }
+Area *lookupArea(const Assembler &as, const Name &name) {
+    return as.areaTable.find(foldedKey(name));
+}
 
 Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
     Area *area = &as.areaStore.emplace_back();
@@ -291,7 +299,8 @@ constexpr int LocalWalkSteps = 8;
 // Entries of scope's list, counted up to limit.
 int localCountUpTo(const Symbol *scope, int limit) {
     int count = 0;
-    for (const LocalLabel *label = scope->locals; label != nullptr && count < limit; label = label->link)
+    for (const LocalLabel *label = scope->locals; label != nullptr && count < limit;
+         label = label->link)
         ++count;
     return count;
 }
@@ -330,7 +339,8 @@ LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
     int count = localCountUpTo(scope, LocalWalkSteps + 2);
     if (count == LocalWalkSteps + 1)
         enterLocalList(as, scope);
-    else if (count > LocalWalkSteps + 1 && label->number >= 0) // the newest label with this number is found first
+    else if (count > LocalWalkSteps + 1 &&
+             label->number >= 0) // the newest label with this number is found first
         as.localTable.assign(LocalKey{scope, label->number}, label);
     return label;
 }
@@ -348,7 +358,8 @@ void initTables(Assembler &as) {
     }
     // The KeyTable takes, for each name, the first row of its chain.
     for (const Mnemonic *head : as.mnemonicHash)
-        for (const Mnemonic *m = head; m; m = as.mnemonicLink[static_cast<size_t>(m - mnemonicRows)])
+        for (const Mnemonic *m = head; m;
+             m = as.mnemonicLink[static_cast<size_t>(m - mnemonicRows)])
             if (!as.mnemonicTable.find(foldedKey(m->name)))
                 as.mnemonicTable.insert(foldedKey(m->name), m);
 
@@ -381,7 +392,9 @@ void makeDefinedGlobal(Assembler &as) {
                 s->flags |= SymGlobal;
 }
 
-std::span<const Mnemonic> mnemonicTable() { return mnemonicRows; }
+std::span<const Mnemonic> mnemonicTable() {
+    return mnemonicRows;
+}
 
 Symbol *findSymbolInChain(const Assembler &as, const Name &name) {
     for (Symbol *s = as.symbolHash[static_cast<size_t>(hashName(name))]; s; s = s->link)

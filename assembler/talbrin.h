@@ -29,10 +29,10 @@ inline constexpr const char *defaultSourceExt = "ASM";
 
 // ---- Tables (tables.h) --------------------------------------------------
 // Symbol flag bits.
-inline constexpr uint8_t SymGlobal = 0x01;       // global (name::, ==, .globl, -g, -a)
-inline constexpr uint8_t SymAssigned = 0x02;     // value set by "=" or "=="
-inline constexpr uint8_t SymMultiple = 0x04;     // defined more than once (set in pass 0)
-inline constexpr uint8_t SymLastBuiltin = 0x08;  // last entry of the built-in symbol table
+inline constexpr uint8_t SymGlobal = 0x01;      // global (name::, ==, .globl, -g, -a)
+inline constexpr uint8_t SymAssigned = 0x02;    // value set by "=" or "=="
+inline constexpr uint8_t SymMultiple = 0x04;    // defined more than once (set in pass 0)
+inline constexpr uint8_t SymLastBuiltin = 0x08; // last entry of the built-in symbol table
 
 // Area flag bits (the area options).
 inline constexpr uint16_t AreaOverlay = 0x04;  // OVR
@@ -83,26 +83,26 @@ inline constexpr uint8_t MnemonicLastRow = 0x08;
 
 // Handler classes of the directive rows (Mnemonic::type).
 enum DirectiveType : uint8_t {
-    DirByte = 5,      // .byte .db db
-    DirWord = 6,      // .word .dw dw
-    DirAscii = 7,     // .ascii
-    DirAsciz = 8,     // .asciz
-    DirReserve = 9,   // .blkb .ds ds .blkw (value: bytes per element)
-    DirInclude = 10,  // .include
-    DirArea = 11,     // .area
+    DirByte = 5,        // .byte .db db
+    DirWord = 6,        // .word .dw dw
+    DirAscii = 7,       // .ascii
+    DirAsciz = 8,       // .asciz
+    DirReserve = 9,     // .blkb .ds ds .blkw (value: bytes per element)
+    DirInclude = 10,    // .include
+    DirArea = 11,       // .area
     DirAreaOption = 12, // CON OVR REL ABS NOPAG PAG (value: option bits)
-    DirGlobl = 14,    // .globl public
-    DirPage = 15,     // .page
-    DirTitle = 16,    // .title
-    DirSbttl = 17,    // .sbttl
-    DirIf = 18,       // .if
-    DirElse = 19,     // .else
-    DirEndif = 20,    // .endif
-    DirEven = 21,     // .even
-    DirOdd = 22,      // .odd
-    DirRadix = 23,    // .radix
-    DirOrg = 24,      // .org org
-    DirModule = 25,   // .module
+    DirGlobl = 14,      // .globl public
+    DirPage = 15,       // .page
+    DirTitle = 16,      // .title
+    DirSbttl = 17,      // .sbttl
+    DirIf = 18,         // .if
+    DirElse = 19,       // .else
+    DirEndif = 20,      // .endif
+    DirEven = 21,       // .even
+    DirOdd = 22,        // .odd
+    DirRadix = 23,      // .radix
+    DirOrg = 24,        // .org org
+    DirModule = 25,     // .module
 };
 
 // Instruction classes of the machine rows (Mnemonic::type). Every HD64180
@@ -143,10 +143,10 @@ enum InstClass : uint8_t {
 // ---- Expressions (expressions.h) ----------------------------------------
 // An evaluated operand. Absolute when flags is 0 and base is none.
 struct Expr {
-    uint8_t mode = 1;      // 1 from the evaluator; an addressing mode after classifyOperand
-    uint8_t flags = 0;     // 1: external reference, value is an offset from Symbol `base`
-    uint16_t value = 0;    // the value, modulo 65536
-    void *base = nullptr;  // flags 0: Area* or none (absolute); flags 1: Symbol*
+    uint8_t mode = 1;     // 1 from the evaluator; an addressing mode after classifyOperand
+    uint8_t flags = 0;    // 1: external reference, value is an offset from Symbol `base`
+    uint16_t value = 0;   // the value, modulo 65536
+    void *base = nullptr; // flags 0: Area* or none (absolute); flags 1: Symbol*
 
     Area *area() const { return flags == 0 ? static_cast<Area *>(base) : nullptr; }
     Symbol *symbol() const { return flags != 0 ? static_cast<Symbol *>(base) : nullptr; }
@@ -163,7 +163,7 @@ inline constexpr uint8_t RelTwoByteField = 0x08; // byte item stored as a full w
 inline constexpr uint16_t MarkRelocatable = 0x8000; // byte belongs to a relocatable item
 inline constexpr uint16_t MarkHighByte = 0x4000;    // high byte of a relocatable word
 
-inline constexpr int ObjectRecordSize = 16; // bytes of codeRecord and relocRecord
+inline constexpr int ObjectRecordSize = 16;  // bytes of codeRecord and relocRecord
 inline constexpr int LineByteCapacity = 128; // entries of lineBytes and lineMarks
 
 // ---- Line assembler (line_assembler.h) ----------------------------------
@@ -175,15 +175,15 @@ enum ListMode : uint8_t {
     ListCode = 3,   // address, code bytes and source
 };
 
-inline constexpr int IfStackSize = 11;     // entries 0..10; at most 10 open .if
-inline constexpr int IncludeDepth = 6;     // open include files at most
-inline constexpr int MaxInputFiles = 6;    // source files on the command line
-inline constexpr int TextCapacity = 63;    // characters of titleText / subtitleText
+inline constexpr int IfStackSize = 11;  // entries 0..10; at most 10 open .if
+inline constexpr int IncludeDepth = 6;  // open include files at most
+inline constexpr int MaxInputFiles = 6; // source files on the command line
+inline constexpr int TextCapacity = 63; // characters of titleText / subtitleText
 
 // One open conditional.
 struct IfEntry {
-    uint16_t value = 0;     // the condition's value
-    int savedSkip = 0;      // skipLevel before the .if (same signed type: it may be below 0)
+    uint16_t value = 0; // the condition's value
+    int savedSkip = 0;  // skipLevel before the .if (same signed type: it may be below 0)
 };
 
 // ---- Lexer (lexer.h) ----------------------------------------------------
@@ -218,42 +218,43 @@ enum class FixPass { WhenNeeded, Always, Never };
 // ---- The run state ------------------------------------------------------
 struct Assembler {
     // Options (driver)
-    uint16_t optList = 0;        // -l given
-    uint16_t optObject = 0;      // -o given
-    uint16_t optSymbols = 0;     // -s given
-    uint16_t optUndefGlobal = 0; // -g given
-    uint16_t optAllGlobal = 0;   // -a given
+    uint16_t optList = 0;         // -l given
+    uint16_t optObject = 0;       // -o given
+    uint16_t optSymbols = 0;      // -s given
+    uint16_t optUndefGlobal = 0;  // -g given
+    uint16_t optAllGlobal = 0;    // -a given
     Radix listRadix = Radix::Hex; // radix of the numbers in the outputs
-    int flagLevel = 0;           // number of letters f
+    int flagLevel = 0;            // number of letters f
 
     // Files (driver)
     std::array<std::unique_ptr<SourceFile>, MaxInputFiles> inputFiles; // command-line order
-    int lastInput = -1;           // index of the last source file (-1: none)
-    int currentInput = 0;         // source file read in this pass
+    int lastInput = -1;                     // index of the last source file (-1: none)
+    int currentInput = 0;                   // source file read in this pass
     std::unique_ptr<OutputFile> listFile;   // LST, when created
     std::unique_ptr<OutputFile> objectFile; // REL, when created
     std::unique_ptr<OutputFile> symbolFile; // SYM, when created
-    std::unique_ptr<OutputFile> console;    // the run's error stream, buffered (none: errors not shown)
+    std::unique_ptr<OutputFile>
+        console; // the run's error stream, buffered (none: errors not shown)
 
     // Pass state
-    int pass = 0;                  // 0, 1 or 2
+    int pass = 0; // 0, 1 or 2
     // Pass 1 repeats pass 0 exactly unless a value that pass 0 could not know
     // yet (built on a symbol or temporary label read before its definition)
     // outlasted its line, or a temporary label was defined twice (pass 0 keeps
     // the first definition, pass 1 the last) or numbered above 127 (stored
     // under its low byte, where pass 1 may find another entry); only then is it run.
-    unsigned undefinedReads = 0;   // reads of a name not defined at the time, all passes
-    bool fixPassNeeded = false;    // pass 0 found pass 1 necessary
+    unsigned undefinedReads = 0; // reads of a name not defined at the time, all passes
+    bool fixPassNeeded = false;  // pass 0 found pass 1 necessary
     FixPass fixPassChoice = FixPass::WhenNeeded;
-    int passesRun = 0;             // passes carried out so far
-    unsigned lineNumber = 0;       // lines read in this pass, all files
-    int radix = 10;                // default radix of numbers
-    Symbol *localScope = nullptr;  // owner of the temporary labels that follow
-    int ifDepth = 0;               // innermost open .if
-    int skipLevel = 0;             // nonzero while lines are skipped
-    std::array<IfEntry, IfStackSize> ifStack{};                       // open conditionals
+    int passesRun = 0;                          // passes carried out so far
+    unsigned lineNumber = 0;                    // lines read in this pass, all files
+    int radix = 10;                             // default radix of numbers
+    Symbol *localScope = nullptr;               // owner of the temporary labels that follow
+    int ifDepth = 0;                            // innermost open .if
+    int skipLevel = 0;                          // nonzero while lines are skipped
+    std::array<IfEntry, IfStackSize> ifStack{}; // open conditionals
     std::array<std::unique_ptr<SourceFile>, IncludeDepth> includeStack; // open include files
-    int includeTop = -1;           // index of the top include file (-1: empty)
+    int includeTop = -1; // index of the top include file (-1: empty)
 
     // Lexer
     char lineBuffer[LineBufferSize] = {}; // current line, NUL-terminated
@@ -265,23 +266,24 @@ struct Assembler {
     unsigned errorLinesShown = 0;            // console error lines written in pass 2
 
     // Tables
-    std::array<Symbol *, HashChains> symbolHash{};          // symbol chains
+    std::array<Symbol *, HashChains> symbolHash{};           // symbol chains
     std::array<const Mnemonic *, HashChains> mnemonicHash{}; // mnemonic chains
     std::vector<const Mnemonic *> mnemonicLink; // chain link of each mnemonic row, by row index
     Area *areaList = nullptr;                   // newest first; _CODE is last
-    Symbol dot;                                 // "." : area = current area, value = location counter
-    Area defaultArea;                           // _CODE
-    std::deque<Symbol> symbolStore;             // allocation of Symbols (never moved)
-    std::deque<LocalLabel> localStore;          // allocation of LocalLabels
-    std::deque<Area> areaStore;                 // allocation of Areas
-    KeyTable<uint64_t, Symbol> symbolTable;     // folded name -> the Symbol its chain walk finds
+    Symbol dot;                             // "." : area = current area, value = location counter
+    Area defaultArea;                       // _CODE
+    std::deque<Symbol> symbolStore;         // allocation of Symbols (never moved)
+    std::deque<LocalLabel> localStore;      // allocation of LocalLabels
+    std::deque<Area> areaStore;             // allocation of Areas
+    KeyTable<uint64_t, Symbol> symbolTable; // folded name -> the Symbol its chain walk finds
     KeyTable<uint64_t, const Mnemonic> mnemonicTable; // folded name -> the row its chain walk finds
-    KeyTable<uint64_t, Area> areaTable;         // folded name -> the Area the list walk finds
-    KeyTable<LocalKey, LocalLabel> localTable;  // scope and number 0..127 -> the newest LocalLabel (scopes of over 8)
+    KeyTable<uint64_t, Area> areaTable;               // folded name -> the Area the list walk finds
+    KeyTable<LocalKey, LocalLabel>
+        localTable; // scope and number 0..127 -> the newest LocalLabel (scopes of over 8)
 
     // Line assembler
-    uint8_t listMode = ListNone;  // how the line is listed
-    uint16_t listValue = 0;       // number of the address column
+    uint8_t listMode = ListNone;              // how the line is listed
+    uint16_t listValue = 0;                   // number of the address column
     char titleText[TextCapacity + 1] = {};    // .title
     char subtitleText[TextCapacity + 1] = {}; // .sbttl
     Name moduleName{};                        // .module, empty until set
@@ -300,7 +302,7 @@ struct Assembler {
     int lineByteCount = 0;                      // entries held in lineBytes
 
     // Listing
-    unsigned pageNumber = 0; // current page
+    unsigned pageNumber = 0;         // current page
     unsigned pageLines = PageLength; // lines used on the current page (PageLength: start a new one)
 };
 

@@ -89,7 +89,8 @@ int translateComparison(Compiler &c, const std::string &left) {
     TokenKind kind = getToken(c, op);
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
-        if (row.op != kind) continue;
+        if (row.op != kind)
+            continue;
         if (row.zeroTest && isZeroTestRegister(left) && right == "0")
             emitOp2(c, "or", left, left);
         else
@@ -109,7 +110,8 @@ int translateDecrement(Compiler &c, int doMode) {
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
         return CodeLoopDecrement; // the loop instruction decrements cx itself
     emitOp1(c, "dec", operand);
-    if (endsCondition(peekToken(c, token))) return 4; // true while the result is not zero
+    if (endsCondition(peekToken(c, token)))
+        return 4; // true while the result is not zero
     return translateComparison(c, operand);
 }
 
@@ -117,15 +119,18 @@ int translateDecrement(Compiler &c, int doMode) {
 
 int findConditionWord(std::string_view word) {
     for (int index = 0; index < JumpCodeCount; ++index)
-        if (conditionWords[index] == word) return index;
+        if (conditionWords[index] == word)
+            return index;
     return -1;
 }
 
 bool isZeroTestRegister(std::string_view name) {
-    if (name.size() != 2) return false;
+    if (name.size() != 2)
+        return false;
     const char lowered[2] = {lowerAscii(name[0]), lowerAscii(name[1])};
     for (std::string_view reg : zeroTestRegisters)
-        if (reg == std::string_view(lowered, 2)) return true;
+        if (reg == std::string_view(lowered, 2))
+            return true;
     return false;
 }
 
@@ -141,11 +146,14 @@ int translateCondition(Compiler &c, int doMode) {
         getToken(c, token);
         neg = 1;
     }
-    if (peekToken(c, token) == TokDecrement) return translateDecrement(c, doMode) ^ neg;
+    if (peekToken(c, token) == TokDecrement)
+        return translateDecrement(c, doMode) ^ neg;
     readOperand(c, left);
     TokenKind next = peekToken(c, token);
-    if (endsCondition(next)) return translateFlagWord(c, left) ^ neg;
-    if (next == '.') return translateDotComparison(c, left) ^ neg;
+    if (endsCondition(next))
+        return translateFlagWord(c, left) ^ neg;
+    if (next == '.')
+        return translateDotComparison(c, left) ^ neg;
     return translateComparison(c, left) ^ neg;
 }
 

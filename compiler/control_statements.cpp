@@ -67,7 +67,8 @@ void translateElse(Compiler &c) {
     getToken(c, token); // "else"
     jumpAlways(c, LabelFi);
     writeLabel(c, LabelEl);
-    if (c.nestLevel > 0) c.nestStack[c.nestLevel].kind = NestElse;
+    if (c.nestLevel > 0)
+        c.nestStack[c.nestLevel].kind = NestElse;
     translateBody(c);
     writeLabel(c, LabelFi);
 }
@@ -133,7 +134,8 @@ int translateFor(Compiler &c) {
     writeLabel(c, LabelFo);
     int code = translateCondition(c, 0);
     expectToken(c, ";");
-    if (code != CodeNever) jumpOnFalse(c, code, currentLabel(c, LabelOf));
+    if (code != CodeNever)
+        jumpOnFalse(c, code, currentLabel(c, LabelOf));
     c.stepCapture = true;
     translateBody(c);
     c.stepCapture = false;

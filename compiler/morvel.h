@@ -25,14 +25,14 @@ constexpr TokenKind tokenPair(char first, char second) {
     return static_cast<unsigned char>(first) + 256 * static_cast<unsigned char>(second);
 }
 
-inline constexpr TokenKind TokNone = -1;                           // empty lookahead
-inline constexpr TokenKind TokEnd = 0;                             // end of input, raw block, error
-inline constexpr TokenKind TokName = 'a';                          // name
-inline constexpr TokenKind TokNumber = '0';                        // number, maybe rewritten
-inline constexpr TokenKind TokLiteral = 'l';                       // quoted literal with quotes
-inline constexpr TokenKind TokGroup = 'i';                         // group from a group reader
-inline constexpr TokenKind TokColon = tokenPair(':', ':');         // ":" before a blank or line end
-inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|');   // "::"
+inline constexpr TokenKind TokNone = -1;                         // empty lookahead
+inline constexpr TokenKind TokEnd = 0;                           // end of input, raw block, error
+inline constexpr TokenKind TokName = 'a';                        // name
+inline constexpr TokenKind TokNumber = '0';                      // number, maybe rewritten
+inline constexpr TokenKind TokLiteral = 'l';                     // quoted literal with quotes
+inline constexpr TokenKind TokGroup = 'i';                       // group from a group reader
+inline constexpr TokenKind TokColon = tokenPair(':', ':');       // ":" before a blank or line end
+inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|'); // "::"
 
 // One token: its kind and its text.
 struct Token {
@@ -59,9 +59,9 @@ enum NestKind : std::uint16_t {
 
 // One open statement.
 struct NestEntry {
-    std::uint16_t kind = 0;         // a NestKind; 0 in the unused entry 0
-    std::uint64_t labelNo = 0;      // labelCounter when the entry was pushed
-    std::size_t stepMark = 0;       // stepCount when the entry was pushed
+    std::uint16_t kind = 0;    // a NestKind; 0 in the unused entry 0
+    std::uint64_t labelNo = 0; // labelCounter when the entry was pushed
+    std::size_t stepMark = 0;  // stepCount when the entry was pushed
 };
 
 // Generated label texts, one per two-letter code; each holds the number last
@@ -80,15 +80,15 @@ enum LabelCode : int {
     LabelCount, // number of label texts
 };
 
-inline constexpr int MaxNestLevel = 16;         // open statements at most
-inline constexpr int MaxStatementDepth = 256;   // statements translated inside each other
+inline constexpr int MaxNestLevel = 16;       // open statements at most
+inline constexpr int MaxStatementDepth = 256; // statements translated inside each other
 
 // ---- Diagnostics (diagnostics.h) ------------------------------------------
 // Ends the whole run: the driver writes message to the console and exits with
 // status. Thrown for a fatal translation error and for a bad command line.
 struct FatalError {
     std::string message; // the whole text as printed, line ends included
-    int status;           // the exit status of the run
+    int status;          // the exit status of the run
 };
 
 // ---- Driver (driver.h) ----------------------------------------------------
@@ -116,27 +116,27 @@ struct Compiler {
     std::FILE *errors = stderr;           // files that cannot be read or written
 
     // Source reader (tokenizer.h), per file.
-    std::FILE *source = nullptr;   // the source stream
-    std::string srcText;           // current line without its line end, up to a NUL
-    std::size_t srcPos = 0;        // next character to scan in srcText
-    std::uint64_t srcLineNo = 0;   // number of the last line read
-    bool srcAtEnd = false;         // end of the source seen; no line is read any more
-    bool srcStreamEnded = false;   // the stream ended behind a last line without LF
-    int srcReadError = 0;          // errno of a failed read of the source; 0 if none failed
-    bool nameInColumnOne = false;  // last line read starts with a code 0x40..0x7F
-    Token pushedToken;             // one token of lookahead
+    std::FILE *source = nullptr;  // the source stream
+    std::string srcText;          // current line without its line end, up to a NUL
+    std::size_t srcPos = 0;       // next character to scan in srcText
+    std::uint64_t srcLineNo = 0;  // number of the last line read
+    bool srcAtEnd = false;        // end of the source seen; no line is read any more
+    bool srcStreamEnded = false;  // the stream ended behind a last line without LF
+    int srcReadError = 0;         // errno of a failed read of the source; 0 if none failed
+    bool nameInColumnOne = false; // last line read starts with a code 0x40..0x7F
+    Token pushedToken;            // one token of lookahead
 
     // Output writer (output_writer.h).
-    std::FILE *output = nullptr;                 // the assembly stream
-    std::string translatedName;                  // source name as handed to translateFile
-    std::string outLine;                         // generated line being built
-    std::uint64_t outColumn = 0;                 // display column of the next character
-    std::string lineTag;                         // ";~", source name, "("
-    bool stepCapture = false;                    // finished lines go to the step store
-    std::array<char, StepStoreSize> stepStore{}; // captured lines, each NUL-terminated
-    std::size_t stepFill = 0;                    // fill point of stepStore
+    std::FILE *output = nullptr;                           // the assembly stream
+    std::string translatedName;                            // source name as handed to translateFile
+    std::string outLine;                                   // generated line being built
+    std::uint64_t outColumn = 0;                           // display column of the next character
+    std::string lineTag;                                   // ";~", source name, "("
+    bool stepCapture = false;                              // finished lines go to the step store
+    std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated
+    std::size_t stepFill = 0;                              // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
-    std::size_t stepCount = 0;                   // captured lines held
+    std::size_t stepCount = 0;                             // captured lines held
 
     // Nesting stack and labels (nesting.h), error count (diagnostics.h).
     int nestLevel = 0;                                 // open statements, 0 to 16
@@ -147,7 +147,7 @@ struct Compiler {
     std::array<std::string, LabelCount> labelTexts = { // indexed by LabelCode
         "__el000", "__fi000", "__wh000", "__ew000", "__do000",
         "__od000", "__fo000", "__of000", "__sw000", "__ca000"};
-    int statementDepth = 0;                            // translateStatement calls open
+    int statementDepth = 0; // translateStatement calls open
 
     // Control statements (control_statements.h).
     std::string switchOperand; // operand of the switch last opened, for the run

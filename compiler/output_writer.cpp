@@ -55,9 +55,13 @@ void emitText(Compiler &c, std::string_view text) {
         emitChar(c, ch);
 }
 
-void emitSeparator(Compiler &c) { emitChar(c, c.tabMode ? '\t' : ' '); }
+void emitSeparator(Compiler &c) {
+    emitChar(c, c.tabMode ? '\t' : ' ');
+}
 
-void emitNewline(Compiler &c) { emitText(c, LineEnd); }
+void emitNewline(Compiler &c) {
+    emitText(c, LineEnd);
+}
 
 // The tag starts at column 32 (TAB mode) and names the last source line read.
 void endLine(Compiler &c) {

@@ -121,11 +121,14 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
     for (;;) {
         emitText(c, y);
         char next = currentChar(c);
-        if (isBlank(next)) emitChar(c, next);
+        if (isBlank(next))
+            emitChar(c, next);
         skipBlanks(c);
-        if (atLineEnd(c)) break;
+        if (atLineEnd(c))
+            break;
         TokenKind kind = getToken(c, y);
-        if (kind == TokEnd || kind == ';') break;
+        if (kind == TokEnd || kind == ';')
+            break;
     }
     endLine(c);
     return 1;
@@ -134,7 +137,8 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
 // function = X "()" "{" { statement } "}", X in column one
 int defineFunction(Compiler &c, const std::string &x) {
     std::string token;
-    if (getToken(c, token) != '{') compileError(c, "Missing func", "{");
+    if (getToken(c, token) != '{')
+        compileError(c, "Missing func", "{");
     emitLabel(c, x);
     while (!c.srcAtEnd && peekToken(c, token) != '}')
         translateStatement(c);
@@ -168,7 +172,8 @@ int translateShift(Compiler &c, std::string_view mnemonic, const std::string &x)
 // The statement X K2 ...: Y holds the item of kind k2.
 int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string &y) {
     for (const OperatorRow &row : operatorRows)
-        if (row.kind == k2) return translateTwoOperands(c, row.mnemonic, x);
+        if (row.kind == k2)
+            return translateTwoOperands(c, row.mnemonic, x);
     switch (k2) {
     case TokName:
     case TokNumber:
@@ -180,7 +185,8 @@ int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string 
         emitOp0(c, x);
         return 1;
     case tokenPair('(', ')'):
-        if (c.nameInColumnOne) return defineFunction(c, x);
+        if (c.nameInColumnOne)
+            return defineFunction(c, x);
         emitOp1(c, "call", x);
         return 1;
     case tokenPair('+', '+'):
@@ -251,18 +257,22 @@ int translateStatement(Compiler &c) {
     if (atLineEnd(c)) {
         // A statement whose first token is already waiting is still translated
         // when the input ends behind it.
-        if (nextSourceLine(c) == 0 && !tokenPending(c)) return 0;
+        if (nextSourceLine(c) == 0 && !tokenPending(c))
+            return 0;
         skipBlanks(c);
     }
     std::string x;
     TokenKind kind = readOperand(c, x);
-    if (kind == ';') return 1;
-    if (kind != TokName) return translateNonName(c, kind, x);
+    if (kind == ';')
+        return 1;
+    if (kind != TokName)
+        return translateNonName(c, kind, x);
     if (x == "return") {
         x = "ret";
     } else {
         for (const Keyword &keyword : keywords)
-            if (keyword.word == x) return keyword.translate(c);
+            if (keyword.word == x)
+                return keyword.translate(c);
     }
     return translateNameStatement(c, x);
 }
@@ -288,7 +298,8 @@ void translateSingle(Compiler &c) {
     while (translateStatement(c) != 1 && !c.srcAtEnd) {
     }
     std::string token;
-    if (!c.srcAtEnd && peekToken(c, token) == ';') translateStatement(c);
+    if (!c.srcAtEnd && peekToken(c, token) == ';')
+        translateStatement(c);
 }
 
 } // namespace morvel

@@ -16,21 +16,31 @@
 namespace morvel {
 
 // Character classes of the tokenizer.
-constexpr bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool isDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 constexpr bool isNameStart(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == '@';
 }
-constexpr bool isNameChar(char ch) { return isDigit(ch) || isNameStart(ch); }
-constexpr bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+constexpr bool isNameChar(char ch) {
+    return isDigit(ch) || isNameStart(ch);
+}
+constexpr bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
 
 // The character at pos of the current line; NUL at and past the line end.
 inline char charAt(const Compiler &c, std::size_t pos) {
     return pos < c.srcText.size() ? c.srcText[pos] : '\0';
 }
 // The character at srcPos; NUL at the line end.
-inline char currentChar(const Compiler &c) { return charAt(c, c.srcPos); }
+inline char currentChar(const Compiler &c) {
+    return charAt(c, c.srcPos);
+}
 // True when srcPos stands at the end of the current line.
-inline bool atLineEnd(const Compiler &c) { return c.srcPos >= c.srcText.size(); }
+inline bool atLineEnd(const Compiler &c) {
+    return c.srcPos >= c.srcText.size();
+}
 // Moves srcPos over blanks and TABs.
 void skipBlanks(Compiler &c);
 

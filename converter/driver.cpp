@@ -27,7 +27,8 @@ void applyOption(const std::string &option, RunState &state) {
 // Opens the input in binary mode; throws "Fatal: can't open file:<name>".
 std::FILE *openInput(const std::string &name) {
     std::FILE *file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) throw FatalError{"Fatal: can't open file:" + name + "\n"};
+    if (file == nullptr)
+        throw FatalError{"Fatal: can't open file:" + name + "\n"};
     return file;
 }
 
@@ -37,10 +38,12 @@ void parseCommandLine(const std::vector<std::string> &args, RunState &state) {
     std::size_t next = 0;
     while (next < args.size() && !args[next].empty() && args[next][0] == '-')
         applyOption(args[next++], state);
-    if (args.size() - next < 2) throw FatalError{std::string(usageText)};
+    if (args.size() - next < 2)
+        throw FatalError{std::string(usageText)};
     state.inputName = args[next];
     state.dxName = args[next + 1];
-    if (args.size() - next > 2) state.isxName = args[next + 2]; // further arguments are ignored
+    if (args.size() - next > 2)
+        state.isxName = args[next + 2]; // further arguments are ignored
 }
 
 void convertFiles(RunState &state) {

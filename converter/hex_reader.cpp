@@ -47,7 +47,8 @@ void appendToLine(InputLine &line, const char *chars, std::size_t count) {
         std::size_t keep = std::min(run, maxRecordLength - line.text.size());
         line.text.append(chars + used, keep);
         for (std::size_t i = keep; i < run; ++i)
-            if (!isBlank(chars[used + i])) line.restBlank = false;
+            if (!isBlank(chars[used + i]))
+                line.restBlank = false;
         line.length += run;
         used += run;
     }
@@ -60,17 +61,20 @@ int hexDigit(char c) {
 }
 
 int hexByte(std::string_view text, std::size_t pos) {
-    if (pos >= text.size() || text.size() - pos < 2) return -1;
+    if (pos >= text.size() || text.size() - pos < 2)
+        return -1;
     int high = hexDigit(text[pos]);
     int low = hexDigit(text[pos + 1]);
-    if (high < 0 || low < 0) return -1;
+    if (high < 0 || low < 0)
+        return -1;
     return high * 16 + low;
 }
 
 int hexWord(std::string_view text, std::size_t pos) {
     int high = hexByte(text, pos);
     int low = hexByte(text, pos + 2);
-    if (high < 0 || low < 0) return -1;
+    if (high < 0 || low < 0)
+        return -1;
     return high * 256 + low;
 }
 
@@ -84,11 +88,13 @@ InputReader::InputReader(std::FILE *file, std::string name)
     : file_(file), name_(std::move(name)), buffer_(readBufferSize) {}
 
 InputReader::~InputReader() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr)
+        std::fclose(file_);
 }
 
 bool InputReader::refill() {
-    if (atEnd_) return false;
+    if (atEnd_)
+        return false;
     std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     if (std::ferror(file_))
         throw FatalError{"Fatal: can't read file:" + name_ + "\n", 1, MessageStream::errors};
@@ -124,7 +130,8 @@ bool InputReader::readLine(InputLine &line) {
 }
 
 std::size_t InputReader::readBlock(std::uint8_t *out, std::size_t capacity) {
-    if (position_ == end_ && !refill()) return 0;
+    if (position_ == end_ && !refill())
+        return 0;
     std::size_t count = std::min(capacity, end_ - position_);
     std::memcpy(out, buffer_.data() + position_, count);
     position_ += count;
@@ -136,24 +143,31 @@ std::size_t InputReader::readBlock(std::uint8_t *out, std::size_t capacity) {
 RecordFault parseRecord(const InputLine &input, HexRecord &record) {
     std::string_view line = input.text;
     int count = hexByte(line, 1);
-    if (count < 0) return RecordFault::countField;
+    if (count < 0)
+        return RecordFault::countField;
     const std::size_t recordEnd = recordOverhead + 2 * static_cast<std::size_t>(count);
-    if (line.size() < recordEnd) return RecordFault::tooShort;
+    if (line.size() < recordEnd)
+        return RecordFault::tooShort;
     int address = hexWord(line, 3);
-    if (address < 0) return RecordFault::addressField;
+    if (address < 0)
+        return RecordFault::addressField;
     int type = hexByte(line, 7);
-    if (type < 0) return RecordFault::typeField;
+    if (type < 0)
+        return RecordFault::typeField;
 
     unsigned sum = count + (address >> 8) + (address & 0xFF) + type;
     for (int i = 0; i < count; ++i) {
         int value = hexByte(line, 9 + 2 * static_cast<std::size_t>(i));
-        if (value < 0) return RecordFault::dataField;
+        if (value < 0)
+            return RecordFault::dataField;
         record.data[i] = static_cast<std::uint8_t>(value);
         sum += value;
     }
     int checksum = hexByte(line, 9 + 2 * static_cast<std::size_t>(count));
-    if (checksum < 0) return RecordFault::checksumField;
-    if ((sum + checksum) % 256 != 0) return RecordFault::checksum;
+    if (checksum < 0)
+        return RecordFault::checksumField;
+    if ((sum + checksum) % 256 != 0)
+        return RecordFault::checksum;
     if (line.find_first_not_of(" \t", recordEnd) != std::string_view::npos || !input.restBlank)
         return RecordFault::trailingText;
 

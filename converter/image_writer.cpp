@@ -43,7 +43,8 @@ void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std
         state.imageStart = address;
         state.nextAddress = address;
     }
-    if (address < state.nextAddress) throw FatalError{"fatal:address back!\n"};
+    if (address < state.nextAddress)
+        throw FatalError{"fatal:address back!\n"};
     writeFill(dx, static_cast<std::uint16_t>(address - state.nextAddress));
     dx.write(data, static_cast<std::size_t>(count));
     state.nextAddress = static_cast<std::uint16_t>(address + count);
@@ -53,10 +54,13 @@ void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx) {
     InputLine line;
     HexRecord record;
     while (input.readLine(line)) {
-        if (line.text.empty() || line.text[0] != ':') throw FatalError{"fatal:err :\n"};
+        if (line.text.empty() || line.text[0] != ':')
+            throw FatalError{"fatal:err :\n"};
         RecordFault fault = parseRecord(line, record);
-        if (fault != RecordFault::none) recordFault(input, fault);
-        if (record.type != 0) break; // end of the data; the symbol lines follow this line
+        if (fault != RecordFault::none)
+            recordFault(input, fault);
+        if (record.type != 0)
+            break; // end of the data; the symbol lines follow this line
         putImageData(state, dx, record.data.data(), record.address, record.count);
     }
     endImage(dx);

@@ -49,11 +49,13 @@ void writeIsxFile(RunState &state, InputReader &input, OutputFile &isx) {
     isx.write(isxHeader(0).data(), 9);
     InputLine line;
     while (input.readLine(line)) {
-        if (line.text.empty() || line.text[0] != ';') continue;
+        if (line.text.empty() || line.text[0] != ';')
+            continue;
         writeIsxSymbol(isx, readSymbolLine(line));
         ++state.symbolCount;
     }
-    if (!isx.seekStart()) isx.fail();
+    if (!isx.seekStart())
+        isx.fail();
     isx.write(isxHeader(state.symbolCount).data(), 9);
 }
 

@@ -15,12 +15,14 @@ constexpr std::size_t writeBufferSize = 1 << 16;
 
 OutputFile::OutputFile(std::string name)
     : name_(std::move(name)), buffer_(writeBufferSize), file_(std::fopen(name_.c_str(), "wb")) {
-    if (file_ == nullptr) throw FatalError{"Fatal: can't create file:" + name_ + "\n"};
+    if (file_ == nullptr)
+        throw FatalError{"Fatal: can't create file:" + name_ + "\n"};
     std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
 }
 
 OutputFile::~OutputFile() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr)
+        std::fclose(file_);
 }
 
 void OutputFile::fail() const {
@@ -28,11 +30,13 @@ void OutputFile::fail() const {
 }
 
 void OutputFile::write(const std::uint8_t *bytes, std::size_t size) {
-    if (size != 0 && std::fwrite(bytes, 1, size, file_) != size) fail();
+    if (size != 0 && std::fwrite(bytes, 1, size, file_) != size)
+        fail();
 }
 
 void OutputFile::flush() {
-    if (std::fflush(file_) != 0) fail();
+    if (std::fflush(file_) != 0)
+        fail();
 }
 
 bool OutputFile::seekStart() {
@@ -44,7 +48,8 @@ void OutputFile::close() {
     std::FILE *file = file_;
     file_ = nullptr;
     bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    if (std::fclose(file) != 0 || !flushed) fail();
+    if (std::fclose(file) != 0 || !flushed)
+        fail();
 }
 
 } // namespace quillon

@@ -33,7 +33,6 @@ class OutputFile {
     [[noreturn]] void fail() const;
 
   private:
-
     std::string name_;         // the file's name, for messages
     std::vector<char> buffer_; // stdio buffer; outlives the FILE
     std::FILE *file_;          // the open file; nullptr once closed

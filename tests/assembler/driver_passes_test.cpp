@@ -18,12 +18,13 @@ using namespace talbrintest;
 using talbrin::FixPass;
 
 bool sameOutputs(const Outcome &a, const Outcome &b) {
-    return a.status == b.status && a.out == b.out && a.err == b.err && a.rel == b.rel && a.lst == b.lst &&
-           a.sym == b.sym;
+    return a.status == b.status && a.out == b.out && a.err == b.err && a.rel == b.rel &&
+           a.lst == b.lst && a.sym == b.sym;
 }
 
 // Assembles source as prog.ASM with options, pass 1 chosen by fixPass.
-Outcome assembleWith(const std::string &source, FixPass fixPass, const std::vector<std::string> &options = {"-los"}) {
+Outcome assembleWith(const std::string &source, FixPass fixPass,
+                     const std::vector<std::string> &options = {"-los"}) {
     return assemble(source, options, fixPass);
 }
 
@@ -61,7 +62,8 @@ const char *const programWithLabelDefinedTwice = "\t.dw a\na:\t.db 1\na:\t.ds a\
 TEST(Passes, ProgramsWithoutLastingForwardValuesTakeTwoPasses) {
     for (const std::vector<std::string> &options :
          {std::vector<std::string>{"-los"}, {"-losg"}, {"-losa"}, {"-o"}}) {
-        Outcome chosen = assembleWith(programWithoutLastingForwardValues, FixPass::WhenNeeded, options);
+        Outcome chosen =
+            assembleWith(programWithoutLastingForwardValues, FixPass::WhenNeeded, options);
         Outcome full = assembleWith(programWithoutLastingForwardValues, FixPass::Always, options);
         EXPECT_EQ(chosen.passes, 2) << options[0];
         EXPECT_EQ(full.passes, 3);
@@ -71,7 +73,8 @@ TEST(Passes, ProgramsWithoutLastingForwardValuesTakeTwoPasses) {
     Outcome chosen = assembleWith(programWithLabelDefinedTwice, FixPass::WhenNeeded);
     Outcome full = assembleWith(programWithLabelDefinedTwice, FixPass::Always);
     EXPECT_EQ(chosen.passes, 2);
-    EXPECT_EQ(chosen.err, "mp 0002\nm 0003\n"); // m on both definitions, p on the first: the label keeps the value of the second
+    EXPECT_EQ(chosen.err, "mp 0002\nm 0003\n"); // m on both definitions, p on the first: the label
+                                                // keeps the value of the second
     expectSameOutputs(chosen, full, programWithLabelDefinedTwice);
 }
 
@@ -163,8 +166,8 @@ class ProgramGenerator {
         case 6:
             return "\t.ds " + lastingRef() + " - L0 & 7\n";
         case 7:
-            return "v" + digit(2) + (pick(0, 3) ? " = " : " == ") + lastingRef() + " - L0 + v" + digit(2) +
-                   "\n";
+            return "v" + digit(2) + (pick(0, 3) ? " = " : " == ") + lastingRef() + " - L0 + v" +
+                   digit(2) + "\n";
         case 8:
             return "\t.db v" + digit(2) + "\n";
         case 9:
@@ -251,10 +254,10 @@ class ProgramGenerator {
 
     std::string otherDirective() {
         const char *const lines[] = {
-            "\t.even\n",         "\t.odd\n",           "\t.blkw 3\n",      "\t.ascii \"ab\"\n",
-            "\t.asciz /x\\n/\n", "\t.radix x\n",       "\t.radix d\n",     "\t.module m\n",
-            "\t.title T\n",      "\t.sbttl S\n",       "\t.page\n",        "\t.globl g, ext\n",
-            "\t.byte 10, 0b1\n", "\t.word 'a, \"bc\n", "\t.blkb 2 * 3\n",  "\t.hd64\n",
+            "\t.even\n",         "\t.odd\n",           "\t.blkw 3\n",     "\t.ascii \"ab\"\n",
+            "\t.asciz /x\\n/\n", "\t.radix x\n",       "\t.radix d\n",    "\t.module m\n",
+            "\t.title T\n",      "\t.sbttl S\n",       "\t.page\n",       "\t.globl g, ext\n",
+            "\t.byte 10, 0b1\n", "\t.word 'a, \"bc\n", "\t.blkb 2 * 3\n", "\t.hd64\n",
         };
         return lines[pick(0, static_cast<int>(std::size(lines)) - 1)];
     }
@@ -301,7 +304,8 @@ class ProgramGenerator {
         case Repeated:
             return pick(0, 11);
         case Shared:
-            return lowBytes_[static_cast<size_t>(pick(0, 2))] + 256 * (pick(0, 1) ? 0 : pick(1, 255));
+            return lowBytes_[static_cast<size_t>(pick(0, 2))] +
+                   256 * (pick(0, 1) ? 0 : pick(1, 255));
         default:
             return pick(0, 65535);
         }

@@ -42,6 +42,7 @@ TEST(Driver, UsageAndFatalMessages) {
         std::vector<std::string> args;
         std::string err;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{}, usageText},
         {{"-lo"}, usageText},
@@ -53,6 +54,7 @@ TEST(Driver, UsageAndFatalMessages) {
         {{"prog", "prog", "prog", "prog", "prog", "prog", "prog"}, "too many input files\n"},
         {{"-o", "prog", "prog", "prog", "nothere"}, "nothere.ASM: cannot open.\n"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         std::string joined;
         for (const std::string &a : c.args)
@@ -73,6 +75,7 @@ TEST(Driver, OptionGroupsAndOutputFiles) {
         std::vector<std::string> args;
         bool lst, rel, sym; // files expected
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{"-LO", "prog"}, true, true, false},
         {{"-l", "-o", "prog"}, true, true, false},
@@ -81,6 +84,7 @@ TEST(Driver, OptionGroupsAndOutputFiles) {
         {{"-dqxgaf", "prog"}, false, false, false},
         {{"prog", "prog2", "-o"}, false, true, false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         std::string joined;
         for (const std::string &a : c.args)
@@ -154,7 +158,8 @@ TEST(Driver, FilesFormOneProgram) {
     // over all files.
     TempDir dir;
     writeFile(dir / "prog.ASM", "first:\t.byte 1\n1$:\t.if 1\n");
-    writeFile(dir / "second.ASM", "\t.include \"part.inc\"\n\t.endif\n\t.word 1$, first\n\tbogus\n");
+    writeFile(dir / "second.ASM",
+              "\t.include \"part.inc\"\n\t.endif\n\t.word 1$, first\n\tbogus\n");
     writeFile(dir / "part.inc", "\t.byte 2\n\tjunk\n");
     Outcome run = runIn(dir, {"-o", "prog", "second"});
     EXPECT_EQ(run.status, 2);

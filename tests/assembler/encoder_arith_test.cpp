@@ -110,6 +110,7 @@ TEST(EncoderArith, EightBitOperands) {
 }
 
 TEST(EncoderArith, SixteenBitForms) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"add hl,bc", "09", ""},
         {"add hl,de", "19", ""},
@@ -146,10 +147,12 @@ TEST(EncoderArith, SixteenBitForms) {
         {"add hl", "", "a"},                // one operand: the 8-bit forms only
         {"add hl,af", "", "a"},
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 
 TEST(EncoderArith, RefusedAndCorrected) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"add b,c", "", "a"},               // 8-bit with a first operand other than a
         {"adc (hl),b", "", "a"},
@@ -172,10 +175,12 @@ TEST(EncoderArith, RefusedAndCorrected) {
         {"add a b", "", "q"},
         {"and (hl", "", "q"},
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 
 TEST(EncoderArith, IncAndDec) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"inc b", "04", ""},
         {"inc c", "0C", ""},
@@ -216,6 +221,7 @@ TEST(EncoderArith, IncAndDec) {
         {"dec 5", "", "a"},
         {"inc (c)", "", "a"},
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 

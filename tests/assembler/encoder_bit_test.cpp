@@ -44,13 +44,13 @@ TEST(EncoderBit, BitResSet) {
         {"set 7,(hl)", "CB FE", ""},
         {"set 6,(iy)", "FD CB 00 F6", ""},
         {"set 3,7Fh(ix)", "DD CB 7F DE", ""},
-        {"bit 8,a", "CB 47", "a"},          // low three bits of the bit number
+        {"bit 8,a", "CB 47", "a"}, // low three bits of the bit number
         {"bit -1,a", "CB 7F", "a"},
         {"set 9,(ix)", "DD CB 00 CE", "a"},
-        {"res lbl+3,b", "CB 98", "ra"},     // relocatable and above 7
-        {"bit ext,b", "CB 40", "r"},        // made absolute: 0
+        {"res lbl+3,b", "CB 98", "ra"}, // relocatable and above 7
+        {"bit ext,b", "CB 40", "r"},    // made absolute: 0
         {"bit 1,hl", "", "a"},
-        {"bit 1,5", "", "a"},               // no immediate form
+        {"bit 1,5", "", "a"}, // no immediate form
         {"set 1,(bc)", "", "a"},
         {"res 9,ix", "", "a"},
         {"bit 1 a", "", "q"},
@@ -84,10 +84,10 @@ TEST(EncoderBit, ShiftsAndRotates) {
         {"srl d", "CB 3A", ""},
         {"srl (hl)", "CB 3E", ""},
         {"srl a", "CB 3F", ""},
-        {"rl a,b", "CB 10", ""},            // a first operand a is dropped
+        {"rl a,b", "CB 10", ""}, // a first operand a is dropped
         {"srl a,(hl)", "CB 3E", ""},
         {"rr a,(ix)", "DD CB 00 1E", ""},
-        {"rl c,b", "CB 10", "a"},           // wrong first operand: emitted anyway
+        {"rl c,b", "CB 10", "a"}, // wrong first operand: emitted anyway
         {"sla (hl),e", "CB 23", "a"},
         {"rl 5", "", "a"},
         {"rr hl", "", "a"},

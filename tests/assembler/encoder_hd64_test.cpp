@@ -16,7 +16,7 @@ TEST(EncoderHd64, RefusedBeforeHd64InEveryPass) {
         // source              bytes           letters
         {"mlt bc", "", "o"},
         {"in0 a,(80h)", "", "o"},
-        {"out0 (80h),a", "", "oq"},        // the unread "(80h)" starts no statement
+        {"out0 (80h),a", "", "oq"}, // the unread "(80h)" starts no statement
         {"tst a", "", "o"},
         {"tstio 80h", "", "oq"},
         {"slp", "", "o"},
@@ -46,7 +46,7 @@ TEST(EncoderHd64, EveryForm) {
         {"in0 h,(2)", "ED 20 02", ""},
         {"in0 l,(3)", "ED 28 03", ""},
         {"in0 a,(80h)", "ED 38 80", ""},
-        {"in0 a,(lbl)", "ED 38 00 FF{09,1}", ""},  // relocated, unlike in
+        {"in0 a,(lbl)", "ED 38 00 FF{09,1}", ""}, // relocated, unlike in
         {"out0 (80h),b", "ED 01 80", ""},
         {"out0 (1),c", "ED 09 01", ""},
         {"out0 (2),d", "ED 11 02", ""},

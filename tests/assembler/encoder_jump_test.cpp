@@ -31,8 +31,8 @@ TEST(EncoderJump, CallAndJpWithEveryCondition) {
         {"call M,1234h", "FC 34 12", ""},
         {"call lbl", "CD 00 FF{00,1}", ""},
         {"call NZ , ext+3", "C4 03 00{02,0}", ""},
-        {"call z", "", "q"},                  // z is the condition: the comma is missing
-        {"call pz", "CD 00 00", "u"},         // no condition: the symbol pz
+        {"call z", "", "q"},          // z is the condition: the comma is missing
+        {"call pz", "CD 00 00", "u"}, // no condition: the symbol pz
         {"jp 1234h", "C3 34 12", ""},
         {"jp #dsp", "C3 10 00", ""},
         {"jp nz,1234h", "C2 34 12", ""},
@@ -50,20 +50,21 @@ TEST(EncoderJump, CallAndJpWithEveryCondition) {
         {"jp (iy)", "FD E9", ""},
         {"jp 0(ix)", "DD E9", ""},
         {"jp dsp-10h(iy)", "FD E9", ""},
-        {"jp dsp(ix)", "", "a"},              // a displacement other than 0
+        {"jp dsp(ix)", "", "a"}, // a displacement other than 0
         {"jp 1(iy)", "", "a"},
-        {"jp hl", "", "a"},                   // a register number: value 2
-        {"jp b", "", "a"},                    // register number 0, but no (hl)
+        {"jp hl", "", "a"}, // a register number: value 2
+        {"jp b", "", "a"},  // register number 0, but no (hl)
         {"jp (bc)", "", "a"},
         {"jp (1234h)", "", "a"},
         {"jp (0)", "", "a"},
-        {"jp c", "", "q"},                    // c is the condition
+        {"jp c", "", "q"}, // c is the condition
         {"jp z ; no target", "", "q"},
     };
     checkRows(standardHeader, rows);
 }
 
 TEST(EncoderJump, RetAndRst) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"ret", "C9", ""},
         {"ret ; comment", "C9", ""},
@@ -93,10 +94,12 @@ TEST(EncoderJump, RetAndRst) {
         {"rst ext", "C7", "r"},               // made absolute: 0
         {"rst lbl", "C7", "ra"},              // 0FF00h as well
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 
 TEST(EncoderJump, RelativeBranchesInTheArea) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"jr .", "18 FE", ""},                // a jr to its own address
         {"jr .+2", "18 00", ""},
@@ -127,10 +130,12 @@ TEST(EncoderJump, RelativeBranchesInTheArea) {
         {"jr nc", "", "q"},                   // the condition NC, comma missing
         {"jr 0FF10h", "18 5E", "a"},          // absolute: counted directly from 1B0h
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 
 TEST(EncoderJump, RelativeBranchesLeavingTheArea) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"jr far", "18 02 00{0D,1}", ""},     // pc-relative byte to area OTHER
         {"jr c,far+3", "38 05 00{0D,1}", ""},
@@ -140,6 +145,7 @@ TEST(EncoderJump, RelativeBranchesLeavingTheArea) {
         {"djnz ext", "10 00 00{0F,0}", ""},
         {"jr .+2", "18 00", ""},              // same area: no relocation
     };
+    // clang-format on
     checkRows(twoAreaHeader, rows);
 }
 

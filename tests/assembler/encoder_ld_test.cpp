@@ -151,8 +151,8 @@ TEST(EncoderLd, EveryForm) {
 TEST(EncoderLd, RefusedCombinations) {
     const std::vector<Row> rows = {
         // source               bytes        letters
-        {"ld b,(1234h)", "", "a"},       // only a loads from an address
-        {"ld (bc),b", "", "a"},          // only a stores through (bc)
+        {"ld b,(1234h)", "", "a"}, // only a loads from an address
+        {"ld (bc),b", "", "a"},    // only a stores through (bc)
         {"ld a,(sp)", "", "a"},
         {"ld (sp),a", "", "a"},
         {"ld hl,de", "", "a"},
@@ -165,23 +165,23 @@ TEST(EncoderLd, RefusedCombinations) {
         {"ld i,b", "", "a"},
         {"ld b,i", "", "a"},
         {"ld i,r", "", "a"},
-        {"ld a,(c)", "", "a"},           // (c) only serves in and out
+        {"ld a,(c)", "", "a"}, // (c) only serves in and out
         {"ld a,(b)", "", "a"},
         {"ld af,1", "", "a"},
         {"ld 5,a", "", "a"},
-        {"ld a,(i)", "", "a"},           // parenthesised i: refused by the parser too
+        {"ld a,(i)", "", "a"}, // parenthesised i: refused by the parser too
         {"ld (af'),a", "", "a"},
         {"ld (r),a", "", "a"},
         {"ld hl,(bc)", "", "a"},
-        {"ld a,dsp(hl)", "3E 10", "a"},  // suffix other than (ix)/(iy): stays immediate
+        {"ld a,dsp(hl)", "3E 10", "a"}, // suffix other than (ix)/(iy): stays immediate
         {"ld a,5(bc)", "3E 05", "a"},
-        {"ld b,(ix+3)", "", "ua"},       // (ix+3) is an address; ix an undefined symbol
+        {"ld b,(ix+3)", "", "ua"}, // (ix+3) is an address; ix an undefined symbol
         {"ld a,(ix+3)", "3A 03 00", "u"},
-        {"ld a b", "", "q"},             // missing comma
-        {"ld a,(hl", "", "q"},           // missing )
+        {"ld a b", "", "q"},   // missing comma
+        {"ld a,(hl", "", "q"}, // missing )
         {"ld a,5(ix", "", "q"},
         {"ld (1234h,a", "", "q"},
-        {"ld a,b,c", "78", "q"},        // the instruction stands; ",c" starts no statement
+        {"ld a,b,c", "78", "q"}, // the instruction stands; ",c" starts no statement
         {"ld", "", "q"},
     };
     checkRows(standardHeader, rows);

@@ -10,6 +10,7 @@ using talbrintest::Row;
 using talbrintest::standardHeader;
 
 TEST(EncoderMisc, ExchangePushPop) {
+    // clang-format off
     const std::vector<Row> rows = {
         // source              bytes      letters
         {"ex (sp),hl", "E3", ""},
@@ -47,10 +48,12 @@ TEST(EncoderMisc, ExchangePushPop) {
         {"push (hl)", "", "aq"},           // "(hl)" starts no statement
         {"pop 5", "", "aq"},
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 
 TEST(EncoderMisc, InAndOut) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"in a,(0FEh)", "DB FE", ""},
         {"in a,(lbl+1)", "DB 01", ""},      // the low byte only, no relocation
@@ -83,10 +86,12 @@ TEST(EncoderMisc, InAndOut) {
         {"in a (c)", "", "aq"},            // "(c)" is read as an index suffix
         {"out (c,a", "", "q"},
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 
 TEST(EncoderMisc, InterruptModes) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"im 0", "ED 46", ""},
         {"im 1", "ED 56", ""},
@@ -97,10 +102,12 @@ TEST(EncoderMisc, InterruptModes) {
         {"im ext", "ED 46", "r"},
         {"im lbl", "ED 46", "ra"},
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 
 TEST(EncoderMisc, WithoutOperands) {
+    // clang-format off
     const std::vector<Row> rows = {
         {"ccf", "3F", ""},
         {"cpl", "2F", ""},
@@ -139,6 +146,7 @@ TEST(EncoderMisc, WithoutOperands) {
         {"NOP ; comment", "00", ""},
         {"lbl2:\tHALT", "76", ""},
     };
+    // clang-format on
     checkRows(standardHeader, rows);
 }
 

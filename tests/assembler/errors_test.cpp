@@ -89,7 +89,7 @@ TEST(Errors, QAbandonsTheRestOfTheLine) {
     // Three letters recorded, then q: q is not shown but nothing more of the
     // line is assembled; the next line assembles normally.
     Outcome run = assemble("lab:\nlab:\t.word und, lab+lab, 1<2, 9\n\t.byte 5\n"
-                                           "x = 1 + (2\n\t.byte x\n");
+                           "x = 1 + (2\n\t.byte x\n");
     EXPECT_EQ(run.err, "m 0001\nmur 0002\nq 0004\nu 0005\n");
     EXPECT_EQ(codeLines(run.rel), "00 00 00 00 00 00 05 00");
 }

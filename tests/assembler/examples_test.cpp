@@ -13,11 +13,14 @@ namespace {
 
 using namespace talbrintest;
 
-std::string example(const std::string &name) { return readTestData("../examples/talbrin/" + name); }
+std::string example(const std::string &name) {
+    return readTestData("../examples/talbrin/" + name);
+}
 
 // Assembles copies of the example files with -o and the given sources (the
 // first names the REL file); the run must be clean.
-Outcome assembleExample(const std::vector<std::string> &files, const std::vector<std::string> &sources) {
+Outcome assembleExample(const std::vector<std::string> &files,
+                        const std::vector<std::string> &sources) {
     TempDir dir;
     for (const std::string &name : files)
         writeFile(dir / name, example(name));

@@ -20,10 +20,10 @@ const char *const prefix = "\t.globl ext\n"
                            "l2:\t.blkb 1\n";
 
 struct Case {
-    const char *expr;   // operand of .word (may carry further statements)
-    const char *bytes;  // the two bytes of the word, "" when nothing is emitted
-    const char *reloc;  // its R entry (mode, index, ref), "" when absolute
-    const char *errors; // letters of line 7, "" for none
+    const char *expr;        // operand of .word (may carry further statements)
+    const char *bytes;       // the two bytes of the word, "" when nothing is emitted
+    const char *reloc;       // its R entry (mode, index, ref), "" when absolute
+    const char *errors;      // letters of line 7, "" for none
     const char *before = ""; // statements in front of the .word on line 7
 };
 

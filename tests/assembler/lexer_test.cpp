@@ -81,7 +81,8 @@ TEST(Lexer, NamesBlanksAndClasses) {
     EXPECT_EQ(charClass('0'), ClassDigit | ClassBinary | ClassOctal | ClassDecimal | ClassHex);
     EXPECT_EQ(charClass('8'), ClassDigit | ClassDecimal | ClassHex);
     EXPECT_EQ(charClass('^'), ClassOperator);
-    for (int c : {' ', '\t', '\f', '!', '#', '(', ',', ':', ';', '=', '?', '@', '[', '`', '~', '\x7F'})
+    for (int c :
+         {' ', '\t', '\f', '!', '#', '(', ',', ':', ';', '=', '?', '@', '[', '`', '~', '\x7F'})
         EXPECT_EQ(charClass(c), 0) << c;
     for (int c = 128; c < 256; ++c)
         EXPECT_EQ(charClass(c), 0) << c;

@@ -31,7 +31,8 @@ void assembleLines(Assembler &as, const std::string &text) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::snprintf(as.lineBuffer, sizeof as.lineBuffer, "%s", text.substr(start, end - start).c_str());
+        std::snprintf(as.lineBuffer, sizeof as.lineBuffer, "%s",
+                      text.substr(start, end - start).c_str());
         as.lineCursor = 0;
         as.lineErrorCount = 0;
         as.lineErrors[0] = '\0';
@@ -50,6 +51,7 @@ TEST(LineAssembler, ListModes) {
         int value; // listValue, -1: not checked
         const char *errors = "";
     };
+    // clang-format off
     const Case cases[] = {
         {"", ListSource, 0},
         {"; only a comment", ListSource, 0},
@@ -88,6 +90,7 @@ TEST(LineAssembler, ListModes) {
         {"\tbogus", ListCode, -1, "o"},
         {"\t. = 0x100", ListValue, 0x100, "."},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);
         auto as = passZero();
@@ -108,6 +111,7 @@ TEST(LineAssembler, DirectivesAbandonedByQKeepTheLineListMode) {
         const char *lines; // the last line is the one checked
         int mode;
     };
+    // clang-format off
     const Case cases[] = {
         {"\t.byte 1, (", ListCode},
         {"\t.word (", ListCode},
@@ -128,6 +132,7 @@ TEST(LineAssembler, DirectivesAbandonedByQKeepTheLineListMode) {
         {"\t.if 1\n\t.else\n\t.if 2 * (", ListSource},
         {"\t.if 0\n\t.else\n\t.if (", ListCode},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);
         auto as = passZero();
@@ -148,7 +153,8 @@ TEST(LineAssembler, TextsModuleRadixAndPage) {
     EXPECT_STREQ(as->lineErrors, "m");
 
     const std::pair<const char *, int> radixes[] = {
-        {"b", 2}, {"O", 8}, {"q", 8}, {"@", 8}, {"d", 10}, {"H", 16}, {"x", 16}, {"", 10}, {"; c", 10},
+        {"b", 2},  {"O", 8},  {"q", 8}, {"@", 8},    {"d", 10},
+        {"H", 16}, {"x", 16}, {"", 10}, {"; c", 10},
     };
     for (const auto &[letter, radix] : radixes) {
         SCOPED_TRACE(letter);
@@ -184,6 +190,7 @@ TEST(LineAssembler, ConditionalNesting) {
         int ifDepth;
         int skipLevel;
     };
+    // clang-format off
     const Case cases[] = {
         {"\t.if 0", 1, 1},
         {"\t.if 0\n\t.else", 1, 0},
@@ -196,6 +203,7 @@ TEST(LineAssembler, ConditionalNesting) {
         {"\t.if 0\n\t.else\n\t.else\n\t.if 1\n\t.endif", 1, -1},
         {"\t.if 0\n\t.else\n\t.else\n\t.if 0\n\t.else", 2, -1},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);
         auto as = passZero();

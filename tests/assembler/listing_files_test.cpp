@@ -23,7 +23,9 @@ const std::string goldenDir = "assembler/golden/";
 // The three-line example: start:: at 0 in _CODE, ext declared global.
 
 // The source of the example, kept under golden/.
-std::string workedSource() { return readTestData(goldenDir + "worked.asm"); }
+std::string workedSource() {
+    return readTestData(goldenDir + "worked.asm");
+}
 
 struct WorkedRow {
     std::string options;

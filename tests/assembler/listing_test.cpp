@@ -13,9 +13,9 @@
 namespace talbrin {
 namespace {
 
+using talbrintest::blanks;
 using talbrintest::ListingState;
 using talbrintest::pageHeader;
-using talbrintest::blanks;
 
 // One source line as the line assembler and the code output leave it.
 struct LineState {
@@ -320,7 +320,8 @@ TEST(Listing, TheFiftySeventhLineStartsANewPage) {
     std::snprintf(state.as->subtitleText, sizeof state.as->subtitleText, "S");
     std::string expected = pageHeader(1, "T", "S");
     for (unsigned n = 1; n <= 58; ++n) {
-        if (n == 57) expected += pageHeader(2, "T", "S");
+        if (n == 57)
+            expected += pageHeader(2, "T", "S");
         listOne(*state.as, {n, ListSource, 0, "; line"});
         std::string number = std::to_string(n);
         expected += blanks(31 - number.size()) + number + " ; line\n";

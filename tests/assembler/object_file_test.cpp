@@ -19,6 +19,7 @@ struct GoldenCase {
 };
 
 TEST(ObjectFile, GoldenFiles) {
+    // clang-format off
     const GoldenCase cases[] = {
         {"demo.ASM", "demo.REL", {"-o"}},
         {"data.ASM", "data.REL", {"-o"}},
@@ -29,6 +30,7 @@ TEST(ObjectFile, GoldenFiles) {
         {"radix.ASM", "radix_d.REL", {"-d", "-o"}},
         {"radix.ASM", "radix_x.REL", {"-qdx", "-o"}},
     };
+    // clang-format on
     for (const GoldenCase &c : cases) {
         SCOPED_TRACE(std::string(c.source) + " -> " + c.rel);
         std::string source = readTestData(std::string("assembler/golden/") + c.source);

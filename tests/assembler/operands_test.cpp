@@ -61,7 +61,7 @@ TEST(Operands, ClassifiesEveryMode) {
         {"c,", ModeReg8, 1, true, ",", ""},
         {"d", ModeReg8, 2, true, "", ""},
         {"E", ModeReg8, 3, true, "", ""},
-        {"h ;x", ModeReg8, 4, true, ";x", ""},  // the suffix check eats blanks
+        {"h ;x", ModeReg8, 4, true, ";x", ""}, // the suffix check eats blanks
         {"l)", ModeReg8, 5, true, ")", ""},
         {"a", ModeReg8, 7, true, "", ""},
         {"i", ModeRegIR, 0x47, true, "", ""},
@@ -90,24 +90,24 @@ TEST(Operands, ClassifiesEveryMode) {
         {"(2+3)*4", ModeIndAddr, 5, true, "*4", ""},
         {"(ix+3)", ModeIndAddr, 3, true, "", "u"}, // ix+3: ix is a symbol here
         {"#(2+3)*4", ModeImmediate, 20, true, "", ""},
-        {"#hl", ModeImmediate, 0, true, "", "u"},   // '#' takes no register
+        {"#hl", ModeImmediate, 0, true, "", "u"}, // '#' takes no register
         {"12h", ModeImmediate, 0x12, true, "", ""},
         {"dsp", ModeImmediate, 0x10, true, "", ""},
         {"lbl", ModeImmediate, 0x20, false, "", ""},
-        {"hl2", ModeImmediate, 0, true, "", "u"},   // no register: the symbol hl2
-        {"a+1", ModeImmediate, 1, true, "", "u"},   // the symbol a plus one
+        {"hl2", ModeImmediate, 0, true, "", "u"}, // no register: the symbol hl2
+        {"a+1", ModeImmediate, 1, true, "", "u"}, // the symbol a plus one
         {"hl+dsp", ModeImmediate, 0x10, true, "", "u"},
         {"dsp(ix)", ModeIndexIX, 0x10, true, "", ""},
         {"dsp ( iy ) ,b", ModeIndexIY, 0x10, true, " ,b", ""},
         {"-3(ix)", ModeIndexIX, 0xFFFD, true, "", ""},
         {"lbl(iy)", ModeIndexIY, 0x20, false, "", ""},
-        {"5(ix)", ModeIndexIX, 5, true, "", ""},    // a digit takes the suffix too
+        {"5(ix)", ModeIndexIX, 5, true, "", ""}, // a digit takes the suffix too
         {"0(iy)", ModeIndexIY, 0, true, "", ""},
         {"7Fh(ix)", ModeIndexIX, 0x7F, true, "", ""},
         {"dsp(hl)", ModeImmediate, 0x10, true, "", "a"}, // only ix and iy index
         {"5(bc)", ModeImmediate, 5, true, "", "a"},
-        {"b(ix)", ModeIndexIX, 0, true, "", "u"},    // "(" ends no name: b is a symbol
-        {"b (ix)", ModeIndexIX, 0, true, "", ""},    // a register may carry the suffix
+        {"b(ix)", ModeIndexIX, 0, true, "", "u"}, // "(" ends no name: b is a symbol
+        {"b (ix)", ModeIndexIX, 0, true, "", ""}, // a register may carry the suffix
         {"(i)", ModeBadIndirect, 0, true, "", "a"},
         {"(r)", ModeBadIndirect, 0, true, "", "a"},
         {"(af)", ModeBadIndirect, 0, true, "", "a"},
@@ -160,12 +160,12 @@ TEST(Operands, LookupNameNeedsATerminator) {
         {"pe", condNames, 0x105, ""},
         {"p", condNames, 0x106, ""},
         {"m\t", condNames, 0x107, "\t"},
-        {"zz", condNames, 0, "zz"},      // no match: left on the first non-blank
+        {"zz", condNames, 0, "zz"}, // no match: left on the first non-blank
         {"  pz", condNames, 0, "pz"},
         {"nz+1", condNames, 0, "nz+1"},
         {"hl)", reg16Names, 0x102, ")"},
         {"hlx", reg16Names, 0, "hlx"},
-        {"hl", reg8Names, 0, "hl"},      // h does not match the start of hl
+        {"hl", reg8Names, 0, "hl"}, // h does not match the start of hl
         {"af'", afNames, 0x104, ""},
         {"af", afNames, 0x104, ""},
         {"af'x", afNames, 0, "af'x"},

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "talbrin_harness.h"
 #include "symbol_listing.h"
+#include "talbrin_harness.h"
 
 namespace talbrin {
 namespace {
 
+using talbrintest::blanks;
 using talbrintest::ListingState;
 using talbrintest::nameOf;
 using talbrintest::pageHeader;
-using talbrintest::blanks;
 
 // One row of a hand-made symbol table: a symbol as the line assembler leaves it.
 struct SymbolRow {
@@ -354,8 +354,10 @@ std::vector<std::string> listedNames(const std::string &text) {
         size_t end = text.find('\n', pos);
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (line.rfind("Area Table", 0) == 0) break;
-        if (line.size() < 20 || line[0] == '\f' || line.rfind("Symbol Table", 0) == 0) continue;
+        if (line.rfind("Area Table", 0) == 0)
+            break;
+        if (line.size() < 20 || line[0] == '\f' || line.rfind("Symbol Table", 0) == 0)
+            continue;
         for (size_t at = 0; at + 12 <= line.size(); at += 26) {
             std::string name = line.substr(at + 4, 8);
             name.erase(name.find_last_not_of(' ') + 1);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tables.h"
-#include "talbrin_harness.h"
 #include "talbrin.h"
+#include "talbrin_harness.h"
 
 namespace talbrin {
 namespace {
@@ -20,10 +20,14 @@ namespace {
 using talbrintest::freshTables;
 
 // lookupSymbol on a name as getIdentifier delivers it, with its key.
-Symbol *lookup(Assembler &as, const Name &name) { return lookupSymbol(as, name, foldedKey(name)); }
+Symbol *lookup(Assembler &as, const Name &name) {
+    return lookupSymbol(as, name, foldedKey(name));
+}
 
 // True when the two names are one name, A..Z and a..z alike.
-bool sameName(const Name &a, const Name &b) { return foldedKey(a) == foldedKey(b); }
+bool sameName(const Name &a, const Name &b) {
+    return foldedKey(a) == foldedKey(b);
+}
 
 TEST(Tables, HashAndNames) {
     EXPECT_EQ(hashName(makeName("start")), (115 + 116 + 97 + 114 + 116) % 64);
@@ -31,8 +35,9 @@ TEST(Tables, HashAndNames) {
     EXPECT_EQ(hashName(makeName(".")), 46);
     EXPECT_TRUE(sameName(makeName("Loop"), makeName("LOOP")));
     EXPECT_FALSE(sameName(makeName("loop"), makeName("loop1")));
-    EXPECT_FALSE(sameName(makeName("a_b"), makeName("a\x7F" "b"))); // '_' is not a folded letter
-    EXPECT_FALSE(sameName(makeName("[x"), makeName("{x")));         // only A..Z fold
+    EXPECT_FALSE(sameName(makeName("a_b"), makeName("a\x7F"
+                                                    "b"))); // '_' is not a folded letter
+    EXPECT_FALSE(sameName(makeName("[x"), makeName("{x"))); // only A..Z fold
     EXPECT_EQ(nameText(makeName("counter_a")), "counter_");
 
     auto as = freshTables();
@@ -71,7 +76,8 @@ TEST(Tables, KeyTableFindsWhatTheChainWalkFinds) {
     size_t total = 0;
     for (int chain = 0; chain < HashChains; ++chain) {
         const Symbol *previous = nullptr;
-        for (const Symbol *s = as->symbolHash[static_cast<size_t>(chain)]; s; s = s->link, ++total) {
+        for (const Symbol *s = as->symbolHash[static_cast<size_t>(chain)]; s;
+             s = s->link, ++total) {
             EXPECT_EQ(hashName(s->name), chain);
             if (previous != nullptr) {
                 EXPECT_GT(created[previous], created[s]);

@@ -52,8 +52,9 @@ inline std::string readIfPresent(const std::filesystem::path &file) {
 
 // Runs talbrin with args in dir (the working directory while it runs) and
 // collects the stem.* outputs; fixPass chooses when pass 1 runs.
-inline Outcome runIn(const TempDir &dir, const std::vector<std::string> &args, const std::string &stem = "prog",
-                 talbrin::FixPass fixPass = talbrin::FixPass::WhenNeeded) {
+inline Outcome runIn(const TempDir &dir, const std::vector<std::string> &args,
+                     const std::string &stem = "prog",
+                     talbrin::FixPass fixPass = talbrin::FixPass::WhenNeeded) {
     std::ostringstream out, err;
     Outcome run;
     std::filesystem::path previous = std::filesystem::current_path();
@@ -70,7 +71,7 @@ inline Outcome runIn(const TempDir &dir, const std::vector<std::string> &args, c
 
 // Assembles one source text as prog.ASM with the given options (default -o).
 inline Outcome assemble(const std::string &source, const std::vector<std::string> &options = {"-o"},
-                    talbrin::FixPass fixPass = talbrin::FixPass::WhenNeeded) {
+                        talbrin::FixPass fixPass = talbrin::FixPass::WhenNeeded) {
     TempDir dir;
     writeFile(dir / "prog.ASM", source);
     std::vector<std::string> args = options;
@@ -274,12 +275,15 @@ inline std::unique_ptr<talbrin::Assembler> freshTables() {
 
 // ---- Listing state -----------------------------------------------------
 
-inline std::string blanks(size_t n) { return std::string(n, ' '); }
+inline std::string blanks(size_t n) {
+    return std::string(n, ' ');
+}
 
 // The four header lines of a page: form feed and banner, title, subtitle, empty line.
-inline std::string pageHeader(unsigned page, const std::string &title = "", const std::string &subtitle = "") {
-    return "\fTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180), page " + std::to_string(page) +
-           ".\n" + title + "\n" + subtitle + "\n\n";
+inline std::string pageHeader(unsigned page, const std::string &title = "",
+                              const std::string &subtitle = "") {
+    return "\fTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180), page " +
+           std::to_string(page) + ".\n" + title + "\n" + subtitle + "\n\n";
 }
 
 // A pass-2 Assembler state with a listing file and a symbol file in a temporary directory.

@@ -137,8 +137,8 @@ TEST_F(DriverTest, NamesReachTheToolsUnchangedAndUncut) {
     writeFile(file(longName + ".m"), OrgSource);
     RunResult result = run({odd, longName});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(toolLog(), "optasm [/ml] [" + odd + ".asm] [;] found\n" +
-                             "optasm [/ml] [" + longName + ".asm] [;] found\n");
+    EXPECT_EQ(toolLog(), "optasm [/ml] [" + odd + ".asm] [;] found\n" + "optasm [/ml] [" +
+                             longName + ".asm] [;] found\n");
     EXPECT_FALSE(fs::exists(file(odd + ".asm")));
     EXPECT_FALSE(fs::exists(file(longName + ".asm")));
 }
@@ -161,6 +161,7 @@ TEST_F(DriverTest, ExecutableNames) {
         std::vector<std::string> args;
         std::string link;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {{"-eprog", "a"}, "tlink [a.obj] [,] [prog.exe] [,NUL;]\n"},
         {{"-Eprog.bin", "a"}, "tlink [a.obj] [,] [prog.exe] [,NUL;]\n"},
@@ -169,6 +170,7 @@ TEST_F(DriverTest, ExecutableNames) {
         {{"-e", "sub.d/a.obj"}, "tlink [sub.d/a.obj] [,] [sub.d/a.exe] [,NUL;]\n"},
         {{"-e", "-S", "-e", "x.obj"}, "tlink [x.obj] [,] [x.exe] [,NUL;]\n"},
     };
+    // clang-format on
     writeFile(file("a.m"), OrgSource);
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.args));
@@ -290,7 +292,8 @@ TEST_F(DriverTest, ASourceThatCannotBeReadIsAFailure) {
         RunResult result = run(row.args);
         EXPECT_EQ(result.status, 1);
         std::string console = "prog.m\n";
-        if (row.args.back() == "good") console += "good.m\n";
+        if (row.args.back() == "good")
+            console += "good.m\n";
         EXPECT_EQ(afterBanner(result.out), console);
         EXPECT_EQ(result.err, "cannot read 'prog.m': Is a directory\n");
         EXPECT_EQ(toolLog(), row.tools);
@@ -337,6 +340,7 @@ TEST_F(DriverTest, LineTagsAndRemarks) {
         std::vector<std::string> options;
         std::string assembly;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {{"-l"}, "\r\n\tnop\t\t\t;~sub/prog.m(1)\r\n\r\n"},
         {{"-l", "-t"}, "\r\n nop;~sub/prog.m(1)\r\n\r\n"},
@@ -345,6 +349,7 @@ TEST_F(DriverTest, LineTagsAndRemarks) {
         {{"-r", "-t"}, "\r\n;1:\t\t\t\t\tnop;\r\n nop\r\n\r\n"},
         {{"-r", "-r"}, "\r\n\tnop\r\n\r\n"},
     };
+    // clang-format on
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.options));
         std::vector<std::string> args = row.options;
@@ -422,10 +427,14 @@ TEST_F(DriverTest, InProcessMessagesAndFileFailuresGoToTheirStreams) {
     };
     const std::vector<Row> rows = {
         {{"-x"}, 1, UsageText, ""},
-        {{"-S", file("dir").string()}, 1, source + "\n",
+        {{"-S", file("dir").string()},
+         1,
+         source + "\n",
          "cannot read '" + source + "': Is a directory\n"},
-        {{"-S", fatal, source}, 9,
-         fatal + "\n" + fatal + "(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n", ""},
+        {{"-S", fatal, source},
+         9,
+         fatal + "\n" + fatal + "(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n",
+         ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.args));
@@ -441,6 +450,7 @@ TEST(FileNameTest, ClassifyExtension) {
         const char *name;
         morvel::FileClass expected;
     };
+    // clang-format off
     const Row rows[] = {
         {"prog", morvel::ClassNone},      {"prog.m", morvel::ClassSource},
         {"PROG.M", morvel::ClassSource},  {"a.asm", morvel::ClassAsm},
@@ -450,6 +460,7 @@ TEST(FileNameTest, ClassifyExtension) {
         {"../src/prog", morvel::ClassNone}, {"./prog", morvel::ClassNone},
         {"dir.m/prog", morvel::ClassNone}, {"dir.x/prog.obj", morvel::ClassObject},
     };
+    // clang-format on
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(morvel::classifyExtension(row.name), row.expected);
@@ -463,10 +474,14 @@ TEST(FileNameTest, ReplaceExtension) {
         const char *expected;
     };
     const Row rows[] = {
-        {"prog", ".exe", "prog.exe"},          {"prog.bin", ".exe", "prog.exe"},
-        {"prog.m", ".asm", "prog.asm"},        {"prog.long", ".exe", "prog.long.exe"},
-        {"prog.", ".m", "prog.m"},             {"a.b.c", ".asm", "a.b.asm"},
-        {"../src/prog", ".asm", "../src/prog.asm"}, {"dir.x/prog", ".asm", "dir.x/prog.asm"},
+        {"prog", ".exe", "prog.exe"},
+        {"prog.bin", ".exe", "prog.exe"},
+        {"prog.m", ".asm", "prog.asm"},
+        {"prog.long", ".exe", "prog.long.exe"},
+        {"prog.", ".m", "prog.m"},
+        {"a.b.c", ".asm", "a.b.asm"},
+        {"../src/prog", ".asm", "../src/prog.asm"},
+        {"dir.x/prog", ".asm", "dir.x/prog.asm"},
         {"con", ".obj", "con.obj"},
     };
     for (const Row &row : rows) {

@@ -12,7 +12,9 @@ namespace {
 using morveltest::thrownFatal;
 using morveltest::TranslatorHarness;
 
-std::string &label(morvel::Compiler &c, morvel::LabelCode code) { return c.labelTexts[code]; }
+std::string &label(morvel::Compiler &c, morvel::LabelCode code) {
+    return c.labelTexts[code];
+}
 
 TEST(NestingTest, EachEntryTakesTheNextNumber) {
     TranslatorHarness h;
@@ -39,8 +41,8 @@ TEST(NestingTest, LabelNumbersHaveThreeDigitsAtLeast) {
         std::uint64_t number;
         const char *expected;
     };
-    const Row rows[] = {{0, "__do000"}, {7, "__do007"}, {12, "__do012"}, {999, "__do999"},
-                        {1000, "__do1000"}, {123456, "__do123456"}};
+    const Row rows[] = {{0, "__do000"},   {7, "__do007"},     {12, "__do012"},
+                        {999, "__do999"}, {1000, "__do1000"}, {123456, "__do123456"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.number);
         TranslatorHarness h;
@@ -107,8 +109,8 @@ TEST(NestingTest, SeventeenthEntryIsFatal) {
     for (int i = 0; i < 16; ++i)
         morvel::pushNest(h.c, label(h.c, morvel::LabelWh), morvel::NestWhile);
     EXPECT_EQ(h.console(), "");
-    morvel::FatalError fatal = thrownFatal(
-        [&] { morvel::pushNest(h.c, label(h.c, morvel::LabelWh), morvel::NestWhile); });
+    morvel::FatalError fatal =
+        thrownFatal([&] { morvel::pushNest(h.c, label(h.c, morvel::LabelWh), morvel::NestWhile); });
     EXPECT_EQ(fatal.message, "prog.m(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");

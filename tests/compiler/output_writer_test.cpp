@@ -46,8 +46,9 @@ TEST(OutputWriterTest, DisplayColumns) {
         const char *text;
         std::uint64_t column;
     };
-    const Row rows[] = {{"", 0}, {"abc", 3}, {"abc\t", 8}, {"\t", 8}, {"abcdefgh\t", 16},
-                        {"abcdefg\t", 8}, {"\t\tx", 17}, {"a\r", 2}};
+    const Row rows[] = {{"", 0},       {"abc", 3},         {"abc\t", 8},
+                        {"\t", 8},     {"abcdefgh\t", 16}, {"abcdefg\t", 8},
+                        {"\t\tx", 17}, {"a\r", 2}};
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::string(row.text)));
         TranslatorHarness h;

@@ -25,7 +25,9 @@ struct Tok {
     bool operator==(const Tok &) const = default;
 };
 
-void PrintTo(const Tok &tok, std::ostream *os) { *os << "{0x" << std::hex << tok.kind << " \"" << tok.text << "\"}"; }
+void PrintTo(const Tok &tok, std::ostream *os) {
+    *os << "{0x" << std::hex << tok.kind << " \"" << tok.text << "\"}";
+}
 
 constexpr TokenKind Name = morvel::TokName;
 constexpr TokenKind Number = morvel::TokNumber;
@@ -53,6 +55,7 @@ TEST(TokenizerTest, TokenKindsAndTexts) {
         const char *source;
         std::vector<Tok> expected;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"\tld a,$ff\n", {{Name, "ld"}, {Name, "a"}, {',', ","}, {Number, "0ffh"}}},
         {"a+=b\n", {{Name, "a"}, {0x3D2B, "+="}, {Name, "b"}}},
@@ -80,6 +83,7 @@ TEST(TokenizerTest, TokenKindsAndTexts) {
          {{Name, "ld"}, {Name, "a"}, {',', ","}, {Name, "b"}, {Name, "ld"}, {Name, "c"},
           {',', ","}, {Name, "d"}}},
     };
+    // clang-format on
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         EXPECT_EQ(tokensOf(row.source), row.expected);
@@ -103,6 +107,7 @@ TEST(TokenizerTest, CommentsActAsWhiteSpaceAcrossLines) {
         const char *source;
         std::vector<Tok> expected;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"ld a,b // note\ninc c\n",
          {{Name, "ld"}, {Name, "a"}, {',', ","}, {Name, "b"}, {Name, "inc"}, {Name, "c"}}},
@@ -116,6 +121,7 @@ TEST(TokenizerTest, CommentsActAsWhiteSpaceAcrossLines) {
         {"x // last", {{Name, "x"}}},
         {"a / b\n", {{Name, "a"}, {'/', "/"}, {Name, "b"}}},
     };
+    // clang-format on
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         EXPECT_EQ(tokensOf(row.source), row.expected);
@@ -153,6 +159,7 @@ TEST(TokenizerTest, ReadsLinesWithCrAndCtrlZ) {
         std::string source;
         std::vector<std::string> lines;
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {"a\r\nb\n", {"a", "b"}},
         {"a\r\r\n", {"a\r"}},            // a second CR is stored
@@ -165,6 +172,7 @@ TEST(TokenizerTest, ReadsLinesWithCrAndCtrlZ) {
         {"\n\n", {"", ""}},
         {"", {}},
     };
+    // clang-format on
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.source));
         TranslatorHarness h(row.source);
@@ -201,9 +209,9 @@ TEST(TokenizerTest, AReadErrorEndsTheInputAndIsKept) {
         std::vector<std::string> lines;
     };
     const std::vector<Row> rows = {
-        {"", {}},                        // the first read fails (as on a directory)
+        {"", {}}, // the first read fails (as on a directory)
         {"a\nb\n", {"a", "b"}},
-        {"a\nb", {"a"}},                 // a line cut by the error is no line
+        {"a\nb", {"a"}}, // a line cut by the error is no line
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.source));
@@ -240,9 +248,9 @@ TEST(TokenizerTest, NameInColumnOne) {
         const char *line;
         bool expected;
     };
-    const Row rows[] = {{"@x\n", true},  {"ld\n", true},   {"_a\n", true}, {"~\n", true},
+    const Row rows[] = {{"@x\n", true},   {"ld\n", true},    {"_a\n", true},  {"~\n", true},
                         {" ld\n", false}, {"\tld\n", false}, {"1x\n", false}, {"\x80x\n", false},
-                        {"\n", false},   {"?x\n", false}};
+                        {"\n", false},    {"?x\n", false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
         TranslatorHarness h(row.line);
@@ -320,6 +328,7 @@ TEST(TokenizerTest, GroupReaders) {
         std::string text;
         std::string rest; // next token after the reader
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {Reader::Bracket, "[bx] ,ax\n", Group, "[bx] ", ","},
         {Reader::Bracket, "[ bx ]\n", Group, "[bx ]", ""},
@@ -346,6 +355,7 @@ TEST(TokenizerTest, GroupReaders) {
         {Reader::First, "tab[bx]\n", Name, "tab[bx]", ""},
         {Reader::First, "a,b\n", Name, "a", ","},
     };
+    // clang-format on
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         TranslatorHarness h(row.source);

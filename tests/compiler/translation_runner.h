@@ -71,7 +71,8 @@ inline std::string consoleWithErrors(const std::vector<std::string> &errors) {
     std::string text = "prog.m\n";
     for (const std::string &error : errors)
         text += "prog.m" + error + "\n";
-    if (!errors.empty()) text += "\n " + std::to_string(errors.size()) + " Error(s)\n";
+    if (!errors.empty())
+        text += "\n " + std::to_string(errors.size()) + " Error(s)\n";
     return text;
 }
 

@@ -65,8 +65,7 @@ class TranslatorHarness {
 };
 
 // The FatalError that call throws; a test failure when it throws none.
-template <typename Call>
-morvel::FatalError thrownFatal(Call call) {
+template <typename Call> morvel::FatalError thrownFatal(Call call) {
     try {
         call();
     } catch (const morvel::FatalError &fatal) {

@@ -70,7 +70,8 @@ Outcome convert(const std::string &input, bool withIsx,
     writeFile(dir / "in.hex", input);
     std::vector<std::string> args = options;
     args.insert(args.end(), {"in.hex", "out.dx"});
-    if (withIsx) args.push_back("out.isx");
+    if (withIsx)
+        args.push_back("out.isx");
     RunOptions run;
     run.cwd = dir.path();
     Outcome outcome{runProgram(quillonPath, args, run), std::nullopt, std::nullopt};
@@ -142,11 +143,10 @@ TEST(QuillonImage, WritesTheImageInAddressOrder) {
          std::string(128, '\0')},
         {"a record of 255 bytes: 521 characters", record521 + "\r\n:00000001FF\r\n",
          std::string(255, '\0')},
-        {"a record of 255 bytes followed by a thousand blanks", record521 + std::string(1000, ' ') +
-         "\n:00000001FF\n", std::string(255, '\0')},
+        {"a record of 255 bytes followed by a thousand blanks",
+         record521 + std::string(1000, ' ') + "\n:00000001FF\n", std::string(255, '\0')},
         {"a record of 255 bytes then one of 122 bytes",
-         record521 + "\n:7A00FF00" + std::string(244, '0') + "87\n",
-         std::string(255 + 122, '\0')},
+         record521 + "\n:7A00FF00" + std::string(244, '0') + "87\n", std::string(255 + 122, '\0')},
     };
     for (const ImageRow &row : rows) {
         SCOPED_TRACE(row.what);
@@ -437,7 +437,8 @@ TEST(QuillonFiles, FileFailuresAreFatal) {
         writeFile(dir / "in.hex", ":020000001122CB\n:00000001FF\n; 1A2B START\n");
         std::vector<std::string> args = row.options;
         args.insert(args.end(), {"in.hex", row.dxName});
-        if (row.isxName) args.push_back(*row.isxName);
+        if (row.isxName)
+            args.push_back(*row.isxName);
         RunOptions run;
         run.cwd = dir.path();
         RunResult result = runProgram(quillonPath, args, run);

@@ -175,8 +175,7 @@ TEST(ReadLine, KeepsTheStartOfALineAndChecksTheRest) {
         {"blanks and TABs after them", x521 + " \t \n", x521, 524, true},
         {"a character after them", x521 + "  y \n", x521, 525, false},
         {"CRs are not characters of the line", x521 + "\r \r\r\n", x521, 522, true},
-        {"a megabyte", x521 + std::string(1 << 20, ' ') + "z\n", x521, 521 + (1 << 20) + 1,
-         false},
+        {"a megabyte", x521 + std::string(1 << 20, ' ') + "z\n", x521, 521 + (1 << 20) + 1, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -303,7 +302,7 @@ TEST(ParseRecord, NamesTheFirstFault) {
         {":020000001122CG", RecordFault::checksumField},
         {":020000001122CC", RecordFault::checksum}, // CB would be right
         {":00000001FE", RecordFault::checksum},
-        {":00000001FE x", RecordFault::checksum},     // the checksum is checked first
+        {":00000001FE x", RecordFault::checksum}, // the checksum is checked first
         {":00000001FFx", RecordFault::trailingText},
         {":00000001FF \t;", RecordFault::trailingText},
         {std::string(":00000001FF\0", 12), RecordFault::trailingText},

@@ -40,12 +40,12 @@ TEST(ReadSymbolLine, TakesValueFromColumnThreeAndNameFromColumnEight) {
         {"; 1A2B START", 0x1A2B, "START"},
         {long300, 0x1A2B, std::string(44, 'L')}, // 300 mod 256 characters
         {long263, 0x1A2B, ""},                   // 256 mod 256: none
-        {"; 1A2B ", 0x1A2B, ""},               // exactly 7 characters: empty name
-        {";x0010xMY NAME", 0x0010, "MY NAME"}, // any separator characters
-        {"; zzzz NAME", 0x0000, "NAME"},       // no digit: the value is 0
-        {";\tbeef\tloop", 0xBEEF, "loop"},     // any separators
-        {"; 12 ABCD", 0x0012, "CD"},           // the name starts at column 8 whatever stands before
-        {";", 0x0000, ""},                     // shorter than 7: no name, no value
+        {"; 1A2B ", 0x1A2B, ""},                 // exactly 7 characters: empty name
+        {";x0010xMY NAME", 0x0010, "MY NAME"},   // any separator characters
+        {"; zzzz NAME", 0x0000, "NAME"},         // no digit: the value is 0
+        {";\tbeef\tloop", 0xBEEF, "loop"},       // any separators
+        {"; 12 ABCD", 0x0012, "CD"}, // the name starts at column 8 whatever stands before
+        {";", 0x0000, ""},           // shorter than 7: no name, no value
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);

@@ -35,7 +35,8 @@ Outcome translate(const std::string &source) {
     RunOptions run;
     run.cwd = dir.path();
     Outcome outcome{runProgram(morvelPath, {"-S", "prog.m"}, run), std::nullopt};
-    if (std::filesystem::exists(dir / "prog.asm")) outcome.asmText = readFile(dir / "prog.asm");
+    if (std::filesystem::exists(dir / "prog.asm"))
+        outcome.asmText = readFile(dir / "prog.asm");
     return outcome;
 }
 

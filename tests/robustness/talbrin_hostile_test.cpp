@@ -57,7 +57,8 @@ std::string highByteLines() {
     for (int c = 128; c < 256; ++c) {
         source += static_cast<char>(c) + std::string(" nop\n");
         comments += static_cast<char>(c);
-        if (c == 191) comments += "\n; ";
+        if (c == 191)
+            comments += "\n; ";
     }
     return source + comments + "\n";
 }

@@ -12,16 +12,16 @@ namespace testsupport {
 
 // What one run of a program produced.
 struct RunResult {
-    int status = -1;     // exit status, or 128 + signal number when killed
-    std::string out;     // everything written to standard output
-    std::string err;     // everything written to standard error
+    int status = -1; // exit status, or 128 + signal number when killed
+    std::string out; // everything written to standard output
+    std::string err; // everything written to standard error
 };
 
 // Options for one run beyond program and arguments.
 struct RunOptions {
-    std::filesystem::path cwd;           // working directory (empty: current)
-    std::string stdinText;               // bytes fed to standard input
-    std::vector<std::string> extraEnv;   // "NAME=value" entries added or replaced
+    std::filesystem::path cwd;         // working directory (empty: current)
+    std::string stdinText;             // bytes fed to standard input
+    std::vector<std::string> extraEnv; // "NAME=value" entries added or replaced
 };
 
 // Runs program with args (argv[0] is the program path) and waits for it.
