@@ -142,7 +142,7 @@ TEST(EncoderLd, EveryForm) {
         {"ld (de),a", "12", ""},
         {"LD A,(IX)", "DD 7E 00", ""},
         {"Ld Hl,( 1234h )", "2A 34 12", ""},
-        {"ld	a , b", "78", ""},
+        {"ld\ta , b", "78", ""},
         {"ld a,b ; comment", "78", ""},
     };
     checkRows(standardHeader, rows);
