@@ -56,10 +56,7 @@ TEST(Driver, UsageAndFatalMessages) {
     };
     // clang-format on
     for (const Case &c : cases) {
-        std::string joined;
-        for (const std::string &a : c.args)
-            joined += a + " ";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(testsupport::joinArgs(c.args));
         TempDir dir;
         writeFile(dir / "prog.ASM", "\t.byte 7\n");
         Outcome run = runIn(dir, c.args);
@@ -86,10 +83,7 @@ TEST(Driver, OptionGroupsAndOutputFiles) {
     };
     // clang-format on
     for (const Case &c : cases) {
-        std::string joined;
-        for (const std::string &a : c.args)
-            joined += a + " ";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(testsupport::joinArgs(c.args));
         TempDir dir;
         writeFile(dir / "prog.ASM", "\t.byte 7\n");
         writeFile(dir / "prog2.ASM", "");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "run_program.h"
+
 #include <gtest/gtest.h>
 
 #include "tokenizer.h"
@@ -186,23 +188,6 @@ TEST(TokenizerTest, ReadsLinesWithCrAndCtrlZ) {
     }
 }
 
-// A read-only stream that gives bytes, then fails with EIO instead of ending.
-std::FILE *failingAfter(std::string &bytes) {
-    cookie_io_functions_t io{};
-    io.read = [](void *cookie, char *buffer, std::size_t size) -> ssize_t {
-        auto *rest = static_cast<std::string *>(cookie);
-        if (rest->empty()) {
-            errno = EIO;
-            return -1;
-        }
-        std::size_t count = std::min(size, rest->size());
-        std::memcpy(buffer, rest->data(), count);
-        rest->erase(0, count);
-        return static_cast<ssize_t>(count);
-    };
-    return fopencookie(&bytes, "r", io);
-}
-
 TEST(TokenizerTest, AReadErrorEndsTheInputAndIsKept) {
     struct Row {
         std::string source; // bytes read before the error
@@ -217,7 +202,7 @@ TEST(TokenizerTest, AReadErrorEndsTheInputAndIsKept) {
         SCOPED_TRACE(testing::PrintToString(row.source));
         TranslatorHarness h;
         std::string bytes = row.source;
-        std::FILE *failing = failingAfter(bytes);
+        std::FILE *failing = testsupport::failingAfter(bytes);
         ASSERT_NE(failing, nullptr);
         morvel::resetReader(h.c, failing);
         std::vector<std::string> lines;

@@ -3,6 +3,8 @@
 // and the record checks of parseRecord.
 #include "hex_reader.h"
 
+#include "run_program.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,23 +40,6 @@ ReadLines readAllLines(const std::string &bytes) {
         result.numbers.push_back(reader.lineNumber());
     }
     return result;
-}
-
-// A read-only stream that gives bytes, then fails with EIO instead of ending.
-std::FILE *failingAfter(std::string &bytes) {
-    cookie_io_functions_t io{};
-    io.read = [](void *cookie, char *buffer, std::size_t size) -> ssize_t {
-        auto *rest = static_cast<std::string *>(cookie);
-        if (rest->empty()) {
-            errno = EIO;
-            return -1;
-        }
-        std::size_t count = std::min(size, rest->size());
-        std::memcpy(buffer, rest->data(), count);
-        rest->erase(0, count);
-        return static_cast<ssize_t>(count);
-    };
-    return fopencookie(&bytes, "r", io);
 }
 
 // A record line as readLine gives it: all of text kept, the rest blank or not.
@@ -199,7 +184,7 @@ TEST(InputReader, EveryReadIsCheckedForErrors) {
         for (bool lines : {true, false}) {
             SCOPED_TRACE(before + (lines ? "lines" : "blocks"));
             std::string bytes = before;
-            std::FILE *failing = failingAfter(bytes);
+            std::FILE *failing = testsupport::failingAfter(bytes);
             ASSERT_NE(failing, nullptr);
             InputReader reader(failing, "in.hex");
             try {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +127,29 @@ std::filesystem::path testDataPath(std::string_view relativePath) {
 
 std::string readTestData(std::string_view relativePath) {
     return readFile(testDataPath(relativePath));
+}
+
+std::FILE *failingAfter(std::string &bytes) {
+    cookie_io_functions_t io{};
+    io.read = [](void *cookie, char *buffer, std::size_t size) -> ssize_t {
+        auto *rest = static_cast<std::string *>(cookie);
+        if (rest->empty()) {
+            errno = EIO;
+            return -1;
+        }
+        std::size_t count = std::min(size, rest->size());
+        std::memcpy(buffer, rest->data(), count);
+        rest->erase(0, count);
+        return static_cast<ssize_t>(count);
+    };
+    return fopencookie(&bytes, "r", io);
+}
+
+std::string joinArgs(const std::vector<std::string> &args) {
+    std::string joined;
+    for (const std::string &a : args)
+        joined += a + " ";
+    return joined;
 }
 
 } // namespace testsupport

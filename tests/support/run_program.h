@@ -3,6 +3,7 @@
 // Output streams go through files, not pipes, so a chatty program never blocks.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -50,5 +51,10 @@ void writeFile(const std::filesystem::path &file, std::string_view bytes);
 std::string readTestData(std::string_view relativePath);
 // Absolute path of a file under the tests/ source folder.
 std::filesystem::path testDataPath(std::string_view relativePath);
+// A read-only stream that gives bytes (which must outlive it), then fails
+// with EIO instead of ending: a read error part way through an input.
+std::FILE *failingAfter(std::string &bytes);
+// The arguments joined by blanks, for a trace line.
+std::string joinArgs(const std::vector<std::string> &args);
 
 } // namespace testsupport
