@@ -14,6 +14,8 @@ using z80chain::RunRequest;
 using z80chain::RunResult;
 using z80chain::StopReason;
 
+constexpr std::uint64_t stepLimit = 100'000; // for every row
+
 struct RunCase {
     const char *name;
     std::uint16_t load, start;
@@ -47,7 +49,7 @@ const RunCase runCases[] = {
      StopReason::WaitingForInput, 1},
     // jr $ forever
     {"EndlessLoopMeetsTheStepLimit", 0, 0, {0x18, 0xFE}, "", "", StopReason::StepLimit,
-     10'000'000},
+     stepLimit},
 };
 
 class RunnerRuns : public testing::TestWithParam<RunCase> {};
@@ -59,6 +61,7 @@ TEST_P(RunnerRuns, OutputStopAndSteps) {
     request.loadAddress = c.load;
     request.startAddress = c.start;
     request.console.input = c.input;
+    request.stepLimit = stepLimit;
     RunResult result = z80chain::runImage(request);
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(z80chain::stopReasonName(result.stop), z80chain::stopReasonName(c.stop));
