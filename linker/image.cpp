@@ -1,0 +1,42 @@
+// Image storage and the runs of loaded addresses.
+#include "image.h"
+
+namespace veslin {
+
+std::uint32_t loadByte(Image &image, std::uint32_t address, std::uint8_t byte,
+                       std::uint32_t loader) {
+    std::uint32_t before = image.loadedBy[address];
+    if (before != 0)
+        return before - 1;
+    image.loadedBy[address] = loader + 1;
+    image.bytes[address] = byte;
+    return NotLoaded;
+}
+
+std::vector<LoadedRun> loadedRuns(const Image &image) {
+    std::vector<LoadedRun> runs;
+    for (std::uint32_t address = 0; address < AddressSpace; ++address) {
+        if (!isLoaded(image, address))
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().length == address)
+            ++runs.back().length;
+        else
+            runs.push_back({address, 1});
+    }
+    return runs;
+}
+
+std::string binaryImage(const Image &image) {
+    std::vector<LoadedRun> runs = loadedRuns(image);
+    if (runs.empty())
+        return {};
+    std::uint32_t first = runs.front().first;
+    std::uint32_t end = runs.back().first + runs.back().length;
+    std::string bytes(end - first, '\0');
+    for (const LoadedRun &run : runs)
+        for (std::uint32_t a = run.first; a < run.first + run.length; ++a)
+            bytes[a - first] = static_cast<char>(image.bytes[a]);
+    return bytes;
+}
+
+} // namespace veslin

@@ -1,0 +1,14 @@
+// veslin, the linker: REL object files to Intel HEX, binary image and map.
+// Reads the command line, runs the linker library and returns its status.
+#include "driver.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    int status = veslin::runVeslin(args, std::cout, std::cerr);
+    std::cout.flush();
+    return std::cout.good() ? status : 1;
+}

@@ -1,0 +1,25 @@
+// Text helpers for the messages of the run: printf into a string, the
+// "file:line" of a place, and input text shown safely (control and high bytes
+// escaped, long words cut) so a damaged file cannot garble the terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "veslin.h"
+
+namespace veslin {
+
+// printf into a std::string.
+[[gnu::format(printf, 1, 2)]] std::string formatText(const char *format, ...);
+
+// "file:line" of a place, or "file" for line 0.
+std::string placeText(const Linker &linker, Place place);
+
+// Input text for a message: bytes outside blank..tilde as \xNN, cut after 24 characters.
+std::string shownText(std::string_view text);
+
+// Appends "file:line: message" to the run's errors.
+void reportAt(Linker &linker, Place place, const std::string &message);
+
+} // namespace veslin
