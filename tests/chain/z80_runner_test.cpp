@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ const RunCase runCases[] = {
     {"EndlessLoopMeetsTheStepLimit", 0, 0, {0x18, 0xFE}, "", "", StopReason::StepLimit,
      stepLimit},
 };
+
+// A failing row is named, not dumped as bytes.
+void PrintTo(const RunCase &c, std::ostream *os) { *os << c.name; }
 
 class RunnerRuns : public testing::TestWithParam<RunCase> {};
 
