@@ -13,6 +13,16 @@
 
 namespace veslin {
 
+void linkModules(Linker &linker) {
+    collectAreas(linker);
+    applyPlacements(linker);
+    placeAreas(linker);
+    defineSymbols(linker);
+    resolveReferences(linker);
+    sortSymbols(linker);
+    loadCode(linker);
+}
+
 void linkObjects(Linker &linker) {
     for (const std::string &object : linker.options.objects) {
         Module module;
@@ -20,14 +30,8 @@ void linkObjects(Linker &linker) {
         linker.modules.push_back(std::move(module));
         readObjectFile(linker, static_cast<std::uint32_t>(linker.modules.size() - 1));
     }
-    if (!linker.errors.empty())
-        return;
-    collectAreas(linker);
-    applyPlacements(linker);
-    placeAreas(linker);
-    defineSymbols(linker);
-    resolveReferences(linker);
-    loadCode(linker);
+    if (linker.errors.empty())
+        linkModules(linker);
 }
 
 int runVeslin(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {

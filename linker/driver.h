@@ -12,7 +12,11 @@
 
 namespace veslin {
 
-// Reads every object of linker.options and links them; faults go to linker.errors.
+// Links the modules read into linker.modules: layout, symbols, relocation;
+// faults go to linker.errors.
+void linkModules(Linker &linker);
+
+// Reads every object of linker.options and, when all were read cleanly, links them.
 void linkObjects(Linker &linker);
 
 // The program: args without the program name; returns the exit status

@@ -3,7 +3,10 @@
 #include "hex_writer.h"
 
 #include "image.h"
+#include "messages.h"
 #include "symbols.h"
+
+#include <algorithm>
 
 namespace veslin {
 
@@ -11,56 +14,49 @@ namespace {
 
 constexpr std::uint32_t RecordBytes = 16; // data bytes of a full record
 
-void appendHexByte(std::string &text, std::uint32_t byte) {
-    constexpr const char *digits = "0123456789ABCDEF";
-    text.push_back(digits[byte >> 4 & 0xF]);
-    text.push_back(digits[byte & 0xF]);
+// The symbol lines, "; VVVV NAME" each, in Linker::byValue order.
+void writeSymbolLines(const Linker &linker, TextSink &sink) {
+    for (std::uint32_t index : linker.byValue) {
+        const Symbol &symbol = linker.symbols[index];
+        sink.text += "; ";
+        appendHex(sink.text, symbol.address, 4);
+        sink.text += ' ';
+        sink.text += symbolName(linker, symbol);
+        sink.text += '\n';
+        sink.spill();
+    }
 }
 
 } // namespace
 
-std::string hexRecord(std::uint32_t address, std::uint8_t type, const std::uint8_t *data,
-                      std::uint32_t count) {
-    std::string line = ":";
+void appendRecord(std::string &text, std::uint32_t address, std::uint8_t type,
+                  const std::uint8_t *data, std::uint32_t count) {
     std::uint32_t sum = count + (address >> 8) + (address & 0xFF) + type;
-    appendHexByte(line, count);
-    appendHexByte(line, address >> 8);
-    appendHexByte(line, address & 0xFF);
-    appendHexByte(line, type);
+    text.push_back(':');
+    appendHex(text, count, 2);
+    appendHex(text, address, 4);
+    appendHex(text, type, 2);
     for (std::uint32_t i = 0; i < count; ++i) {
-        appendHexByte(line, data[i]);
+        appendHex(text, data[i], 2);
         sum += data[i];
     }
-    appendHexByte(line, (0x100 - (sum & 0xFF)) & 0xFF);
-    line.push_back('\n');
-    return line;
+    appendHex(text, (0x100 - (sum & 0xFF)) & 0xFF, 2);
+    text.push_back('\n');
 }
 
-std::string symbolLines(const Linker &linker) {
-    std::string text;
-    for (std::uint32_t index : symbolsByValue(linker)) {
-        const Symbol &symbol = linker.symbols[index];
-        text += "; ";
-        appendHexByte(text, symbol.address >> 8);
-        appendHexByte(text, symbol.address & 0xFF);
-        text += " " + symbol.name + "\n";
-    }
-    return text;
-}
-
-std::string hexText(const Linker &linker) {
-    std::string text;
+void writeHex(const Linker &linker, TextSink &sink) {
     const Image &image = linker.image;
     for (const LoadedRun &run : loadedRuns(image))
         for (std::uint32_t done = 0; done < run.length; done += RecordBytes) {
-            std::uint32_t count = std::min(RecordBytes, run.length - done);
             std::uint32_t address = run.first + done;
-            text += hexRecord(address, 0x00, &image.bytes[address], count);
+            appendRecord(sink.text, address, 0x00, &image.bytes[address],
+                         std::min(RecordBytes, run.length - done));
+            sink.spill();
         }
-    text += hexRecord(0, 0x01, nullptr, 0);
+    appendRecord(sink.text, 0, 0x01, nullptr, 0);
     if (linker.options.symbolLines)
-        text += symbolLines(linker);
-    return text;
+        writeSymbolLines(linker, sink);
+    sink.finish();
 }
 
 } // namespace veslin

@@ -11,14 +11,11 @@
 
 namespace veslin {
 
-// One record line with its checksum and line feed.
-std::string hexRecord(std::uint32_t address, std::uint8_t type, const std::uint8_t *data,
-                      std::uint32_t count);
+// Appends one record line with its checksum and line feed.
+void appendRecord(std::string &text, std::uint32_t address, std::uint8_t type,
+                  const std::uint8_t *data, std::uint32_t count);
 
-// The symbol lines, "; VVVV NAME" each, sorted by value and then by name.
-std::string symbolLines(const Linker &linker);
-
-// The whole HEX file of the run (symbol lines when -s is given).
-std::string hexText(const Linker &linker);
+// Writes the whole HEX file of the run (symbol lines when -s is given).
+void writeHex(const Linker &linker, TextSink &sink);
 
 } // namespace veslin

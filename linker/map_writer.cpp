@@ -1,6 +1,6 @@
-// Map text. Columns are fixed: names take 8 characters and two blanks
-// (a longer name pushes the rest of its line on by one blank), addresses and
-// sizes four hexadecimal digits.
+// Map text. Columns are fixed: names take 8 characters and two blanks (a
+// longer name pushes the rest of its line on, with one blank after it),
+// addresses and sizes four hexadecimal digits.
 #include "map_writer.h"
 
 #include "messages.h"
@@ -10,36 +10,53 @@ namespace veslin {
 
 namespace {
 
-// name padded with blanks to width, at least one blank after it.
-std::string padded(const std::string &name, std::size_t width) {
-    return name.size() < width ? name + std::string(width - name.size(), ' ') : name + " ";
+// Appends name padded with blanks to width, at least one blank after it.
+void appendPadded(std::string &text, std::string_view name, std::size_t width) {
+    text += name;
+    text.append(name.size() < width ? width - name.size() : 1, ' ');
 }
 
-void appendAreas(const Linker &linker, std::string &text) {
-    text += "Areas\n";
-    text += "Area      Base  Size  Flags\n";
-    text += "  Module  Base  Size  File\n";
+void writeAreas(const Linker &linker, TextSink &sink) {
+    std::string &text = sink.text;
+    text += "Areas\n"
+            "Area      Base  Size  Flags\n"
+            "  Module  Base  Size  File\n";
     for (const Area &area : linker.areas) {
-        text += padded(area.name, 10) +
-                formatText("%04X  %04X  %02X %s\n", area.base & 0xFFFF, area.size, area.flags,
-                           flagWords(area.flags).c_str());
+        appendPadded(text, area.name, 10);
+        appendHex(text, area.base, 4);
+        text += "  ";
+        appendHex(text, area.size, area.size < AddressSpace ? 4 : 5); // 10000: the whole space
+        text += area.size < AddressSpace ? "  " : " ";
+        appendHex(text, area.flags, 2);
+        text += ' ' + flagWords(area.flags) + '\n';
         for (PartRef ref : area.parts) {
             const Module &module = linker.modules[ref.module];
             const AreaPart &part = module.parts[ref.part];
-            text += "  " + padded(module.name, 8) +
-                    formatText("%04X  %04X  ", part.base & 0xFFFF, part.size) + module.fileName +
-                    "\n";
+            text += "  ";
+            appendPadded(text, module.name, 8);
+            appendHex(text, part.base, 4);
+            text += "  ";
+            appendHex(text, part.size, 4);
+            text += "  " + module.fileName + '\n';
+            sink.spill();
         }
     }
 }
 
-// One symbol row: its columns in the order given by valueFirst.
-std::string symbolRow(const Linker &linker, const Symbol &symbol, bool valueFirst) {
+// One symbol row: name and value in the order given by valueFirst, then the defining module.
+void writeSymbol(TextSink &sink, const Linker &linker, const Symbol &symbol, bool valueFirst) {
+    std::string &text = sink.text;
+    if (!valueFirst)
+        appendPadded(text, symbolName(linker, symbol), 10);
+    appendHex(text, symbol.address, 4);
+    text += "   ";
+    if (valueFirst)
+        appendPadded(text, symbolName(linker, symbol), 10);
     const Module &module = linker.modules[symbol.definition.module];
-    std::string value = formatText("%04X   ", symbol.address);
-    std::string name = padded(symbol.name, 10);
-    return (valueFirst ? value + name : name + value) + padded(module.name, 10) +
-           module.fileName + "\n";
+    appendPadded(text, module.name, 10);
+    text += module.fileName;
+    text += '\n';
+    sink.spill();
 }
 
 } // namespace
@@ -53,18 +70,17 @@ std::string flagWords(std::uint8_t flags) {
     return words;
 }
 
-std::string mapText(const Linker &linker) {
-    std::string text;
-    appendAreas(linker, text);
-    text += "\nSymbols by name\n";
-    text += "Name      Value  Module    File\n";
-    for (std::uint32_t index : symbolsByName(linker))
-        text += symbolRow(linker, linker.symbols[index], false);
-    text += "\nSymbols by value\n";
-    text += "Value  Name      Module    File\n";
-    for (std::uint32_t index : symbolsByValue(linker))
-        text += symbolRow(linker, linker.symbols[index], true);
-    return text;
+void writeMap(const Linker &linker, TextSink &sink) {
+    writeAreas(linker, sink);
+    sink.text += "\nSymbols by name\n"
+                 "Name      Value  Module    File\n";
+    for (std::uint32_t index : linker.byName)
+        writeSymbol(sink, linker, linker.symbols[index], false);
+    sink.text += "\nSymbols by value\n"
+                 "Value  Name      Module    File\n";
+    for (std::uint32_t index : linker.byValue)
+        writeSymbol(sink, linker, linker.symbols[index], true);
+    sink.finish();
 }
 
 } // namespace veslin

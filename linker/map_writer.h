@@ -12,7 +12,7 @@ namespace veslin {
 // The words of an area's flags: "CON", "OVR" or "ABS", then " PAG" when paged.
 std::string flagWords(std::uint8_t flags);
 
-// The whole map file of the run.
-std::string mapText(const Linker &linker);
+// Writes the whole map file of the run.
+void writeMap(const Linker &linker, TextSink &sink);
 
 } // namespace veslin

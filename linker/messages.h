@@ -3,6 +3,7 @@
 // escaped, long words cut) so a damaged file cannot garble the terminal.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ std::string placeText(const Linker &linker, Place place);
 
 // Input text for a message: bytes outside blank..tilde as \xNN, cut after 24 characters.
 std::string shownText(std::string_view text);
+
+// Appends the low digits hexadecimal digits of value, upper case, leading zeros kept.
+inline void appendHex(std::string &text, std::uint32_t value, int digits) {
+    constexpr const char *hexDigits = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        text.push_back(hexDigits[value >> shift & 0xF]);
+}
 
 // Appends "file:line: message" to the run's errors.
 void reportAt(Linker &linker, Place place, const std::string &message);

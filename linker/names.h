@@ -18,7 +18,7 @@ using NameKey = std::uint64_t; // the folded first 8 characters, first one highe
 // The key of a name (at least one character, no NUL).
 NameKey nameKey(std::string_view name);
 
-// Open-addressing map from a name key to an index; doubles at half load.
+// Open-addressing map from a name key to an index; doubles when three quarters full.
 class NameIndex {
   public:
     static constexpr std::uint32_t NotFound = 0xFFFFFFFF;
@@ -27,17 +27,17 @@ class NameIndex {
     std::uint32_t find(NameKey key) const;
     // Enters index under key, which must not be present yet.
     void insert(NameKey key, std::uint32_t index);
+    // Makes room for count keys in all, so that entering them never regrows the table.
+    void reserve(std::size_t count);
 
   private:
-    struct Slot {
-        NameKey key = 0;         // 0: empty
-        std::uint32_t index = 0; // the record
-    };
     std::size_t slotOf(NameKey key) const;
-    void grow();
+    void place(NameKey key, std::uint32_t index);
+    void rehash(std::size_t slotCount);
 
-    std::vector<Slot> slots_; // size a power of two, or empty
-    std::size_t count_ = 0;   // keys entered
+    std::vector<NameKey> keys_;          // 0: empty slot; size a power of two, or empty
+    std::vector<std::uint32_t> indexes_; // the record of each slot's key
+    std::size_t count_ = 0;              // keys entered
 };
 
 } // namespace veslin

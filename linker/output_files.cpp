@@ -41,13 +41,66 @@ void removeOutputs(const Linker &linker, const std::vector<Output> &outputs) {
     }
 }
 
-std::string contentsOf(const Linker &linker, OutputKind kind) {
-    switch (kind) {
-    case OutputKind::Hex: return hexText(linker);
-    case OutputKind::Binary: return binaryImage(linker.image);
-    case OutputKind::Map: return mapText(linker);
+// One file being written: created at once, written in blocks, closed; the
+// first failure is kept and later writes are dropped.
+class FileWriter {
+  public:
+    explicit FileWriter(const std::string &name)
+        : name_(name), fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666)) {
+        if (fd_ < 0)
+            fail("cannot create");
     }
-    return {};
+    ~FileWriter() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileWriter(const FileWriter &) = delete;
+    FileWriter &operator=(const FileWriter &) = delete;
+
+    void write(std::string_view bytes) {
+        while (!bytes.empty() && message_.empty()) {
+            ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                if (written == 0)
+                    errno = ENOSPC; // a write that takes nothing: the device is full
+                return fail("cannot write");
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+    // Closes the file; false with message set when anything failed.
+    bool close(std::string &message) {
+        if (fd_ >= 0 && ::close(fd_) != 0 && message_.empty())
+            fail("cannot write");
+        fd_ = -1;
+        message = message_;
+        return message_.empty();
+    }
+
+  private:
+    void fail(const char *what) {
+        if (message_.empty())
+            message_ = name_ + ": " + what + ": " + std::strerror(errno);
+    }
+
+    std::string name_;
+    int fd_;
+    std::string message_; // the first failure, empty while all is well
+};
+
+// Writes one output file; false with message on a failure.
+bool writeOutput(const Linker &linker, const Output &output, std::string &message) {
+    FileWriter file(output.name);
+    TextSink sink;
+    sink.drain = [&file](std::string_view block) { file.write(block); };
+    switch (output.kind) {
+    case OutputKind::Hex: writeHex(linker, sink); break;
+    case OutputKind::Binary: file.write(binaryImage(linker.image)); break;
+    case OutputKind::Map: writeMap(linker, sink); break;
+    }
+    return file.close(message);
 }
 
 } // namespace
@@ -63,30 +116,6 @@ std::vector<Output> plannedOutputs(const Options &options) {
     return outputs;
 }
 
-bool writeWholeFile(const std::string &name, std::string_view contents, std::string &message) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) {
-        message = name + ": cannot create: " + std::strerror(errno);
-        return false;
-    }
-    while (!contents.empty()) {
-        ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            message = name + ": cannot write: " + std::strerror(written < 0 ? errno : ENOSPC);
-            ::close(fd);
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::close(fd) != 0) {
-        message = name + ": cannot write: " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 void writeOutputs(Linker &linker) {
     std::vector<Output> outputs = plannedOutputs(linker.options);
     for (const Output &output : outputs)
@@ -97,7 +126,7 @@ void writeOutputs(Linker &linker) {
     bool failed = false;
     for (const Output &output : outputs) {
         std::string message;
-        if (!writeWholeFile(output.name, contentsOf(linker, output.kind), message)) {
+        if (!writeOutput(linker, output, message)) {
             linker.errors.push_back(message);
             failed = true;
         }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "veslin.h"
@@ -24,9 +23,6 @@ struct Output {
 
 // The files this run writes, in the order written.
 std::vector<Output> plannedOutputs(const Options &options);
-
-// Creates name and writes contents to it; false with a message "name: cannot ..." on failure.
-bool writeWholeFile(const std::string &name, std::string_view contents, std::string &message);
 
 // Writes every output of a faultless link; removes them all when the link had
 // a fault or a file cannot be written completely.

@@ -21,16 +21,19 @@ namespace {
 
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Value of a digit character in any radix up to 16; 99 for other characters.
-constexpr int digitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 99;
-}
+// Value of each character as a digit in any radix up to 16; 99 for other characters.
+constexpr std::array<std::uint8_t, 256> digitValues = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (auto &entry : table)
+        entry = 99;
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[c] = table[c - 'A' + 'a'] = static_cast<std::uint8_t>(c - 'A' + 10);
+    return table;
+}();
+
+constexpr std::uint32_t digitValue(char c) { return digitValues[static_cast<unsigned char>(c)]; }
 
 // The words of a line, one after the other.
 class Words {
@@ -138,6 +141,7 @@ class Reader {
     std::uint32_t moduleIndex_;
     Module &module_;
     int radix_ = 16;              // of the file's numbers
+    std::size_t textSize_ = 0;    // bytes of the file
     std::uint32_t line_ = 0;      // number of the line being read
     bool sawHeader_ = false;      // an H line was read
     bool headerCounts_ = false;   // ... and its counts are known
@@ -154,6 +158,7 @@ class Reader {
 
 void Reader::readAll(std::string_view text) {
     module_.name = fileStem(module_.fileName);
+    textSize_ = text.size();
     if (text.empty()) {
         fault(0, "empty file, not an object file");
         return;
@@ -258,7 +263,10 @@ void Reader::readHeaderLine(std::string_view text) {
     std::string problem = parseHeader(text);
     headerCounts_ = problem.empty();
     if (!problem.empty())
-        fault(line_, problem);
+        return fault(line_, problem);
+    // Room for the lines the H line announces; a line takes at least 8 bytes of the file.
+    module_.parts.reserve(std::min<std::size_t>(headerAreas_, textSize_ / 8));
+    module_.symbols.reserve(std::min<std::size_t>(headerSymbols_, textSize_ / 8));
 }
 
 // module = "M" name
@@ -315,14 +323,18 @@ std::string Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
         return "malformed S line (expected \"S name Defnnnn\" or \"S name Refnnnn\")";
     if (!validName(w[1]))
         return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
-    symbol.name = std::string(w[1]);
-    symbol.key = nameKey(symbol.name);
+    symbol.name = static_cast<std::uint32_t>(module_.names.size());
+    symbol.nameSize = static_cast<std::uint32_t>(w[1].size());
+    symbol.key = nameKey(w[1]);
+    module_.names += w[1];
     symbol.defined = w[2][0] == 'D';
     symbol.part = symbol.defined ? currentPart_ : NoArea;
     std::uint32_t value = 0;
-    std::string problem = numberFault(w[2].substr(3), 0xFFFF, value);
+    std::string_view digits = w[2].substr(3);
+    if (readNumber(digits, radix_, 0xFFFF, value) != NumberFault::None)
+        return numberFault(digits, 0xFFFF, value);
     symbol.value = static_cast<std::uint16_t>(value);
-    return problem;
+    return {};
 }
 
 void Reader::readSymbolLine(std::string_view text) {
@@ -337,21 +349,34 @@ void Reader::readSymbolLine(std::string_view text) {
     module_.symbols.push_back(std::move(symbol));
 }
 
-// The byte fields after the line's letter, into fields_.
+// The byte fields after the line's letter, into fields_. This is the
+// reader's hot path: the digits are read in place, and a message is made only
+// for a fault.
 std::string Reader::parseBytes(std::string_view text, const char *letter) {
     fields_.clear();
-    Words words(text);
-    std::string_view word;
-    if (!words.next(word) || word != letter)
+    const char *next = text.data() + 1;
+    const char *end = text.data() + text.size();
+    if (next != end && !isBlank(*next))
         return formatText("malformed %s line (expected \"%s\" and bytes)", letter, letter);
-    while (words.next(word)) {
+    const auto radix = static_cast<std::uint32_t>(radix_);
+    for (;;) {
+        while (next != end && isBlank(*next))
+            ++next;
+        if (next == end)
+            return {};
+        const char *start = next;
         std::uint32_t value = 0;
-        std::string problem = numberFault(word, 0xFF, value);
-        if (!problem.empty())
-            return problem;
+        bool digits = true;
+        for (; next != end && !isBlank(*next); ++next) {
+            std::uint32_t digit = digitValue(*next);
+            digits = digits && digit < radix;
+            value = std::min<std::uint32_t>(value * radix + digit, 0x100); // 0x100: too big
+        }
+        if (!digits || value > 0xFF)
+            return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
+                               0xFF, value);
         fields_.push_back(value);
     }
-    return {};
 }
 
 // code = "T" byte byte {byte}     (address low byte first, then the code bytes)
@@ -453,6 +478,28 @@ void Reader::finish() {
                                       headerSymbols_, module_.symbols.size()));
 }
 
+// Reads everything fd holds into text, straight into the string (no block
+// copies); false with the error number when a read fails.
+bool readWhole(int fd, std::string &text, int &error) {
+    constexpr std::size_t block = 1 << 16;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        text.reserve(static_cast<std::size_t>(info.st_size) + 1); // one read, one more to see the end
+    for (;;) {
+        std::size_t used = text.size();
+        if (text.capacity() == used)
+            text.reserve(std::max(2 * text.capacity(), used + block));
+        text.resize(text.capacity());
+        ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        error = errno;
+        text.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
+        if (got == 0)
+            return true;
+        if (got < 0 && error != EINTR)
+            return false;
+    }
+}
+
 } // namespace
 
 NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
@@ -462,11 +509,11 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
     std::uint64_t sum = 0;
     bool tooBig = false;
     for (char c : text) {
-        int digit = digitValue(c);
-        if (digit >= radix)
+        std::uint32_t digit = digitValue(c);
+        if (digit >= static_cast<std::uint32_t>(radix))
             return NumberFault::NotDigits;
         if (!tooBig) {
-            sum = sum * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
+            sum = sum * static_cast<std::uint64_t>(radix) + digit;
             tooBig = sum > limit;
         }
     }
@@ -487,26 +534,12 @@ void readObjectFile(Linker &linker, std::uint32_t module) {
         reportAt(linker, {module, 0}, formatText("cannot open: %s", std::strerror(errno)));
         return;
     }
-    struct stat info {};
     std::string text;
-    bool ok = true;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        text.reserve(static_cast<std::size_t>(info.st_size));
-    char block[1 << 16];
-    while (ok) {
-        ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        text.append(block, static_cast<std::size_t>(got));
-    }
-    int readError = errno;
+    int error = 0;
+    bool ok = readWhole(fd, text, error);
     ::close(fd);
     if (!ok) {
-        reportAt(linker, {module, 0}, formatText("cannot read: %s", std::strerror(readError)));
+        reportAt(linker, {module, 0}, formatText("cannot read: %s", std::strerror(error)));
         return;
     }
     readObjectText(linker, module, text);

@@ -11,70 +11,83 @@ namespace veslin {
 
 namespace {
 
-// The index of key's symbol, entered (undefined, named name) if it is new.
-std::uint32_t symbolFor(Linker &linker, NameKey key, const std::string &name) {
-    std::uint32_t index = linker.symbolIndex.find(key);
+// The index of the symbol named by module m's S line entry, entered
+// (undefined, named by that line) if it is new.
+std::uint32_t symbolFor(Linker &linker, std::uint32_t m, std::uint32_t entry) {
+    const SymbolEntry &line = linker.modules[m].symbols[entry];
+    std::uint32_t index = linker.symbolIndex.find(line.key);
     if (index != NameIndex::NotFound)
         return index;
     index = static_cast<std::uint32_t>(linker.symbols.size());
-    linker.symbolIndex.insert(key, index);
+    linker.symbolIndex.insert(line.key, index);
     Symbol symbol;
-    symbol.name = name;
-    symbol.key = key;
-    linker.symbols.push_back(std::move(symbol));
+    symbol.key = line.key;
+    symbol.definition = {m, line.line};
+    symbol.entry = entry;
+    linker.symbols.push_back(symbol);
     return index;
 }
 
-// Stable counting sort of order by one byte of each element.
-template <class ByteOf> void sortByByte(std::vector<std::uint32_t> &order, ByteOf byteOf) {
+// Stable counting sort of order by the byte at shift of each symbol's sort
+// key; a byte that all share leaves the order as it is and is skipped.
+template <class KeyOf>
+void sortByByte(std::vector<std::uint32_t> &order, std::vector<std::uint32_t> &spare,
+                KeyOf keyOf, int shift) {
     std::array<std::size_t, 257> start{};
     for (std::uint32_t i : order)
-        ++start[byteOf(i) + 1u];
-    for (std::size_t b = 1; b < start.size(); ++b)
+        ++start[(keyOf(i) >> shift & 0xFF) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b) {
+        if (start[b] == order.size())
+            return;
         start[b] += start[b - 1];
-    std::vector<std::uint32_t> sorted(order.size());
+    }
+    spare.resize(order.size());
     for (std::uint32_t i : order)
-        sorted[start[byteOf(i)]++] = i;
-    order.swap(sorted);
+        spare[start[keyOf(i) >> shift & 0xFF]++] = i;
+    order.swap(spare);
 }
 
-std::vector<std::uint32_t> definedSymbols(const Linker &linker) {
+// The defined symbols sorted by the 64-bit key that keyOf gives each symbol
+// index (a radix sort, least significant byte first).
+template <class KeyOf> std::vector<std::uint32_t> sortedSymbols(const Linker &linker, KeyOf keyOf) {
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < linker.symbols.size(); ++i)
         if (linker.symbols[i].defined)
             order.push_back(i);
-    return order;
-}
-
-// Sorts order by name key, least significant byte first.
-void sortByName(const Linker &linker, std::vector<std::uint32_t> &order) {
+    std::vector<std::uint32_t> spare;
     for (int shift = 0; shift < 64; shift += 8)
-        sortByByte(order, [&](std::uint32_t i) {
-            return static_cast<unsigned>(linker.symbols[i].key >> shift & 0xFF);
-        });
+        sortByByte(order, spare, keyOf, shift);
+    return order;
 }
 
 } // namespace
 
 void defineSymbols(Linker &linker) {
+    std::size_t definitions = 0;
+    for (const Module &module : linker.modules)
+        for (const SymbolEntry &entry : module.symbols)
+            definitions += entry.defined ? 1 : 0;
+    linker.symbols.reserve(definitions);
+    linker.symbolIndex.reserve(definitions);
     for (std::uint32_t m = 0; m < linker.modules.size(); ++m) {
         Module &module = linker.modules[m];
-        for (SymbolEntry &entry : module.symbols) {
+        for (std::uint32_t e = 0; e < module.symbols.size(); ++e) {
+            SymbolEntry &entry = module.symbols[e];
             if (!entry.defined)
                 continue;
-            entry.symbol = symbolFor(linker, entry.key, entry.name);
+            entry.symbol = symbolFor(linker, m, e);
             Symbol &symbol = linker.symbols[entry.symbol];
             Place here{m, entry.line};
             if (symbol.defined) {
                 reportAt(linker, here,
-                         formatText("symbol %s already defined in %s", entry.name.c_str(),
-                                    placeText(linker, symbol.definition).c_str()));
+                         "symbol " + std::string(entryName(module, entry)) + " already defined in " +
+                             placeText(linker, symbol.definition));
                 continue;
             }
             std::uint32_t base = entry.part == NoArea ? 0 : module.parts[entry.part].base;
             symbol.defined = true;
-            symbol.name = entry.name;
             symbol.definition = here;
+            symbol.entry = e;
             symbol.address = static_cast<std::uint16_t>(entry.value + base);
         }
     }
@@ -82,45 +95,48 @@ void defineSymbols(Linker &linker) {
 
 void resolveReferences(Linker &linker) {
     std::vector<std::uint32_t> undefined; // in order of first reference
+    std::vector<std::vector<Place>> references; // of each undefined symbol
+    std::vector<std::uint32_t> slot;            // symbol index -> index into both
     for (std::uint32_t m = 0; m < linker.modules.size(); ++m) {
-        for (SymbolEntry &entry : linker.modules[m].symbols) {
+        Module &module = linker.modules[m];
+        for (std::uint32_t e = 0; e < module.symbols.size(); ++e) {
+            SymbolEntry &entry = module.symbols[e];
             if (entry.defined)
                 continue;
-            entry.symbol = symbolFor(linker, entry.key, entry.name);
-            Symbol &symbol = linker.symbols[entry.symbol];
-            if (symbol.defined)
+            entry.symbol = symbolFor(linker, m, e);
+            if (linker.symbols[entry.symbol].defined)
                 continue;
-            if (symbol.references.empty())
+            slot.resize(linker.symbols.size(), NameIndex::NotFound);
+            if (slot[entry.symbol] == NameIndex::NotFound) {
+                slot[entry.symbol] = static_cast<std::uint32_t>(undefined.size());
                 undefined.push_back(entry.symbol);
-            symbol.references.push_back({m, entry.line});
+                references.emplace_back();
+            }
+            references[slot[entry.symbol]].push_back({m, entry.line});
         }
     }
-    for (std::uint32_t index : undefined) {
-        const Symbol &symbol = linker.symbols[index];
-        std::string message = "undefined symbol " + symbol.name;
-        for (std::size_t r = 1; r < symbol.references.size(); ++r)
-            message += (r == 1 ? " (also referred to in " : ", ") +
-                       placeText(linker, symbol.references[r]);
-        if (symbol.references.size() > 1)
+    for (std::size_t u = 0; u < undefined.size(); ++u) {
+        const std::vector<Place> &places = references[u];
+        std::string message =
+            "undefined symbol " + std::string(symbolName(linker, linker.symbols[undefined[u]]));
+        for (std::size_t r = 1; r < places.size(); ++r)
+            message += (r == 1 ? " (also referred to in " : ", ") + placeText(linker, places[r]);
+        if (places.size() > 1)
             message += ")";
-        reportAt(linker, symbol.references.front(), message);
+        reportAt(linker, places.front(), message);
     }
 }
 
-std::vector<std::uint32_t> symbolsByName(const Linker &linker) {
-    std::vector<std::uint32_t> order = definedSymbols(linker);
-    sortByName(linker, order);
-    return order;
-}
-
-std::vector<std::uint32_t> symbolsByValue(const Linker &linker) {
-    std::vector<std::uint32_t> order = definedSymbols(linker);
-    sortByName(linker, order);
-    for (int shift = 0; shift < 16; shift += 8)
-        sortByByte(order, [&](std::uint32_t i) {
-            return static_cast<unsigned>(linker.symbols[i].address >> shift & 0xFF);
-        });
-    return order;
+void sortSymbols(Linker &linker) {
+    const std::vector<Symbol> &symbols = linker.symbols;
+    linker.byName = sortedSymbols(linker, [&](std::uint32_t i) { return symbols[i].key; });
+    // Ties of address keep name order: the rank in byName is the low part of the key.
+    std::vector<std::uint32_t> rank(symbols.size());
+    for (std::uint32_t r = 0; r < linker.byName.size(); ++r)
+        rank[linker.byName[r]] = r;
+    linker.byValue = sortedSymbols(linker, [&](std::uint32_t i) {
+        return std::uint64_t{symbols[i].address} << 32 | rank[i];
+    });
 }
 
 } // namespace veslin

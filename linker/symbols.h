@@ -6,11 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "veslin.h"
 
 namespace veslin {
+
+// The name of a symbol as its defining module spells it (else its first reference).
+inline std::string_view symbolName(const Linker &linker, const Symbol &symbol) {
+    const Module &module = linker.modules[symbol.definition.module];
+    return entryName(module, module.symbols[symbol.entry]);
+}
 
 // Enters every Def into Linker::symbols with its final address (needs the
 // layout); reports a second definition of a name with both places.
@@ -19,10 +26,8 @@ void defineSymbols(Linker &linker);
 // Links every Ref to its symbol; reports each undefined name once.
 void resolveReferences(Linker &linker);
 
-// The defined symbols (indexes into Linker::symbols) sorted by name, compared with A-Z folded.
-std::vector<std::uint32_t> symbolsByName(const Linker &linker);
-
-// The defined symbols sorted by address, then by name as above.
-std::vector<std::uint32_t> symbolsByValue(const Linker &linker);
+// Fills Linker::byName with the defined symbols sorted by name (compared with
+// A-Z folded) and Linker::byValue with them sorted by address, then by name.
+void sortSymbols(Linker &linker);
 
 } // namespace veslin

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,13 +89,14 @@ inline constexpr std::int32_t NoArea = -1; // SymbolEntry::part of an absolute s
 
 // One S line.
 struct SymbolEntry {
-    std::string name;          // as spelled in the file
-    NameKey key = 0;           // nameKey(name)
-    bool defined = false;      // Def (else Ref)
-    std::uint16_t value = 0;   // offset in its part, or absolute
+    NameKey key = 0;            // nameKey of the name
+    std::uint32_t name = 0;     // the name as spelled: its first character in Module::names
+    std::uint32_t nameSize = 0; // ... and its length
+    std::uint32_t line = 0;     // line of the S line
+    std::uint32_t symbol = 0;   // index into Linker::symbols (symbols)
     std::int32_t part = NoArea; // index into Module::parts for a Def after an A line
-    std::uint32_t line = 0;    // line of the S line
-    std::uint32_t symbol = 0;  // index into Linker::symbols (symbols)
+    std::uint16_t value = 0;    // offset in its part, or absolute
+    bool defined = false;       // Def (else Ref)
 };
 
 // One relocation entry of an R line:
@@ -123,10 +125,16 @@ struct Module {
     std::string name;                   // last M line, else the file's name without extension
     std::vector<AreaPart> parts;        // A lines, numbered from 0
     std::vector<SymbolEntry> symbols;   // S lines, numbered from 0
+    std::string names;                  // the names of the S lines, one after the other
     std::vector<std::uint8_t> code;     // the bytes of every T line, one after the other
     std::vector<RelocEntry> entries;    // the entries of every R line
     std::vector<CodeLine> lines;        // T/R pairs in file order
 };
+
+// The name of an S line as its file spells it.
+inline std::string_view entryName(const Module &module, const SymbolEntry &entry) {
+    return std::string_view(module.names).substr(entry.name, entry.nameSize);
+}
 
 // ---- Layout (layout.h) --------------------------------------------------
 
@@ -152,12 +160,11 @@ struct Area {
 
 // A global symbol: one name across all modules.
 struct Symbol {
-    std::string name;              // as the defining module spells it (else the first reference)
-    NameKey key = 0;               // nameKey(name)
-    bool defined = false;          // a Def was found
-    Place definition;              // module and S line of the Def
-    std::uint16_t address = 0;     // final address
-    std::vector<Place> references; // the Ref lines of an undefined symbol
+    NameKey key = 0;           // nameKey of its name
+    Place definition;          // module and S line of the Def (of the first Ref while undefined)
+    std::uint32_t entry = 0;   // that S line's index in the module's symbols: the name's spelling
+    std::uint16_t address = 0; // final address
+    bool defined = false;      // a Def was found
 };
 
 // ---- Image (image.h) ----------------------------------------------------
@@ -171,6 +178,30 @@ struct Image {
     std::vector<Place> loaders; // the T line of each code line loaded so far
 };
 
+// ---- Output text (hex_writer.h, map_writer.h, output_files.h) ------------
+
+// Text on its way to an output file. A writer appends to text and calls
+// spill() after each line; with drain set, spill passes the text on in blocks
+// of about 64 KiB, so a large file never stands whole in memory. Without
+// drain, text keeps everything.
+struct TextSink {
+    static constexpr std::size_t BlockSize = 1 << 16;
+    std::string text;                            // appended, not yet passed on
+    std::function<void(std::string_view)> drain; // takes a block; empty: keep all in text
+
+    void spill() {
+        if (drain && text.size() >= BlockSize)
+            finish();
+    }
+    // Passes on what is left.
+    void finish() {
+        if (drain && !text.empty()) {
+            drain(text);
+            text.clear();
+        }
+    }
+};
+
 // ---- The run ------------------------------------------------------------
 
 // The state of one run.
@@ -181,6 +212,8 @@ struct Linker {
     NameIndex areaIndex;             // area key -> index into areas
     std::vector<Symbol> symbols;     // in order of first appearance
     NameIndex symbolIndex;           // symbol key -> index into symbols
+    std::vector<std::uint32_t> byName;  // defined symbols sorted by name (sortSymbols)
+    std::vector<std::uint32_t> byValue; // defined symbols sorted by address, then name
     Image image;                     // the loaded bytes
     std::vector<std::string> errors; // every fault found, in the order found
 };
