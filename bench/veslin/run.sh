@@ -7,8 +7,8 @@
 # 4x and 16x the symbols over 4x and 16x the modules and areas, and 1/16 and
 # 1/4 of the relocations: they cannot grow past 1x, where they already take
 # 54,000 of the 65,536 addresses (each loads at least one byte, and no address
-# may be loaded twice). Each line shows the median of RUNS (default 21) runs:
-# elapsed time, processor time (user + system), and the largest peak memory.
+# may be loaded twice). Each case shows the median of RUNS (default 21) runs:
+# elapsed time, user and system processor time, and the largest peak memory.
 # Build with -DCMAKE_BUILD_TYPE=Release for figures worth comparing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,7 +33,7 @@ import glob, os, statistics, sys, time
 binary, work, runs, counts = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 objects = sorted(glob.glob(work + "/in/*.REL"))
 argv = [binary, "-i", "-s", "-m", "-b", "-o", work + "/out/big"] + objects
-walls, cpus, peaks = [], [], []
+walls, users, systems, peaks = [], [], [], []
 for _ in range(runs):
     start = time.perf_counter()
     pid = os.fork()
@@ -41,13 +41,15 @@ for _ in range(runs):
         os.execv(binary, argv)
     _, status, usage = os.wait4(pid, 0)
     walls.append(time.perf_counter() - start)
-    cpus.append(usage.ru_utime + usage.ru_stime)
+    users.append(usage.ru_utime)
+    systems.append(usage.ru_stime)
     peaks.append(usage.ru_maxrss)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("veslin failed with status %d" % os.waitstatus_to_exitcode(status))
 image = os.path.getsize(work + "/out/big.bin")
-print("%-70s wall %6.1f ms  cpu %6.1f ms  peak %6.1f MiB  image %d bytes"
-      % (counts, statistics.median(walls) * 1000, statistics.median(cpus) * 1000,
-         max(peaks) / 1024, image))
+print(counts)
+print("    wall %6.1f ms  user %6.1f ms  system %5.1f ms  peak %6.1f MiB  image %d bytes"
+      % (statistics.median(walls) * 1000, statistics.median(users) * 1000,
+         statistics.median(systems) * 1000, max(peaks) / 1024, image))
 EOF
 done
