@@ -16,18 +16,18 @@ namespace veslin {
 
 namespace {
 
-// True when a and b name one existing file.
-bool sameFile(const std::string &a, const std::string &b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
+// True when name is one of the object files: the same name, or the same file
+// as one that was opened.
 bool isInput(const Linker &linker, const std::string &name) {
-    for (const std::string &object : linker.options.objects)
-        if (object == name || sameFile(object, name))
+    struct stat info {};
+    bool exists = ::stat(name.c_str(), &info) == 0;
+    for (const Module &module : linker.modules) {
+        if (module.fileName == name)
             return true;
+        if (exists && module.inode != 0 && module.inode == static_cast<std::uint64_t>(info.st_ino) &&
+            module.device == static_cast<std::uint64_t>(info.st_dev))
+            return true;
+    }
     return false;
 }
 

@@ -360,6 +360,16 @@ std::string Reader::parseBytes(std::string_view text, const char *letter) {
         return formatText("malformed %s line (expected \"%s\" and bytes)", letter, letter);
     const auto radix = static_cast<std::uint32_t>(radix_);
     for (;;) {
+        // The assembler's own hexadecimal spelling, a blank and two digits, at once.
+        if (radix == 16 && end - next >= 3 && next[0] == ' ' && (end - next == 3 || isBlank(next[3]))) {
+            std::uint32_t high = digitValue(next[1]);
+            std::uint32_t low = digitValue(next[2]);
+            if ((high | low) < 16) {
+                fields_.push_back(high << 4 | low);
+                next += 3;
+                continue;
+            }
+        }
         while (next != end && isBlank(*next))
             ++next;
         if (next == end)
@@ -435,8 +445,9 @@ std::string Reader::checkRelocation(CodeLine &code) {
         module_.entries.push_back(entry);
     }
     auto first = module_.entries.begin() + code.entries;
-    std::stable_sort(first, module_.entries.end(),
-                     [](const RelocEntry &a, const RelocEntry &b) { return a.index < b.index; });
+    auto byIndex = [](const RelocEntry &a, const RelocEntry &b) { return a.index < b.index; };
+    if (!std::is_sorted(first, module_.entries.end(), byIndex)) // the assembler writes them sorted
+        std::sort(first, module_.entries.end(), byIndex);
     for (auto e = first; e != module_.entries.end() && e + 1 != module_.entries.end(); ++e)
         if ((e + 1)->index < e->index + 2)
             return formatText("relocation entries at index %u and %u overlap", e->index,
@@ -460,7 +471,8 @@ void Reader::readRelocationLine(std::string_view text) {
         module_.entries.resize(entriesBefore);
         return fault(line_, problem);
     }
-    module_.lines.push_back(pendingCode_);
+    if (pendingCode_.byteCount > 2) // a line of only an address loads nothing
+        module_.lines.push_back(pendingCode_);
 }
 
 void Reader::finish() {
@@ -479,14 +491,17 @@ void Reader::finish() {
 }
 
 // Reads everything fd holds into text, straight into the string (no block
-// copies); false with the error number when a read fails.
-bool readWhole(int fd, std::string &text, int &error) {
+// copies); false with the error number when a read fails. A regular file is
+// read in one call when it can be.
+bool readWhole(int fd, const struct stat &info, std::string &text, int &error) {
     constexpr std::size_t block = 1 << 16;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        text.reserve(static_cast<std::size_t>(info.st_size) + 1); // one read, one more to see the end
+    bool regular = S_ISREG(info.st_mode);
+    if (regular)
+        text.reserve(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
         std::size_t used = text.size();
+        if (regular && used == static_cast<std::size_t>(info.st_size) && used > 0)
+            return true;
         if (text.capacity() == used)
             text.reserve(std::max(2 * text.capacity(), used + block));
         text.resize(text.capacity());
@@ -534,9 +549,13 @@ void readObjectFile(Linker &linker, std::uint32_t module) {
         reportAt(linker, {module, 0}, formatText("cannot open: %s", std::strerror(errno)));
         return;
     }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    int error = errno;
+    object.device = static_cast<std::uint64_t>(info.st_dev);
+    object.inode = static_cast<std::uint64_t>(info.st_ino);
     std::string text;
-    int error = 0;
-    bool ok = readWhole(fd, text, error);
+    ok = ok && readWhole(fd, info, text, error);
     ::close(fd);
     if (!ok) {
         reportAt(linker, {module, 0}, formatText("cannot read: %s", std::strerror(error)));

@@ -130,13 +130,12 @@ void resolveReferences(Linker &linker) {
 void sortSymbols(Linker &linker) {
     const std::vector<Symbol> &symbols = linker.symbols;
     linker.byName = sortedSymbols(linker, [&](std::uint32_t i) { return symbols[i].key; });
-    // Ties of address keep name order: the rank in byName is the low part of the key.
-    std::vector<std::uint32_t> rank(symbols.size());
-    for (std::uint32_t r = 0; r < linker.byName.size(); ++r)
-        rank[linker.byName[r]] = r;
-    linker.byValue = sortedSymbols(linker, [&](std::uint32_t i) {
-        return std::uint64_t{symbols[i].address} << 32 | rank[i];
-    });
+    // The sort is stable: sorting the name order by address keeps names in order within a value.
+    linker.byValue = linker.byName;
+    std::vector<std::uint32_t> spare;
+    auto address = [&](std::uint32_t i) { return std::uint64_t{symbols[i].address}; };
+    sortByByte(linker.byValue, spare, address, 0);
+    sortByByte(linker.byValue, spare, address, 8);
 }
 
 } // namespace veslin

@@ -129,6 +129,8 @@ struct Module {
     std::vector<std::uint8_t> code;     // the bytes of every T line, one after the other
     std::vector<RelocEntry> entries;    // the entries of every R line
     std::vector<CodeLine> lines;        // T/R pairs in file order
+    std::uint64_t device = 0;           // st_dev of the file read, so no output replaces it
+    std::uint64_t inode = 0;            // st_ino of the file read; 0: not opened
 };
 
 // The name of an S line as its file spells it.
