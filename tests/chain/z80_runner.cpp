@@ -5,6 +5,7 @@
 
 #include <z80ex.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
