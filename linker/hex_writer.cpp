@@ -31,17 +31,25 @@ void writeSymbolLines(const Linker &linker, TextSink &sink) {
 
 void appendRecord(std::string &text, std::uint32_t address, std::uint8_t type,
                   const std::uint8_t *data, std::uint32_t count) {
-    std::uint32_t sum = count + (address >> 8) + (address & 0xFF) + type;
-    text.push_back(':');
-    appendHex(text, count, 2);
-    appendHex(text, address, 4);
-    appendHex(text, type, 2);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        appendHex(text, data[i], 2);
-        sum += data[i];
-    }
-    appendHex(text, (0x100 - (sum & 0xFF)) & 0xFF, 2);
-    text.push_back('\n');
+    constexpr const char *hexDigits = "0123456789ABCDEF";
+    char line[1 + 2 * (4 + 255 + 1) + 1]; // ":", count, address, type, data, checksum, LF
+    std::size_t used = 0;
+    std::uint32_t sum = 0;
+    auto put = [&](std::uint32_t byte) {
+        line[used++] = hexDigits[byte >> 4 & 0xF];
+        line[used++] = hexDigits[byte & 0xF];
+        sum += byte;
+    };
+    line[used++] = ':';
+    put(count);
+    put(address >> 8 & 0xFF);
+    put(address & 0xFF);
+    put(type);
+    for (std::uint32_t i = 0; i < count; ++i)
+        put(data[i]);
+    put((0x100 - (sum & 0xFF)) & 0xFF);
+    line[used++] = '\n';
+    text.append(line, used);
 }
 
 void writeHex(const Linker &linker, TextSink &sink) {

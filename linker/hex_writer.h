@@ -11,7 +11,7 @@
 
 namespace veslin {
 
-// Appends one record line with its checksum and line feed.
+// Appends one record line (count at most 255) with its checksum and line feed.
 void appendRecord(std::string &text, std::uint32_t address, std::uint8_t type,
                   const std::uint8_t *data, std::uint32_t count);
 

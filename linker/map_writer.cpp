@@ -43,7 +43,8 @@ void writeAreas(const Linker &linker, TextSink &sink) {
     }
 }
 
-// One symbol row: name and value in the order given by valueFirst, then the defining module.
+// One symbol row: name and value in the order given by valueFirst, then the
+// defining module (the area lines give its file).
 void writeSymbol(TextSink &sink, const Linker &linker, const Symbol &symbol, bool valueFirst) {
     std::string &text = sink.text;
     if (!valueFirst)
@@ -52,9 +53,7 @@ void writeSymbol(TextSink &sink, const Linker &linker, const Symbol &symbol, boo
     text += "   ";
     if (valueFirst)
         appendPadded(text, symbolName(linker, symbol), 10);
-    const Module &module = linker.modules[symbol.definition.module];
-    appendPadded(text, module.name, 10);
-    text += module.fileName;
+    text += linker.modules[symbol.definition.module].name;
     text += '\n';
     sink.spill();
 }
@@ -73,11 +72,11 @@ std::string flagWords(std::uint8_t flags) {
 void writeMap(const Linker &linker, TextSink &sink) {
     writeAreas(linker, sink);
     sink.text += "\nSymbols by name\n"
-                 "Name      Value  Module    File\n";
+                 "Name      Value  Module\n";
     for (std::uint32_t index : linker.byName)
         writeSymbol(sink, linker, linker.symbols[index], false);
     sink.text += "\nSymbols by value\n"
-                 "Value  Name      Module    File\n";
+                 "Value  Name      Module\n";
     for (std::uint32_t index : linker.byValue)
         writeSymbol(sink, linker, linker.symbols[index], true);
     sink.finish();

@@ -1,6 +1,7 @@
 // The map file: the areas in layout order, each with its base, size and
-// flags and every module's part with its base and size; then the global
-// symbols sorted by name and again by value, each with its defining module.
+// flags and every module's part with its base, size and file; then the
+// global symbols sorted by name and again by value, each with its defining
+// module.
 #pragma once
 
 #include <string>

@@ -20,11 +20,13 @@ std::string placeText(const Linker &linker, Place place);
 // Input text for a message: bytes outside blank..tilde as \xNN, cut after 24 characters.
 std::string shownText(std::string_view text);
 
-// Appends the low digits hexadecimal digits of value, upper case, leading zeros kept.
+// Appends the low digits (at most 8) hexadecimal digits of value, upper case, leading zeros kept.
 inline void appendHex(std::string &text, std::uint32_t value, int digits) {
     constexpr const char *hexDigits = "0123456789ABCDEF";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        text.push_back(hexDigits[value >> shift & 0xF]);
+    char buffer[8];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        buffer[i] = hexDigits[value & 0xF];
+    text.append(buffer, static_cast<std::size_t>(digits));
 }
 
 // Appends "file:line: message" to the run's errors.

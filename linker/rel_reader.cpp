@@ -128,7 +128,8 @@ class Reader {
     std::string parseHeader(std::string_view text);
     std::string parseArea(std::string_view text, AreaPart &part);
     std::string parseSymbol(std::string_view text, SymbolEntry &symbol);
-    std::string parseBytes(std::string_view text, const char *letter);
+    std::string parseBytes(std::string_view text, const char *letter,
+                           std::vector<std::uint8_t> &bytes);
     std::string checkRelocation(CodeLine &code);
     std::string numberFault(std::string_view text, std::uint32_t limit, std::uint32_t &value);
     std::string positionFault(char kind) const;
@@ -153,7 +154,7 @@ class Reader {
     bool pending_ = false;                 // a T line waits for its R line
     bool pendingBroken_ = false;           // ... and it was faulty
     CodeLine pendingCode_;                 // ... its record
-    std::vector<std::uint32_t> fields_;    // byte fields of the line being read
+    std::vector<std::uint8_t> fields_;     // byte fields of the R line being read
 };
 
 void Reader::readAll(std::string_view text) {
@@ -324,9 +325,8 @@ std::string Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
     if (!validName(w[1]))
         return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
     symbol.name = static_cast<std::uint32_t>(module_.names.size());
-    symbol.nameSize = static_cast<std::uint32_t>(w[1].size());
-    symbol.key = nameKey(w[1]);
     module_.names += w[1];
+    module_.names += '\0';
     symbol.defined = w[2][0] == 'D';
     symbol.part = symbol.defined ? currentPart_ : NoArea;
     std::uint32_t value = 0;
@@ -349,11 +349,11 @@ void Reader::readSymbolLine(std::string_view text) {
     module_.symbols.push_back(std::move(symbol));
 }
 
-// The byte fields after the line's letter, into fields_. This is the
+// Appends the byte fields after the line's letter to bytes. This is the
 // reader's hot path: the digits are read in place, and a message is made only
 // for a fault.
-std::string Reader::parseBytes(std::string_view text, const char *letter) {
-    fields_.clear();
+std::string Reader::parseBytes(std::string_view text, const char *letter,
+                               std::vector<std::uint8_t> &bytes) {
     const char *next = text.data() + 1;
     const char *end = text.data() + text.size();
     if (next != end && !isBlank(*next))
@@ -365,7 +365,7 @@ std::string Reader::parseBytes(std::string_view text, const char *letter) {
             std::uint32_t high = digitValue(next[1]);
             std::uint32_t low = digitValue(next[2]);
             if ((high | low) < 16) {
-                fields_.push_back(high << 4 | low);
+                bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
                 next += 3;
                 continue;
             }
@@ -385,7 +385,7 @@ std::string Reader::parseBytes(std::string_view text, const char *letter) {
         if (!digits || value > 0xFF)
             return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
                                0xFF, value);
-        fields_.push_back(value);
+        bytes.push_back(static_cast<std::uint8_t>(value));
     }
 }
 
@@ -393,22 +393,21 @@ std::string Reader::parseBytes(std::string_view text, const char *letter) {
 void Reader::readCodeLine(std::string_view text) {
     std::string problem = sawHeader_ ? std::string() : "T line before the H line";
     inCode_ = true;
+    std::size_t start = module_.code.size();
     if (problem.empty())
-        problem = parseBytes(text, "T");
-    if (problem.empty() && fields_.size() < 2)
+        problem = parseBytes(text, "T", module_.code);
+    if (problem.empty() && module_.code.size() - start < 2)
         problem = "T line with fewer than two bytes";
-    if (!problem.empty())
-        fault(line_, problem);
     pending_ = true;
     pendingBroken_ = !problem.empty();
     pendingCode_ = CodeLine{};
     pendingCode_.line = line_;
-    if (pendingBroken_)
-        return;
-    pendingCode_.bytes = static_cast<std::uint32_t>(module_.code.size());
-    pendingCode_.byteCount = static_cast<std::uint32_t>(fields_.size());
-    for (std::uint32_t value : fields_)
-        module_.code.push_back(static_cast<std::uint8_t>(value));
+    pendingCode_.bytes = static_cast<std::uint32_t>(start);
+    pendingCode_.byteCount = static_cast<std::uint32_t>(module_.code.size() - start);
+    if (pendingBroken_) {
+        module_.code.resize(start);
+        fault(line_, problem);
+    }
 }
 
 // Checks the R line in fields_ against the T line of code and fills in code's area and entries.
@@ -419,15 +418,14 @@ std::string Reader::checkRelocation(CodeLine &code) {
         return "R line does not start with 00 00";
     if ((fields_.size() - 4) % 4 != 0)
         return "R line ends inside a relocation entry";
-    std::uint32_t area = fields_[2] | fields_[3] << 8;
+    std::uint32_t area = fields_[2] | std::uint32_t{fields_[3]} << 8;
     if (area >= module_.parts.size())
         return formatText("area number %u beyond %s", area,
                           tableText(module_.parts.size(), "area", "areas").c_str());
     code.part = area;
     code.entries = static_cast<std::uint32_t>(module_.entries.size());
     for (std::size_t i = 4; i < fields_.size(); i += 4) {
-        RelocEntry entry{static_cast<std::uint8_t>(fields_[i]),
-                         static_cast<std::uint8_t>(fields_[i + 1]),
+        RelocEntry entry{fields_[i], fields_[i + 1],
                          static_cast<std::uint16_t>(fields_[i + 2] | fields_[i + 3] << 8)};
         constexpr std::array<std::uint8_t, 6> modes{0x00, 0x02, 0x09, 0x0B, 0x0D, 0x0F};
         if (std::find(modes.begin(), modes.end(), entry.mode) == modes.end())
@@ -461,7 +459,8 @@ void Reader::readRelocationLine(std::string_view text) {
     if (!pending_)
         return fault(line_, "R line without a T line before it");
     pending_ = false;
-    std::string problem = parseBytes(text, "R");
+    fields_.clear();
+    std::string problem = parseBytes(text, "R", fields_);
     if (problem.empty() && pendingBroken_)
         return; // the T line's fault is reported
     std::size_t entriesBefore = module_.entries.size();

@@ -14,14 +14,16 @@ namespace {
 // The index of the symbol named by module m's S line entry, entered
 // (undefined, named by that line) if it is new.
 std::uint32_t symbolFor(Linker &linker, std::uint32_t m, std::uint32_t entry) {
-    const SymbolEntry &line = linker.modules[m].symbols[entry];
-    std::uint32_t index = linker.symbolIndex.find(line.key);
+    const Module &module = linker.modules[m];
+    const SymbolEntry &line = module.symbols[entry];
+    NameKey key = nameKey(entryName(module, line));
+    std::uint32_t index = linker.symbolIndex.find(key);
     if (index != NameIndex::NotFound)
         return index;
     index = static_cast<std::uint32_t>(linker.symbols.size());
-    linker.symbolIndex.insert(line.key, index);
+    linker.symbolIndex.insert(key, index);
     Symbol symbol;
-    symbol.key = line.key;
+    symbol.key = key;
     symbol.definition = {m, line.line};
     symbol.entry = entry;
     linker.symbols.push_back(symbol);

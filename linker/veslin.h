@@ -89,9 +89,7 @@ inline constexpr std::int32_t NoArea = -1; // SymbolEntry::part of an absolute s
 
 // One S line.
 struct SymbolEntry {
-    NameKey key = 0;            // nameKey of the name
     std::uint32_t name = 0;     // the name as spelled: its first character in Module::names
-    std::uint32_t nameSize = 0; // ... and its length
     std::uint32_t line = 0;     // line of the S line
     std::uint32_t symbol = 0;   // index into Linker::symbols (symbols)
     std::int32_t part = NoArea; // index into Module::parts for a Def after an A line
@@ -125,7 +123,7 @@ struct Module {
     std::string name;                   // last M line, else the file's name without extension
     std::vector<AreaPart> parts;        // A lines, numbered from 0
     std::vector<SymbolEntry> symbols;   // S lines, numbered from 0
-    std::string names;                  // the names of the S lines, one after the other
+    std::string names;                  // the names of the S lines, each ended by a NUL
     std::vector<std::uint8_t> code;     // the bytes of every T line, one after the other
     std::vector<RelocEntry> entries;    // the entries of every R line
     std::vector<CodeLine> lines;        // T/R pairs in file order
@@ -135,7 +133,7 @@ struct Module {
 
 // The name of an S line as its file spells it.
 inline std::string_view entryName(const Module &module, const SymbolEntry &entry) {
-    return std::string_view(module.names).substr(entry.name, entry.nameSize);
+    return std::string_view(module.names.c_str() + entry.name);
 }
 
 // ---- Layout (layout.h) --------------------------------------------------

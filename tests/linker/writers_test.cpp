@@ -102,16 +102,16 @@ TEST(MapWriter, ListsAreasPartsAndSymbols) {
               "  io      0200  0008  lib/io.REL\n"
               "\n"
               "Symbols by name\n"
-              "Name      Value  Module    File\n"
-              "a_very_long_name 0202   main      main.REL\n"
-              "putc      0111   io        lib/io.REL\n"
-              "start     0100   main      main.REL\n"
+              "Name      Value  Module\n"
+              "a_very_long_name 0202   main\n"
+              "putc      0111   io\n"
+              "start     0100   main\n"
               "\n"
               "Symbols by value\n"
-              "Value  Name      Module    File\n"
-              "0100   start     main      main.REL\n"
-              "0111   putc      io        lib/io.REL\n"
-              "0202   a_very_long_name main      main.REL\n");
+              "Value  Name      Module\n"
+              "0100   start     main\n"
+              "0111   putc      io\n"
+              "0202   a_very_long_name main\n");
 }
 
 TEST(MapWriter, FlagWords) {
