@@ -16,6 +16,12 @@ void appendPadded(std::string &text, std::string_view name, std::size_t width) {
     text.append(name.size() < width ? width - name.size() : 1, ' ');
 }
 
+// Appends an address or a size: four digits, five for 10000 (the end of the space).
+void appendAddress(std::string &text, std::uint32_t value) {
+    appendHex(text, value, value < AddressSpace ? 4 : 5);
+    text += value < AddressSpace ? "  " : " ";
+}
+
 void writeAreas(const Linker &linker, TextSink &sink) {
     std::string &text = sink.text;
     text += "Areas\n"
@@ -23,10 +29,8 @@ void writeAreas(const Linker &linker, TextSink &sink) {
             "  Module  Base  Size  File\n";
     for (const Area &area : linker.areas) {
         appendPadded(text, area.name, 10);
-        appendHex(text, area.base, 4);
-        text += "  ";
-        appendHex(text, area.size, area.size < AddressSpace ? 4 : 5); // 10000: the whole space
-        text += area.size < AddressSpace ? "  " : " ";
+        appendAddress(text, area.base);
+        appendAddress(text, area.size);
         appendHex(text, area.flags, 2);
         text += ' ' + flagWords(area.flags) + '\n';
         for (PartRef ref : area.parts) {
@@ -34,10 +38,9 @@ void writeAreas(const Linker &linker, TextSink &sink) {
             const AreaPart &part = module.parts[ref.part];
             text += "  ";
             appendPadded(text, module.name, 8);
-            appendHex(text, part.base, 4);
-            text += "  ";
-            appendHex(text, part.size, 4);
-            text += "  " + module.fileName + '\n';
+            appendAddress(text, part.base);
+            appendAddress(text, part.size);
+            text += module.fileName + '\n';
             sink.spill();
         }
     }

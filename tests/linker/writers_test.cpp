@@ -114,6 +114,23 @@ TEST(MapWriter, ListsAreasPartsAndSymbols) {
               "0202   a_very_long_name main\n");
 }
 
+TEST(MapWriter, ShowsTheEndOfTheAddressSpaceWithFiveDigits) {
+    // Two parts that fill the space, and an empty area after them at 10000.
+    auto linker = linktest::link({{"a.REL", relText({"A X size FFFF flags 0", "A E size 0 flags 0"})},
+                                  {"b.REL", relText({"A X size 1 flags 0", "S end Def0000"})}});
+    ASSERT_EQ(linktest::messages(*linker), "");
+    std::string map = linktest::mapOf(*linker);
+    EXPECT_EQ(map.substr(0, map.find("\n\n")),
+              "Areas\n"
+              "Area      Base  Size  Flags\n"
+              "  Module  Base  Size  File\n"
+              "X         0000  10000 00 CON\n"
+              "  a       0000  FFFF  a.REL\n"
+              "  b       FFFF  0001  b.REL\n"
+              "E         10000 0000  00 CON\n"
+              "  a       10000 0000  a.REL");
+}
+
 TEST(MapWriter, FlagWords) {
     EXPECT_EQ(veslin::flagWords(0x00), "CON");
     EXPECT_EQ(veslin::flagWords(0x04), "OVR");
