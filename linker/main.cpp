@@ -9,6 +9,9 @@
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     int status = veslin::runVeslin(args, std::cout, std::cerr);
-    std::cout.flush();
-    return std::cout.good() ? status : 1;
+    if (!std::cout.flush()) { // the usage or version text did not arrive
+        std::cerr << "veslin: cannot write the standard output\n";
+        return 1;
+    }
+    return status;
 }

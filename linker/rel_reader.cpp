@@ -146,9 +146,9 @@ class Reader {
     std::uint32_t line_ = 0;      // number of the line being read
     bool sawHeader_ = false;      // an H line was read
     bool headerCounts_ = false;   // ... and its counts are known
-    std::uint32_t headerLine_ = 0;
-    std::uint32_t headerAreas_ = 0;
-    std::uint32_t headerSymbols_ = 0;
+    std::uint32_t headerLine_ = 0;    // ... its line
+    std::uint32_t headerAreas_ = 0;   // ... its area count
+    std::uint32_t headerSymbols_ = 0; // ... its symbol count
     bool inCode_ = false;                  // a T line was read
     std::int32_t currentPart_ = NoArea;    // the last A line's part
     bool pending_ = false;                 // a T line waits for its R line

@@ -3,9 +3,10 @@
 // line of every object checked into a Module), layout (areas across modules,
 // their bases), symbols (global definitions, references), relocation (code
 // lines walked into the image), image (the 64 KiB array and its written-twice
-// check), hex_writer, map_writer, output_files, driver. Every unit works on one
-// `Linker`, the state of a single run; faults are collected as messages in
-// `Linker::errors` and printed by the driver when the run ends.
+// check), hex_writer, map_writer, output_files, driver; names (name keys and
+// their hash table) and messages (message text) serve them all. Every unit
+// works on one `Linker`, the state of a single run; faults are collected as
+// messages in `Linker::errors` and printed by the driver when the run ends.
 #pragma once
 
 #include <cstdint>
