@@ -2,6 +2,7 @@
 // --version where they are reached, object names and the default base name,
 // -a addresses, and the usage errors with their messages.
 #include "command_line.h"
+#include "output_files.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,25 @@ TEST(CommandLine, UsageErrorsHaveStatusTwo) {
             EXPECT_EQ(error.message, row.message);
             EXPECT_EQ(error.status, 2);
         }
+    }
+}
+
+TEST(CommandLine, OutputsFollowTheOptions) {
+    const ParseRow rows[] = {
+        {{"a"}, "a.hex"},                       // HEX is the default
+        {{"-s", "a"}, "a.hex"},                 // -s adds lines, not files
+        {{"-b", "a"}, "a.bin"},                 // -b alone: no HEX file
+        {{"-bs", "a"}, "a.bin"},                // ... so -s has nothing to act on
+        {{"-ib", "a"}, "a.hex a.bin"},
+        {{"-m", "a"}, "a.hex a.map"},
+        {{"-bm", "-o", "x.v1", "a"}, "x.v1.bin x.v1.map"}, // extensions appended as they are
+    };
+    for (const ParseRow &row : rows) {
+        SCOPED_TRACE(row.expected);
+        std::string names;
+        for (const veslin::Output &output : veslin::plannedOutputs(parseCommandLine(row.args).options))
+            names += (names.empty() ? "" : " ") + output.name;
+        EXPECT_EQ(names, row.expected);
     }
 }
 
