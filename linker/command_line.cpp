@@ -26,8 +26,7 @@ Placement parsePlacement(const std::string &value) {
 // Applies one value option (o or a) whose value is value.
 void applyValueOption(char letter, const std::string &value, Options &options) {
     if (letter == 'o') {
-        if (value.empty())
-            usageError("empty -o value");
+        if (value.empty()) usageError("empty -o value");
         options.baseName = value;
     } else {
         options.placements.push_back(parsePlacement(value));
@@ -41,11 +40,20 @@ bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Op
     for (std::size_t i = 1; i < group.size(); ++i) {
         char letter = group[i];
         switch (letter) {
-        case 'i': options.hex = true; break;
-        case 'b': options.binary = true; break;
-        case 's': options.symbolLines = true; break;
-        case 'm': options.map = true; break;
-        case 'h': return false;
+        case 'i':
+            options.hex = true;
+            break;
+        case 'b':
+            options.binary = true;
+            break;
+        case 's':
+            options.symbolLines = true;
+            break;
+        case 'm':
+            options.map = true;
+            break;
+        case 'h':
+            return false;
         case 'o':
         case 'a':
             if (i + 1 < group.size()) {
@@ -56,7 +64,8 @@ bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Op
                 applyValueOption(letter, args[++next], options);
             }
             return true;
-        default: usageError(std::string("unknown option -") + letter);
+        default:
+            usageError(std::string("unknown option -") + letter);
         }
     }
     return true;
@@ -77,8 +86,7 @@ CommandLine parseCommandLine(const std::vector<std::string> &args) {
             line.action = Action::Version;
             return line;
         }
-        if (arg == "-" || arg.rfind("--", 0) == 0)
-            usageError("unknown option " + arg);
+        if (arg == "-" || arg.rfind("--", 0) == 0) usageError("unknown option " + arg);
         if (arg.empty() || arg[0] != '-') {
             options.objects.push_back(objectFileName(arg));
             continue;
@@ -88,8 +96,7 @@ CommandLine parseCommandLine(const std::vector<std::string> &args) {
             return line;
         }
     }
-    if (options.objects.empty())
-        usageError("no object file");
+    if (options.objects.empty()) usageError("no object file");
     if (options.baseName.empty()) // -o never leaves it empty
         options.baseName = defaultBaseName(options.objects.front());
     return line;
@@ -100,19 +107,16 @@ std::optional<std::uint32_t> parseAddress(std::string_view text) {
         text.remove_prefix(2);
     else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H'))
         text.remove_suffix(1);
-    if (text.empty())
-        return std::nullopt;
+    if (text.empty()) return std::nullopt;
     std::uint32_t value = 0;
     for (char c : text) {
         int digit = c >= '0' && c <= '9'   ? c - '0'
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                            : -1;
-        if (digit < 0)
-            return std::nullopt;
+        if (digit < 0) return std::nullopt;
         value = value * 16 + static_cast<std::uint32_t>(digit);
-        if (value > 0xFFFF)
-            return std::nullopt;
+        if (value > 0xFFFF) return std::nullopt;
     }
     return value;
 }

@@ -30,8 +30,7 @@ void linkObjects(Linker &linker) {
         linker.modules.push_back(std::move(module));
         readObjectFile(linker, static_cast<std::uint32_t>(linker.modules.size() - 1));
     }
-    if (linker.errors.empty())
-        linkModules(linker);
+    if (linker.errors.empty()) linkModules(linker);
 }
 
 int runVeslin(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {

@@ -62,8 +62,7 @@ void writeHex(const Linker &linker, TextSink &sink) {
             sink.spill();
         }
     appendRecord(sink.text, 0, 0x01, nullptr, 0);
-    if (linker.options.symbolLines)
-        writeSymbolLines(linker, sink);
+    if (linker.options.symbolLines) writeSymbolLines(linker, sink);
     sink.finish();
 }
 

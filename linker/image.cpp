@@ -6,8 +6,7 @@ namespace veslin {
 std::uint32_t loadByte(Image &image, std::uint32_t address, std::uint8_t byte,
                        std::uint32_t loader) {
     std::uint32_t before = image.loadedBy[address];
-    if (before != 0)
-        return before - 1;
+    if (before != 0) return before - 1;
     image.loadedBy[address] = loader + 1;
     image.bytes[address] = byte;
     return NotLoaded;
@@ -16,8 +15,7 @@ std::uint32_t loadByte(Image &image, std::uint32_t address, std::uint8_t byte,
 std::vector<LoadedRun> loadedRuns(const Image &image) {
     std::vector<LoadedRun> runs;
     for (std::uint32_t address = 0; address < AddressSpace; ++address) {
-        if (!isLoaded(image, address))
-            continue;
+        if (!isLoaded(image, address)) continue;
         if (!runs.empty() && runs.back().first + runs.back().length == address)
             ++runs.back().length;
         else
@@ -28,8 +26,7 @@ std::vector<LoadedRun> loadedRuns(const Image &image) {
 
 std::string binaryImage(const Image &image) {
     std::vector<LoadedRun> runs = loadedRuns(image);
-    if (runs.empty())
-        return {};
+    if (runs.empty()) return {};
     std::uint32_t first = runs.front().first;
     std::uint32_t end = runs.back().first + runs.back().length;
     std::string bytes(end - first, '\0');

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::uint32_t PageSize = 256;
 
-bool isAbsolute(const Area &area) { return (area.flags & AreaAbsolute) != 0; }
+bool isAbsolute(const Area &area) {
+    return (area.flags & AreaAbsolute) != 0;
+}
 
 // Concatenated areas add their parts up; overlaid and absolute ones take the largest.
 std::uint32_t areaSize(const Linker &linker, const Area &area) {
@@ -32,8 +34,7 @@ void placeParts(Linker &linker, const Area &area) {
     for (PartRef part : area.parts) {
         AreaPart &record = linker.modules[part.module].parts[part.part];
         record.base = isAbsolute(area) ? 0 : area.base + offset;
-        if ((area.flags & AreaOverlay) == 0)
-            offset += record.size;
+        if ((area.flags & AreaOverlay) == 0) offset += record.size;
     }
 }
 
@@ -122,14 +123,13 @@ void placeAreas(Linker &linker) {
         else
             area.base = cursor;
         placeParts(linker, area);
-        if (area.size == 0)
-            continue; // an empty area leaves the layout where it was
+        if (area.size == 0) continue; // an empty area leaves the layout where it was
         if (paged && area.size > PageSize)
-            reportArea(linker, area, formatText("is paged and its size %04X is more than 0100",
-                                                area.size));
+            reportArea(linker, area,
+                       formatText("is paged and its size %04X is more than 0100", area.size));
         if (area.base + area.size > AddressSpace)
-            reportArea(linker, area, formatText("at %04X with size %04X passes FFFF", area.base,
-                                                area.size));
+            reportArea(linker, area,
+                       formatText("at %04X with size %04X passes FFFF", area.base, area.size));
         cursor = area.base + area.size;
     }
 }

@@ -50,12 +50,10 @@ void writeAreas(const Linker &linker, TextSink &sink) {
 // defining module (the area lines give its file).
 void writeSymbol(TextSink &sink, const Linker &linker, const Symbol &symbol, bool valueFirst) {
     std::string &text = sink.text;
-    if (!valueFirst)
-        appendPadded(text, symbolName(linker, symbol), 10);
+    if (!valueFirst) appendPadded(text, symbolName(linker, symbol), 10);
     appendHex(text, symbol.address, 4);
     text += "   ";
-    if (valueFirst)
-        appendPadded(text, symbolName(linker, symbol), 10);
+    if (valueFirst) appendPadded(text, symbolName(linker, symbol), 10);
     text += linker.modules[symbol.definition.module].name;
     text += '\n';
     sink.spill();
@@ -67,8 +65,7 @@ std::string flagWords(std::uint8_t flags) {
     std::string words = (flags & AreaAbsolute) != 0  ? "ABS"
                         : (flags & AreaOverlay) != 0 ? "OVR"
                                                      : "CON";
-    if ((flags & AreaPaged) != 0)
-        words += " PAG";
+    if ((flags & AreaPaged) != 0) words += " PAG";
     return words;
 }
 

@@ -14,8 +14,7 @@ std::string formatText(const char *format, ...) {
     int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
     std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
     va_end(again);
     return text;
 }
@@ -35,8 +34,7 @@ std::string shownText(std::string_view text) {
         else
             shown += formatText("\\x%02X", c);
     }
-    if (text.size() > longest)
-        shown += "...";
+    if (text.size() > longest) shown += "...";
     return shown;
 }
 

@@ -8,8 +8,7 @@ NameKey nameKey(std::string_view name) {
     NameKey key = 0;
     for (std::size_t i = 0; i < NameLength; ++i) {
         unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<unsigned char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
         key = key << 8 | c;
     }
     return key;
@@ -21,19 +20,15 @@ std::size_t NameIndex::slotOf(NameKey key) const {
 }
 
 std::uint32_t NameIndex::find(NameKey key) const {
-    if (keys_.empty())
-        return NotFound;
+    if (keys_.empty()) return NotFound;
     for (std::size_t i = slotOf(key);; i = (i + 1) & (keys_.size() - 1)) {
-        if (keys_[i] == key)
-            return indexes_[i];
-        if (keys_[i] == 0)
-            return NotFound;
+        if (keys_[i] == key) return indexes_[i];
+        if (keys_[i] == 0) return NotFound;
     }
 }
 
 void NameIndex::insert(NameKey key, std::uint32_t index) {
-    if (4 * (count_ + 1) > 3 * keys_.size())
-        rehash(keys_.empty() ? 64 : 2 * keys_.size());
+    if (4 * (count_ + 1) > 3 * keys_.size()) rehash(keys_.empty() ? 64 : 2 * keys_.size());
     place(key, index);
     ++count_;
 }
@@ -42,8 +37,7 @@ void NameIndex::reserve(std::size_t count) {
     std::size_t slotCount = keys_.empty() ? 64 : keys_.size();
     while (3 * slotCount < 4 * count)
         slotCount *= 2;
-    if (slotCount > keys_.size())
-        rehash(slotCount);
+    if (slotCount > keys_.size()) rehash(slotCount);
 }
 
 void NameIndex::place(NameKey key, std::uint32_t index) {
@@ -60,8 +54,7 @@ void NameIndex::rehash(std::size_t slotCount) {
     keys_.assign(slotCount, 0);
     indexes_.assign(slotCount, 0);
     for (std::size_t i = 0; i < oldKeys.size(); ++i)
-        if (oldKeys[i] != 0)
-            place(oldKeys[i], oldIndexes[i]);
+        if (oldKeys[i] != 0) place(oldKeys[i], oldIndexes[i]);
 }
 
 } // namespace veslin

@@ -22,9 +22,9 @@ bool isInput(const Linker &linker, const std::string &name) {
     struct stat info {};
     bool exists = ::stat(name.c_str(), &info) == 0;
     for (const Module &module : linker.modules) {
-        if (module.fileName == name)
-            return true;
-        if (exists && module.inode != 0 && module.inode == static_cast<std::uint64_t>(info.st_ino) &&
+        if (module.fileName == name) return true;
+        if (exists && module.inode != 0 &&
+            module.inode == static_cast<std::uint64_t>(info.st_ino) &&
             module.device == static_cast<std::uint64_t>(info.st_dev))
             return true;
     }
@@ -47,12 +47,10 @@ class FileWriter {
   public:
     explicit FileWriter(const std::string &name)
         : name_(name), fd_(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666)) {
-        if (fd_ < 0)
-            fail("cannot create");
+        if (fd_ < 0) fail("cannot create");
     }
     ~FileWriter() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     FileWriter(const FileWriter &) = delete;
     FileWriter &operator=(const FileWriter &) = delete;
@@ -60,11 +58,9 @@ class FileWriter {
     void write(std::string_view bytes) {
         while (!bytes.empty() && message_.empty()) {
             ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
+            if (written < 0 && errno == EINTR) continue;
             if (written <= 0) {
-                if (written == 0)
-                    errno = ENOSPC; // a write that takes nothing: the device is full
+                if (written == 0) errno = ENOSPC; // a write that takes nothing: the device is full
                 return fail("cannot write");
             }
             bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -72,8 +68,7 @@ class FileWriter {
     }
     // Closes the file; false with message set when anything failed.
     bool close(std::string &message) {
-        if (fd_ >= 0 && ::close(fd_) != 0 && message_.empty())
-            fail("cannot write");
+        if (fd_ >= 0 && ::close(fd_) != 0 && message_.empty()) fail("cannot write");
         fd_ = -1;
         message = message_;
         return message_.empty();
@@ -81,8 +76,7 @@ class FileWriter {
 
   private:
     void fail(const char *what) {
-        if (message_.empty())
-            message_ = name_ + ": " + what + ": " + std::strerror(errno);
+        if (message_.empty()) message_ = name_ + ": " + what + ": " + std::strerror(errno);
     }
 
     std::string name_;
@@ -96,9 +90,15 @@ bool writeOutput(const Linker &linker, const Output &output, std::string &messag
     TextSink sink;
     sink.drain = [&file](std::string_view block) { file.write(block); };
     switch (output.kind) {
-    case OutputKind::Hex: writeHex(linker, sink); break;
-    case OutputKind::Binary: file.write(binaryImage(linker.image)); break;
-    case OutputKind::Map: writeMap(linker, sink); break;
+    case OutputKind::Hex:
+        writeHex(linker, sink);
+        break;
+    case OutputKind::Binary:
+        file.write(binaryImage(linker.image));
+        break;
+    case OutputKind::Map:
+        writeMap(linker, sink);
+        break;
     }
     return file.close(message);
 }
@@ -107,12 +107,9 @@ bool writeOutput(const Linker &linker, const Output &output, std::string &messag
 
 std::vector<Output> plannedOutputs(const Options &options) {
     std::vector<Output> outputs;
-    if (options.writesHex())
-        outputs.push_back({OutputKind::Hex, options.baseName + ".hex"});
-    if (options.binary)
-        outputs.push_back({OutputKind::Binary, options.baseName + ".bin"});
-    if (options.map)
-        outputs.push_back({OutputKind::Map, options.baseName + ".map"});
+    if (options.writesHex()) outputs.push_back({OutputKind::Hex, options.baseName + ".hex"});
+    if (options.binary) outputs.push_back({OutputKind::Binary, options.baseName + ".bin"});
+    if (options.map) outputs.push_back({OutputKind::Map, options.baseName + ".map"});
     return outputs;
 }
 
@@ -121,8 +118,7 @@ void writeOutputs(Linker &linker) {
     for (const Output &output : outputs)
         if (isInput(linker, output.name))
             linker.errors.push_back(output.name + ": output file is also an input file");
-    if (!linker.errors.empty())
-        return removeOutputs(linker, outputs);
+    if (!linker.errors.empty()) return removeOutputs(linker, outputs);
     bool failed = false;
     for (const Output &output : outputs) {
         std::string message;
@@ -131,8 +127,7 @@ void writeOutputs(Linker &linker) {
             failed = true;
         }
     }
-    if (failed)
-        removeOutputs(linker, outputs); // also those written in full
+    if (failed) removeOutputs(linker, outputs); // also those written in full
 }
 
 } // namespace veslin

@@ -19,7 +19,9 @@ namespace veslin {
 
 namespace {
 
-constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Value of each character as a digit in any radix up to 16; 99 for other characters.
 constexpr std::array<std::uint8_t, 256> digitValues = [] {
@@ -33,7 +35,9 @@ constexpr std::array<std::uint8_t, 256> digitValues = [] {
     return table;
 }();
 
-constexpr std::uint32_t digitValue(char c) { return digitValues[static_cast<unsigned char>(c)]; }
+constexpr std::uint32_t digitValue(char c) {
+    return digitValues[static_cast<unsigned char>(c)];
+}
 
 // The words of a line, one after the other.
 class Words {
@@ -44,8 +48,7 @@ class Words {
         std::size_t start = 0;
         while (start < rest_.size() && isBlank(rest_[start]))
             ++start;
-        if (start == rest_.size())
-            return false;
+        if (start == rest_.size()) return false;
         std::size_t end = start;
         while (end < rest_.size() && !isBlank(rest_[end]))
             ++end;
@@ -65,8 +68,7 @@ std::size_t splitWords(std::string_view line, std::array<std::string_view, Max> 
     std::size_t count = 0;
     std::string_view word;
     while (cursor.next(word)) {
-        if (count == Max)
-            return Max + 1;
+        if (count == Max) return Max + 1;
         words[count++] = word;
     }
     return count;
@@ -74,13 +76,11 @@ std::size_t splitWords(std::string_view line, std::array<std::string_view, Max> 
 
 // A name the assembler can write: letters, digits, "$", "." and "_".
 bool validName(std::string_view name) {
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     for (char c : name) {
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && c != '$' && c != '.' && c != '_')
-            return false;
+        if (!letter && !digit && c != '$' && c != '.' && c != '_') return false;
     }
     return true;
 }
@@ -141,20 +141,20 @@ class Reader {
     Linker &linker_;
     std::uint32_t moduleIndex_;
     Module &module_;
-    int radix_ = 16;              // of the file's numbers
-    std::size_t textSize_ = 0;    // bytes of the file
-    std::uint32_t line_ = 0;      // number of the line being read
-    bool sawHeader_ = false;      // an H line was read
-    bool headerCounts_ = false;   // ... and its counts are known
-    std::uint32_t headerLine_ = 0;    // ... its line
-    std::uint32_t headerAreas_ = 0;   // ... its area count
-    std::uint32_t headerSymbols_ = 0; // ... its symbol count
-    bool inCode_ = false;                  // a T line was read
-    std::int32_t currentPart_ = NoArea;    // the last A line's part
-    bool pending_ = false;                 // a T line waits for its R line
-    bool pendingBroken_ = false;           // ... and it was faulty
-    CodeLine pendingCode_;                 // ... its record
-    std::vector<std::uint8_t> fields_;     // byte fields of the R line being read
+    int radix_ = 16;                    // of the file's numbers
+    std::size_t textSize_ = 0;          // bytes of the file
+    std::uint32_t line_ = 0;            // number of the line being read
+    bool sawHeader_ = false;            // an H line was read
+    bool headerCounts_ = false;         // ... and its counts are known
+    std::uint32_t headerLine_ = 0;      // ... its line
+    std::uint32_t headerAreas_ = 0;     // ... its area count
+    std::uint32_t headerSymbols_ = 0;   // ... its symbol count
+    bool inCode_ = false;               // a T line was read
+    std::int32_t currentPart_ = NoArea; // the last A line's part
+    bool pending_ = false;              // a T line waits for its R line
+    bool pendingBroken_ = false;        // ... and it was faulty
+    CodeLine pendingCode_;              // ... its record
+    std::vector<std::uint8_t> fields_;  // byte fields of the R line being read
 };
 
 void Reader::readAll(std::string_view text) {
@@ -167,16 +167,13 @@ void Reader::readAll(std::string_view text) {
     std::size_t position = 0;
     while (position < text.size()) {
         std::size_t end = text.find('\n', position);
-        if (end == std::string_view::npos)
-            end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(position, end - position);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         position = end + 1;
         ++line_;
         if (line_ == 1) {
-            if (!readRadixLine(line))
-                return; // not an object file: its other lines mean nothing
+            if (!readRadixLine(line)) return; // not an object file: its other lines mean nothing
         } else {
             readLine(line);
         }
@@ -203,16 +200,22 @@ void Reader::readLine(std::string_view text) {
         fault(pendingCode_.line, "T line without its R line");
         pending_ = false;
     }
-    if (text.empty())
-        return fault(line_, "empty line");
+    if (text.empty()) return fault(line_, "empty line");
     switch (text[0]) {
-    case 'H': return readHeaderLine(text);
-    case 'M': return readModuleLine(text);
-    case 'A': return readAreaLine(text);
-    case 'S': return readSymbolLine(text);
-    case 'T': return readCodeLine(text);
-    case 'R': return readRelocationLine(text);
-    default: break;
+    case 'H':
+        return readHeaderLine(text);
+    case 'M':
+        return readModuleLine(text);
+    case 'A':
+        return readAreaLine(text);
+    case 'S':
+        return readSymbolLine(text);
+    case 'T':
+        return readCodeLine(text);
+    case 'R':
+        return readRelocationLine(text);
+    default:
+        break;
     }
     bool radixLine = text.size() == 2 && (text[0] == 'X' || text[0] == 'Q' || text[0] == 'D') &&
                      (text[1] == 'L' || text[1] == 'H');
@@ -224,21 +227,21 @@ void Reader::readLine(std::string_view text) {
 
 std::string Reader::numberFault(std::string_view text, std::uint32_t limit, std::uint32_t &value) {
     switch (readNumber(text, radix_, limit, value)) {
-    case NumberFault::None: return {};
+    case NumberFault::None:
+        return {};
     case NumberFault::NotDigits:
         return formatText("\"%s\" is not %s number", shownText(text).c_str(), radixName(radix_));
     case NumberFault::TooBig:
-        return formatText("%s does not fit in %s", shownText(text).c_str(), limitName(limit).c_str());
+        return formatText("%s does not fit in %s", shownText(text).c_str(),
+                          limitName(limit).c_str());
     }
     return {};
 }
 
 // The fault of an A, S or M line that stands where it may not.
 std::string Reader::positionFault(char kind) const {
-    if (inCode_)
-        return formatText("%c line after the first T line", kind);
-    if (!sawHeader_ && kind != 'M')
-        return formatText("%c line before the H line", kind);
+    if (inCode_) return formatText("%c line after the first T line", kind);
+    if (!sawHeader_ && kind != 'M') return formatText("%c line before the H line", kind);
     return {};
 }
 
@@ -249,22 +252,19 @@ std::string Reader::parseHeader(std::string_view text) {
         w[5] != "symbols")
         return "malformed H line (expected \"H n areas n global symbols\")";
     std::string problem = numberFault(w[1], 0xFFFFFFFF, headerAreas_);
-    if (problem.empty())
-        problem = numberFault(w[3], 0xFFFFFFFF, headerSymbols_);
+    if (problem.empty()) problem = numberFault(w[3], 0xFFFFFFFF, headerSymbols_);
     return problem;
 }
 
 void Reader::readHeaderLine(std::string_view text) {
-    if (inCode_)
-        return fault(line_, "H line after the first T line");
+    if (inCode_) return fault(line_, "H line after the first T line");
     if (sawHeader_)
         return fault(line_, formatText("second H line (the first is line %u)", headerLine_));
     sawHeader_ = true;
     headerLine_ = line_;
     std::string problem = parseHeader(text);
     headerCounts_ = problem.empty();
-    if (!problem.empty())
-        return fault(line_, problem);
+    if (!problem.empty()) return fault(line_, problem);
     // Room for the lines the H line announces; a line takes at least 8 bytes of the file.
     module_.parts.reserve(std::min<std::size_t>(headerAreas_, textSize_ / 8));
     module_.symbols.reserve(std::min<std::size_t>(headerSymbols_, textSize_ / 8));
@@ -279,8 +279,7 @@ void Reader::readModuleLine(std::string_view text) {
         problem = "malformed M line (expected \"M name\")";
     if (problem.empty() && !validName(w[1]))
         problem = formatText("malformed name \"%s\"", shownText(w[1]).c_str());
-    if (!problem.empty())
-        return fault(line_, problem);
+    if (!problem.empty()) return fault(line_, problem);
     module_.name = std::string(w[1]);
 }
 
@@ -289,14 +288,12 @@ std::string Reader::parseArea(std::string_view text, AreaPart &part) {
     std::array<std::string_view, 6> w;
     if (splitWords(text, w) != 6 || w[0] != "A" || w[2] != "size" || w[4] != "flags")
         return "malformed A line (expected \"A name size n flags n\")";
-    if (!validName(w[1]))
-        return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
+    if (!validName(w[1])) return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
     part.name = std::string(w[1]);
     part.key = nameKey(part.name);
     std::uint32_t flags = 0;
     std::string problem = numberFault(w[3], 0xFFFF, part.size);
-    if (problem.empty())
-        problem = numberFault(w[5], 0xFF, flags);
+    if (problem.empty()) problem = numberFault(w[5], 0xFF, flags);
     if (problem.empty() && (flags & ~std::uint32_t{AreaFlagsKnown}) != 0)
         problem = formatText("unknown area flags %s", shownText(w[5]).c_str());
     part.flags = static_cast<std::uint8_t>(flags);
@@ -308,10 +305,8 @@ void Reader::readAreaLine(std::string_view text) {
     part.line = line_;
     std::string problem = parseArea(text, part);
     std::string position = positionFault('A');
-    if (!position.empty())
-        problem = position;
-    if (!problem.empty())
-        fault(line_, problem);
+    if (!position.empty()) problem = position;
+    if (!problem.empty()) fault(line_, problem);
     module_.parts.push_back(std::move(part));
     currentPart_ = static_cast<std::int32_t>(module_.parts.size() - 1);
 }
@@ -322,8 +317,7 @@ std::string Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
     if (splitWords(text, w) != 3 || w[0] != "S" ||
         (w[2].substr(0, 3) != "Def" && w[2].substr(0, 3) != "Ref"))
         return "malformed S line (expected \"S name Defnnnn\" or \"S name Refnnnn\")";
-    if (!validName(w[1]))
-        return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
+    if (!validName(w[1])) return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
     symbol.name = static_cast<std::uint32_t>(module_.names.size());
     module_.names += w[1];
     module_.names += '\0';
@@ -342,10 +336,8 @@ void Reader::readSymbolLine(std::string_view text) {
     symbol.line = line_;
     std::string problem = parseSymbol(text, symbol);
     std::string position = positionFault('S');
-    if (!position.empty())
-        problem = position;
-    if (!problem.empty())
-        fault(line_, problem);
+    if (!position.empty()) problem = position;
+    if (!problem.empty()) fault(line_, problem);
     module_.symbols.push_back(std::move(symbol));
 }
 
@@ -361,7 +353,8 @@ std::string Reader::parseBytes(std::string_view text, const char *letter,
     const auto radix = static_cast<std::uint32_t>(radix_);
     for (;;) {
         // The assembler's own hexadecimal spelling, a blank and two digits, at once.
-        if (radix == 16 && end - next >= 3 && next[0] == ' ' && (end - next == 3 || isBlank(next[3]))) {
+        if (radix == 16 && end - next >= 3 && next[0] == ' ' &&
+            (end - next == 3 || isBlank(next[3]))) {
             std::uint32_t high = digitValue(next[1]);
             std::uint32_t low = digitValue(next[2]);
             if ((high | low) < 16) {
@@ -372,8 +365,7 @@ std::string Reader::parseBytes(std::string_view text, const char *letter,
         }
         while (next != end && isBlank(*next))
             ++next;
-        if (next == end)
-            return {};
+        if (next == end) return {};
         const char *start = next;
         std::uint32_t value = 0;
         bool digits = true;
@@ -394,8 +386,7 @@ void Reader::readCodeLine(std::string_view text) {
     std::string problem = sawHeader_ ? std::string() : "T line before the H line";
     inCode_ = true;
     std::size_t start = module_.code.size();
-    if (problem.empty())
-        problem = parseBytes(text, "T", module_.code);
+    if (problem.empty()) problem = parseBytes(text, "T", module_.code);
     if (problem.empty() && module_.code.size() - start < 2)
         problem = "T line with fewer than two bytes";
     pending_ = true;
@@ -412,12 +403,9 @@ void Reader::readCodeLine(std::string_view text) {
 
 // Checks the R line in fields_ against the T line of code and fills in code's area and entries.
 std::string Reader::checkRelocation(CodeLine &code) {
-    if (fields_.size() < 4)
-        return "R line with fewer than four bytes";
-    if (fields_[0] != 0 || fields_[1] != 0)
-        return "R line does not start with 00 00";
-    if ((fields_.size() - 4) % 4 != 0)
-        return "R line ends inside a relocation entry";
+    if (fields_.size() < 4) return "R line with fewer than four bytes";
+    if (fields_[0] != 0 || fields_[1] != 0) return "R line does not start with 00 00";
+    if ((fields_.size() - 4) % 4 != 0) return "R line ends inside a relocation entry";
     std::uint32_t area = fields_[2] | std::uint32_t{fields_[3]} << 8;
     if (area >= module_.parts.size())
         return formatText("area number %u beyond %s", area,
@@ -430,8 +418,7 @@ std::string Reader::checkRelocation(CodeLine &code) {
         constexpr std::array<std::uint8_t, 6> modes{0x00, 0x02, 0x09, 0x0B, 0x0D, 0x0F};
         if (std::find(modes.begin(), modes.end(), entry.mode) == modes.end())
             return formatText("relocation mode %02X unknown", entry.mode);
-        if (entry.index < 2)
-            return formatText("relocation index %u below 2", entry.index);
+        if (entry.index < 2) return formatText("relocation index %u below 2", entry.index);
         if (entry.index + 1u >= code.byteCount)
             return formatText("relocation index %u beyond the code line", entry.index);
         bool symbol = (entry.mode & RelSymbol) != 0;
@@ -456,16 +443,13 @@ std::string Reader::checkRelocation(CodeLine &code) {
 
 // relocation = "R" 00 00 area area {mode index number number}
 void Reader::readRelocationLine(std::string_view text) {
-    if (!pending_)
-        return fault(line_, "R line without a T line before it");
+    if (!pending_) return fault(line_, "R line without a T line before it");
     pending_ = false;
     fields_.clear();
     std::string problem = parseBytes(text, "R", fields_);
-    if (problem.empty() && pendingBroken_)
-        return; // the T line's fault is reported
+    if (problem.empty() && pendingBroken_) return; // the T line's fault is reported
     std::size_t entriesBefore = module_.entries.size();
-    if (problem.empty())
-        problem = checkRelocation(pendingCode_);
+    if (problem.empty()) problem = checkRelocation(pendingCode_);
     if (!problem.empty()) {
         module_.entries.resize(entriesBefore);
         return fault(line_, problem);
@@ -475,12 +459,9 @@ void Reader::readRelocationLine(std::string_view text) {
 }
 
 void Reader::finish() {
-    if (pending_)
-        fault(pendingCode_.line, "T line without its R line");
-    if (!sawHeader_)
-        return fault(0, "no H line");
-    if (!headerCounts_)
-        return;
+    if (pending_) fault(pendingCode_.line, "T line without its R line");
+    if (!sawHeader_) return fault(0, "no H line");
+    if (!headerCounts_) return;
     if (headerAreas_ != module_.parts.size())
         fault(headerLine_, formatText("H line counts %u areas but there are %zu", headerAreas_,
                                       module_.parts.size()));
@@ -495,22 +476,17 @@ void Reader::finish() {
 bool readWhole(int fd, const struct stat &info, std::string &text, int &error) {
     constexpr std::size_t block = 1 << 16;
     bool regular = S_ISREG(info.st_mode);
-    if (regular)
-        text.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    if (regular) text.reserve(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
         std::size_t used = text.size();
-        if (regular && used == static_cast<std::size_t>(info.st_size) && used > 0)
-            return true;
-        if (text.capacity() == used)
-            text.reserve(std::max(2 * text.capacity(), used + block));
+        if (regular && used == static_cast<std::size_t>(info.st_size) && used > 0) return true;
+        if (text.capacity() == used) text.reserve(std::max(2 * text.capacity(), used + block));
         text.resize(text.capacity());
         ssize_t got = ::read(fd, text.data() + used, text.size() - used);
         error = errno;
         text.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
-        if (got == 0)
-            return true;
-        if (got < 0 && error != EINTR)
-            return false;
+        if (got == 0) return true;
+        if (got < 0 && error != EINTR) return false;
     }
 }
 
@@ -518,21 +494,18 @@ bool readWhole(int fd, const struct stat &info, std::string &text, int &error) {
 
 NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
                        std::uint32_t &value) {
-    if (text.empty())
-        return NumberFault::NotDigits;
+    if (text.empty()) return NumberFault::NotDigits;
     std::uint64_t sum = 0;
     bool tooBig = false;
     for (char c : text) {
         std::uint32_t digit = digitValue(c);
-        if (digit >= static_cast<std::uint32_t>(radix))
-            return NumberFault::NotDigits;
+        if (digit >= static_cast<std::uint32_t>(radix)) return NumberFault::NotDigits;
         if (!tooBig) {
             sum = sum * static_cast<std::uint64_t>(radix) + digit;
             tooBig = sum > limit;
         }
     }
-    if (tooBig)
-        return NumberFault::TooBig;
+    if (tooBig) return NumberFault::TooBig;
     value = static_cast<std::uint32_t>(sum);
     return NumberFault::None;
 }

@@ -21,8 +21,7 @@ enum class NumberFault {
 
 // Reads an unsigned number of the radix (16, 8 or 10; hexadecimal digits in
 // either case, any count of digits) whose value must not exceed limit.
-NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
-                       std::uint32_t &value);
+NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit, std::uint32_t &value);
 
 // Reads the text of linker.modules[module]'s file into that module.
 void readObjectText(Linker &linker, std::uint32_t module, std::string_view text);

@@ -26,14 +26,12 @@ class LineLoader {
 
     void put(std::uint8_t byte) {
         if (address_ >= AddressSpace) {
-            if (absolute_ && !passedEnd_)
-                reportAt(linker_, place_, "code passes address FFFF");
+            if (absolute_ && !passedEnd_) reportAt(linker_, place_, "code passes address FFFF");
             passedEnd_ = true; // in a relocatable area, the area's overflow is reported
             return;
         }
         std::uint32_t before = loadByte(linker_.image, address_, byte, loader_);
-        if (before != NotLoaded)
-            noteConflict(before);
+        if (before != NotLoaded) noteConflict(before);
         ++address_;
     }
 
@@ -52,13 +50,12 @@ class LineLoader {
     }
 
     void reportConflict() {
-        if (conflictCount_ == 0)
-            return;
+        if (conflictCount_ == 0) return;
         std::string where = placeText(linker_, linker_.image.loaders[conflictWith_]);
         if (conflictCount_ == 1)
-            reportAt(linker_, place_,
-                     formatText("address %04X already loaded from %s", conflictFirst_,
-                                where.c_str()));
+            reportAt(
+                linker_, place_,
+                formatText("address %04X already loaded from %s", conflictFirst_, where.c_str()));
         else
             reportAt(linker_, place_,
                      formatText("addresses %04X-%04X already loaded from %s", conflictFirst_,
@@ -67,11 +64,11 @@ class LineLoader {
     }
 
     Linker &linker_;
-    Place place_;               // the T line
-    std::uint32_t loader_ = 0;  // index into image.loaders
-    std::uint32_t address_;     // of the next byte
-    bool absolute_;             // the line's area is absolute
-    bool passedEnd_ = false;    // a byte fell past 0xFFFF
+    Place place_;                     // the T line
+    std::uint32_t loader_ = 0;        // index into image.loaders
+    std::uint32_t address_;           // of the next byte
+    bool absolute_;                   // the line's area is absolute
+    bool passedEnd_ = false;          // a byte fell past 0xFFFF
     std::uint32_t conflictWith_ = 0;  // loader of the current run of twice-loaded addresses
     std::uint32_t conflictFirst_ = 0; // its first address
     std::uint32_t conflictCount_ = 0; // its length; 0: no run
@@ -93,8 +90,7 @@ std::uint16_t entryAmount(const Linker &linker, const Module &module, const Relo
 std::uint32_t imageLength(const Module &module, const CodeLine &code) {
     std::uint32_t length = code.byteCount - 2;
     for (std::uint32_t e = 0; e < code.entryCount; ++e)
-        if ((module.entries[code.entries + e].mode & RelByte) != 0)
-            --length;
+        if ((module.entries[code.entries + e].mode & RelByte) != 0) --length;
     return length;
 }
 
@@ -152,7 +148,8 @@ RelocatedItem relocateItem(std::uint8_t mode, std::uint16_t value, std::uint16_t
     }
     // The program counter wraps: the distance is taken modulo 65536 and read as signed.
     auto distance = static_cast<std::uint16_t>(sum - (address + 1));
-    item.displacement = distance < 0x8000 ? distance : static_cast<std::int32_t>(distance) - 0x10000;
+    item.displacement =
+        distance < 0x8000 ? distance : static_cast<std::int32_t>(distance) - 0x10000;
     item.inRange = item.displacement >= -128 && item.displacement <= 127;
     item.bytes[0] = static_cast<std::uint8_t>(item.displacement & 0xFF);
     return item;

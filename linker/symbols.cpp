@@ -18,8 +18,7 @@ std::uint32_t symbolFor(Linker &linker, std::uint32_t m, std::uint32_t entry) {
     const SymbolEntry &line = module.symbols[entry];
     NameKey key = nameKey(entryName(module, line));
     std::uint32_t index = linker.symbolIndex.find(key);
-    if (index != NameIndex::NotFound)
-        return index;
+    if (index != NameIndex::NotFound) return index;
     index = static_cast<std::uint32_t>(linker.symbols.size());
     linker.symbolIndex.insert(key, index);
     Symbol symbol;
@@ -33,14 +32,13 @@ std::uint32_t symbolFor(Linker &linker, std::uint32_t m, std::uint32_t entry) {
 // Stable counting sort of order by the byte at shift of each symbol's sort
 // key; a byte that all share leaves the order as it is and is skipped.
 template <class KeyOf>
-void sortByByte(std::vector<std::uint32_t> &order, std::vector<std::uint32_t> &spare,
-                KeyOf keyOf, int shift) {
+void sortByByte(std::vector<std::uint32_t> &order, std::vector<std::uint32_t> &spare, KeyOf keyOf,
+                int shift) {
     std::array<std::size_t, 257> start{};
     for (std::uint32_t i : order)
         ++start[(keyOf(i) >> shift & 0xFF) + 1];
     for (std::size_t b = 1; b < start.size(); ++b) {
-        if (start[b] == order.size())
-            return;
+        if (start[b] == order.size()) return;
         start[b] += start[b - 1];
     }
     spare.resize(order.size());
@@ -54,8 +52,7 @@ void sortByByte(std::vector<std::uint32_t> &order, std::vector<std::uint32_t> &s
 template <class KeyOf> std::vector<std::uint32_t> sortedSymbols(const Linker &linker, KeyOf keyOf) {
     std::vector<std::uint32_t> order;
     for (std::uint32_t i = 0; i < linker.symbols.size(); ++i)
-        if (linker.symbols[i].defined)
-            order.push_back(i);
+        if (linker.symbols[i].defined) order.push_back(i);
     std::vector<std::uint32_t> spare;
     for (int shift = 0; shift < 64; shift += 8)
         sortByByte(order, spare, keyOf, shift);
@@ -75,15 +72,14 @@ void defineSymbols(Linker &linker) {
         Module &module = linker.modules[m];
         for (std::uint32_t e = 0; e < module.symbols.size(); ++e) {
             SymbolEntry &entry = module.symbols[e];
-            if (!entry.defined)
-                continue;
+            if (!entry.defined) continue;
             entry.symbol = symbolFor(linker, m, e);
             Symbol &symbol = linker.symbols[entry.symbol];
             Place here{m, entry.line};
             if (symbol.defined) {
                 reportAt(linker, here,
-                         "symbol " + std::string(entryName(module, entry)) + " already defined in " +
-                             placeText(linker, symbol.definition));
+                         "symbol " + std::string(entryName(module, entry)) +
+                             " already defined in " + placeText(linker, symbol.definition));
                 continue;
             }
             std::uint32_t base = entry.part == NoArea ? 0 : module.parts[entry.part].base;
@@ -96,18 +92,16 @@ void defineSymbols(Linker &linker) {
 }
 
 void resolveReferences(Linker &linker) {
-    std::vector<std::uint32_t> undefined; // in order of first reference
+    std::vector<std::uint32_t> undefined;       // in order of first reference
     std::vector<std::vector<Place>> references; // of each undefined symbol
     std::vector<std::uint32_t> slot;            // symbol index -> index into both
     for (std::uint32_t m = 0; m < linker.modules.size(); ++m) {
         Module &module = linker.modules[m];
         for (std::uint32_t e = 0; e < module.symbols.size(); ++e) {
             SymbolEntry &entry = module.symbols[e];
-            if (entry.defined)
-                continue;
+            if (entry.defined) continue;
             entry.symbol = symbolFor(linker, m, e);
-            if (linker.symbols[entry.symbol].defined)
-                continue;
+            if (linker.symbols[entry.symbol].defined) continue;
             slot.resize(linker.symbols.size(), NameIndex::NotFound);
             if (slot[entry.symbol] == NameIndex::NotFound) {
                 slot[entry.symbol] = static_cast<std::uint32_t>(undefined.size());
@@ -123,8 +117,7 @@ void resolveReferences(Linker &linker) {
             "undefined symbol " + std::string(symbolName(linker, linker.symbols[undefined[u]]));
         for (std::size_t r = 1; r < places.size(); ++r)
             message += (r == 1 ? " (also referred to in " : ", ") + placeText(linker, places[r]);
-        if (places.size() > 1)
-            message += ")";
+        if (places.size() > 1) message += ")";
         reportAt(linker, places.front(), message);
     }
 }

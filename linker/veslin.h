@@ -77,13 +77,13 @@ struct Place {
 
 // One A line: this module's part of an area.
 struct AreaPart {
-    std::string name;        // as spelled in the file
-    NameKey key = 0;         // nameKey(name)
-    std::uint32_t size = 0;  // bytes of this part
-    std::uint8_t flags = 0;  // area option bits
-    std::uint32_t line = 0;  // line of the A line
-    std::uint32_t area = 0;  // index into Linker::areas (layout)
-    std::uint32_t base = 0;  // address of this part (layout; 0 for ABS)
+    std::string name;       // as spelled in the file
+    NameKey key = 0;        // nameKey(name)
+    std::uint32_t size = 0; // bytes of this part
+    std::uint8_t flags = 0; // area option bits
+    std::uint32_t line = 0; // line of the A line
+    std::uint32_t area = 0; // index into Linker::areas (layout)
+    std::uint32_t base = 0; // address of this part (layout; 0 for ABS)
 };
 
 inline constexpr std::int32_t NoArea = -1; // SymbolEntry::part of an absolute symbol
@@ -120,16 +120,16 @@ struct CodeLine {
 
 // One object file as read.
 struct Module {
-    std::string fileName;               // as named on the command line (with .REL)
-    std::string name;                   // last M line, else the file's name without extension
-    std::vector<AreaPart> parts;        // A lines, numbered from 0
-    std::vector<SymbolEntry> symbols;   // S lines, numbered from 0
-    std::string names;                  // the names of the S lines, each ended by a NUL
-    std::vector<std::uint8_t> code;     // the bytes of every T line, one after the other
-    std::vector<RelocEntry> entries;    // the entries of every R line
-    std::vector<CodeLine> lines;        // T/R pairs in file order
-    std::uint64_t device = 0;           // st_dev of the file read, so no output replaces it
-    std::uint64_t inode = 0;            // st_ino of the file read; 0: not opened
+    std::string fileName;             // as named on the command line (with .REL)
+    std::string name;                 // last M line, else the file's name without extension
+    std::vector<AreaPart> parts;      // A lines, numbered from 0
+    std::vector<SymbolEntry> symbols; // S lines, numbered from 0
+    std::string names;                // the names of the S lines, each ended by a NUL
+    std::vector<std::uint8_t> code;   // the bytes of every T line, one after the other
+    std::vector<RelocEntry> entries;  // the entries of every R line
+    std::vector<CodeLine> lines;      // T/R pairs in file order
+    std::uint64_t device = 0;         // st_dev of the file read, so no output replaces it
+    std::uint64_t inode = 0;          // st_ino of the file read; 0: not opened
 };
 
 // The name of an S line as its file spells it.
@@ -147,14 +147,14 @@ struct PartRef {
 
 // An area: one name across all modules.
 struct Area {
-    std::string name;                     // as the first module spells it
-    NameKey key = 0;                      // nameKey(name)
-    std::uint8_t flags = 0;               // as the first module gives them
-    Place first;                          // the first A line of the area
-    std::vector<PartRef> parts;           // every module's part, in command-line order
+    std::string name;                      // as the first module spells it
+    NameKey key = 0;                       // nameKey(name)
+    std::uint8_t flags = 0;                // as the first module gives them
+    Place first;                           // the first A line of the area
+    std::vector<PartRef> parts;            // every module's part, in command-line order
     std::optional<std::uint32_t> placedAt; // -a address
-    std::uint32_t base = 0;               // address of the area
-    std::uint32_t size = 0;               // sum of the parts (CON) or the largest (OVR, ABS)
+    std::uint32_t base = 0;                // address of the area
+    std::uint32_t size = 0;                // sum of the parts (CON) or the largest (OVR, ABS)
 };
 
 // ---- Symbols (symbols.h) ------------------------------------------------
@@ -174,9 +174,10 @@ inline constexpr std::uint32_t AddressSpace = 0x10000; // bytes the image can ho
 
 // The address space: each address holds a byte and the code line that loaded it.
 struct Image {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(AddressSpace);     // the bytes
-    std::vector<std::uint32_t> loadedBy = std::vector<std::uint32_t>(AddressSpace); // 0: free, else loaders index + 1
-    std::vector<Place> loaders; // the T line of each code line loaded so far
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(AddressSpace); // the bytes
+    std::vector<std::uint32_t> loadedBy =
+        std::vector<std::uint32_t>(AddressSpace); // 0: free, else loaders index + 1
+    std::vector<Place> loaders;                   // the T line of each code line loaded so far
 };
 
 // ---- Output text (hex_writer.h, map_writer.h, output_files.h) ------------
@@ -191,8 +192,7 @@ struct TextSink {
     std::function<void(std::string_view)> drain; // takes a block; empty: keep all in text
 
     void spill() {
-        if (drain && text.size() >= BlockSize)
-            finish();
+        if (drain && text.size() >= BlockSize) finish();
     }
     // Passes on what is left.
     void finish() {
@@ -207,16 +207,16 @@ struct TextSink {
 
 // The state of one run.
 struct Linker {
-    Options options;                 // the command line
-    std::vector<Module> modules;     // object files in command-line order
-    std::vector<Area> areas;         // in order of first appearance
-    NameIndex areaIndex;             // area key -> index into areas
-    std::vector<Symbol> symbols;     // in order of first appearance
-    NameIndex symbolIndex;           // symbol key -> index into symbols
+    Options options;                    // the command line
+    std::vector<Module> modules;        // object files in command-line order
+    std::vector<Area> areas;            // in order of first appearance
+    NameIndex areaIndex;                // area key -> index into areas
+    std::vector<Symbol> symbols;        // in order of first appearance
+    NameIndex symbolIndex;              // symbol key -> index into symbols
     std::vector<std::uint32_t> byName;  // defined symbols sorted by name (sortSymbols)
     std::vector<std::uint32_t> byValue; // defined symbols sorted by address, then name
-    Image image;                     // the loaded bytes
-    std::vector<std::string> errors; // every fault found, in the order found
+    Image image;                        // the loaded bytes
+    std::vector<std::string> errors;    // every fault found, in the order found
 };
 
 } // namespace veslin

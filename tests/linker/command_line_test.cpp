@@ -19,10 +19,8 @@ using veslin::parseCommandLine;
 
 // The options as one line of text, for whole comparisons.
 std::string describe(const CommandLine &line) {
-    if (line.action == Action::Help)
-        return "help";
-    if (line.action == Action::Version)
-        return "version";
+    if (line.action == Action::Help) return "help";
+    if (line.action == Action::Version) return "version";
     const veslin::Options &o = line.options;
     std::string text = "base=" + o.baseName;
     text += std::string(" hex=") + (o.hex ? "1" : "0") + " bin=" + (o.binary ? "1" : "0") +
@@ -49,7 +47,7 @@ TEST(CommandLine, ReadsOptionsAndFiles) {
         {{"-o", "out", "a"}, "base=out hex=0 bin=0 sym=0 map=0 obj=a.REL"},
         {{"-oout", "a"}, "base=out hex=0 bin=0 sym=0 map=0 obj=a.REL"},
         {{"-so", "out", "a"}, "base=out hex=0 bin=0 sym=1 map=0 obj=a.REL"},
-        {{"-sout", "a"}, "base=ut hex=0 bin=0 sym=1 map=0 obj=a.REL"}, // -s -o ut
+        {{"-sout", "a"}, "base=ut hex=0 bin=0 sym=1 map=0 obj=a.REL"},             // -s -o ut
         {{"-o", "x", "-o", "y", "a"}, "base=y hex=0 bin=0 sym=0 map=0 obj=a.REL"}, // last wins
         {{"-o", "-i", "a"}, "base=-i hex=0 bin=0 sym=0 map=0 obj=a.REL"}, // a value, as getopt
         {{"-a", "DATA=8000", "-aTAB=0x200", "a"},
@@ -61,7 +59,7 @@ TEST(CommandLine, ReadsOptionsAndFiles) {
         {{"./a.b.rel"}, "base=./a.b hex=0 bin=0 sym=0 map=0 obj=./a.b.rel"},
         {{".hidden"}, "base=.hidden hex=0 bin=0 sym=0 map=0 obj=.hidden"},
         {{"-h"}, "help"},
-        {{"-ih", "-x"}, "help"},               // acts where reached
+        {{"-ih", "-x"}, "help"}, // acts where reached
         {{"a", "--help", "-x"}, "help"},
         {{"--version", "--bogus"}, "version"},
     };
@@ -124,10 +122,10 @@ TEST(CommandLine, UsageErrorsHaveStatusTwo) {
 
 TEST(CommandLine, OutputsFollowTheOptions) {
     const ParseRow rows[] = {
-        {{"a"}, "a.hex"},                       // HEX is the default
-        {{"-s", "a"}, "a.hex"},                 // -s adds lines, not files
-        {{"-b", "a"}, "a.bin"},                 // -b alone: no HEX file
-        {{"-bs", "a"}, "a.bin"},                // ... so -s has nothing to act on
+        {{"a"}, "a.hex"},        // HEX is the default
+        {{"-s", "a"}, "a.hex"},  // -s adds lines, not files
+        {{"-b", "a"}, "a.bin"},  // -b alone: no HEX file
+        {{"-bs", "a"}, "a.bin"}, // ... so -s has nothing to act on
         {{"-ib", "a"}, "a.hex a.bin"},
         {{"-m", "a"}, "a.hex a.map"},
         {{"-bm", "-o", "x.v1", "a"}, "x.v1.bin x.v1.map"}, // extensions appended as they are
@@ -135,7 +133,8 @@ TEST(CommandLine, OutputsFollowTheOptions) {
     for (const ParseRow &row : rows) {
         SCOPED_TRACE(row.expected);
         std::string names;
-        for (const veslin::Output &output : veslin::plannedOutputs(parseCommandLine(row.args).options))
+        for (const veslin::Output &output :
+             veslin::plannedOutputs(parseCommandLine(row.args).options))
             names += (names.empty() ? "" : " ") + output.name;
         EXPECT_EQ(names, row.expected);
     }
@@ -148,11 +147,24 @@ struct AddressRow {
 
 TEST(CommandLine, AreaAddressesAreHexadecimalUpToFFFF) {
     const AddressRow rows[] = {
-        {"0x1000", 0x1000}, {"0X1000", 0x1000}, {"1000h", 0x1000}, {"1000H", 0x1000},
-        {"1000", 0x1000},   {"ffff", 0xFFFF},   {"0", 0},           {"0000000000100", 0x100},
-        {"0h", 0},          {"ABh", 0xAB},      {"10000", std::nullopt}, {"0x", std::nullopt},
-        {"h", std::nullopt}, {"", std::nullopt}, {"0x10h", std::nullopt}, {"12 ", std::nullopt},
-        {"-1", std::nullopt}, {"0xFFFFFFFFFFFF", std::nullopt},
+        {"0x1000", 0x1000},
+        {"0X1000", 0x1000},
+        {"1000h", 0x1000},
+        {"1000H", 0x1000},
+        {"1000", 0x1000},
+        {"ffff", 0xFFFF},
+        {"0", 0},
+        {"0000000000100", 0x100},
+        {"0h", 0},
+        {"ABh", 0xAB},
+        {"10000", std::nullopt},
+        {"0x", std::nullopt},
+        {"h", std::nullopt},
+        {"", std::nullopt},
+        {"0x10h", std::nullopt},
+        {"12 ", std::nullopt},
+        {"-1", std::nullopt},
+        {"0xFFFFFFFFFFFF", std::nullopt},
     };
     for (const AddressRow &row : rows) {
         SCOPED_TRACE(row.text);

@@ -42,8 +42,7 @@ inline std::unique_ptr<veslin::Linker> read(const std::vector<ObjectText> &objec
 inline std::unique_ptr<veslin::Linker> link(const std::vector<ObjectText> &objects,
                                             const veslin::Options &options = {}) {
     auto linker = read(objects, options);
-    if (linker->errors.empty())
-        linkModules(*linker);
+    if (linker->errors.empty()) linkModules(*linker);
     return linker;
 }
 

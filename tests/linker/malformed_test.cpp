@@ -57,21 +57,20 @@ void checkRows(const std::vector<MalformedRow> &rows) {
 }
 
 TEST(MalformedObject, TheBaseFileIsWellFormed) {
-    auto linker = linktest::link({{"a.REL", joined(baseLines)}, {"b.REL", linktest::lines({
-                                      "XL", "H 0 areas 1 global symbols", "S ext Def0000"})}});
+    auto linker = linktest::link(
+        {{"a.REL", joined(baseLines)},
+         {"b.REL", linktest::lines({"XL", "H 0 areas 1 global symbols", "S ext Def0000"})}});
     EXPECT_EQ(linktest::messages(*linker), "");
 }
 
 TEST(MalformedObject, RadixLineAndLineKinds) {
     checkRows({
         {"an empty file", "", "a.REL: empty file, not an object file\n"},
-        {"no radix line: the file is not read on",
-         joined({"H 1 areas 2 global symbols", "Z"}),
+        {"no radix line: the file is not read on", joined({"H 1 areas 2 global symbols", "Z"}),
          "a.REL:1: radix line expected: XL, QL or DL\n"},
         {"a radix letter in lower case", replaced(1, "xl"),
          "a.REL:1: radix line expected: XL, QL or DL\n"},
-        {"another radix letter", replaced(1, "BL"),
-         "a.REL:1: radix line expected: XL, QL or DL\n"},
+        {"another radix letter", replaced(1, "BL"), "a.REL:1: radix line expected: XL, QL or DL\n"},
         {"high byte first", replaced(1, "XH"), "a.REL:1: high byte first (XH) is not supported\n"},
         {"high byte first, octal", replaced(1, "QH"),
          "a.REL:1: high byte first (QH) is not supported\n"},
@@ -158,7 +157,8 @@ TEST(MalformedObject, ModuleAreaAndSymbolLines) {
 
 TEST(MalformedObject, CodeLines) {
     checkRows({
-        {"a T line with one byte", joined({"XL", "H 0 areas 0 global symbols", "T 00", "R 00 00 00 00"}),
+        {"a T line with one byte",
+         joined({"XL", "H 0 areas 0 global symbols", "T 00", "R 00 00 00 00"}),
          "a.REL:3: T line with fewer than two bytes\n"},
         {"a T line fused with its first byte", replaced(6, "T00 00 C3 00 00 CD 00 00"),
          "a.REL:6: malformed T line (expected \"T\" and bytes)\n"},
@@ -166,8 +166,7 @@ TEST(MalformedObject, CodeLines) {
          "a.REL:6: 100 does not fit in a byte\n"},
         {"a byte that is no number", replaced(6, "T 00 00 C3 0G 00 CD 00 00"),
          "a.REL:6: \"0G\" is not a hexadecimal number\n"},
-        {"a long bad word is cut in the message",
-         replaced(6, "T 00 00 " + std::string(40, 'Z')),
+        {"a long bad word is cut in the message", replaced(6, "T 00 00 " + std::string(40, 'Z')),
          "a.REL:6: \"ZZZZZZZZZZZZZZZZZZZZZZZZ...\" is not a hexadecimal number\n"},
         {"a T line followed by another T line: the R line goes with the second",
          inserted(7, "T 06 00 00"),
@@ -257,9 +256,9 @@ TEST(MalformedObject, NumbersOfEachRadix) {
 
 TEST(MalformedObject, EveryFaultOfEveryFileIsReported) {
     auto linker = linktest::link({
-        {"a.REL", joined({"XL", "H 1 areas 1 global symbols", "A _CODE size 2 flags 0",
-                          "S x Dfe0000", "T 00 00 00 00", "R 00 00 00 00 07 02 00 00",
-                          "T 02 00 GG"})},
+        {"a.REL",
+         joined({"XL", "H 1 areas 1 global symbols", "A _CODE size 2 flags 0", "S x Dfe0000",
+                 "T 00 00 00 00", "R 00 00 00 00 07 02 00 00", "T 02 00 GG"})},
         {"b.REL", "XQ\n"},
         {"c.REL", joined({"XL", "H 0 areas 0 global symbols", "", "Y"})},
     });

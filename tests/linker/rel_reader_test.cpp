@@ -26,10 +26,10 @@ struct NumberRow {
 TEST(ReadNumber, ReadsEachRadixWithinItsField) {
     const NumberRow rows[] = {
         {"FF", 16, 0xFF, NumberFault::None, 0xFF},
-        {"ff", 16, 0xFF, NumberFault::None, 0xFF},       // either case
+        {"ff", 16, 0xFF, NumberFault::None, 0xFF}, // either case
         {"aB", 16, 0xFF, NumberFault::None, 0xAB},
-        {"0000FF", 16, 0xFF, NumberFault::None, 0xFF},   // any count of digits
-        {"100", 16, 0xFF, NumberFault::TooBig, 0},       // past a byte
+        {"0000FF", 16, 0xFF, NumberFault::None, 0xFF}, // any count of digits
+        {"100", 16, 0xFF, NumberFault::TooBig, 0},     // past a byte
         {"FFFF", 16, 0xFFFF, NumberFault::None, 0xFFFF},
         {"10000", 16, 0xFFFF, NumberFault::TooBig, 0},
         {"0", 16, 0xFF, NumberFault::None, 0},
@@ -37,7 +37,7 @@ TEST(ReadNumber, ReadsEachRadixWithinItsField) {
         {"377", 8, 0xFF, NumberFault::None, 0xFF},
         {"400", 8, 0xFF, NumberFault::TooBig, 0},
         {"177777", 8, 0xFFFF, NumberFault::None, 0xFFFF},
-        {"8", 8, 0xFF, NumberFault::NotDigits, 0},       // not an octal digit
+        {"8", 8, 0xFF, NumberFault::NotDigits, 0}, // not an octal digit
         {"255", 10, 0xFF, NumberFault::None, 255},
         {"256", 10, 0xFF, NumberFault::TooBig, 0},
         {"65535", 10, 0xFFFF, NumberFault::None, 65535},
@@ -67,10 +67,9 @@ std::string describe(const veslin::Module &module) {
         text += veslin::formatText("A %s size %X flags %X line %u\n", part.name.c_str(), part.size,
                                    part.flags, part.line);
     for (const veslin::SymbolEntry &entry : module.symbols)
-        text += veslin::formatText("S %s %s%04X part %d line %u\n",
-                                   std::string(entryName(module, entry)).c_str(),
-                                   entry.defined ? "Def" : "Ref", entry.value, entry.part,
-                                   entry.line);
+        text += veslin::formatText(
+            "S %s %s%04X part %d line %u\n", std::string(entryName(module, entry)).c_str(),
+            entry.defined ? "Def" : "Ref", entry.value, entry.part, entry.line);
     for (const veslin::CodeLine &code : module.lines) {
         text += veslin::formatText("T line %u part %u:", code.line, code.part);
         for (std::uint32_t b = 0; b < code.byteCount; ++b)
@@ -84,14 +83,15 @@ std::string describe(const veslin::Module &module) {
     return text;
 }
 
-const std::string expectedModule = "module demo\n"
-                                   "A _CODE size 8 flags 0 line 6\n"
-                                   "A DATA size 1 flags 14 line 8\n"
-                                   "S ext Ref0000 part -1 line 4\n"
-                                   "S abs Def1234 part -1 line 5\n"
-                                   "S start Def0002 part 0 line 7\n"
-                                   "T line 9 part 0: 00 00 3E 01 C3 02 00 CD 00 00 [00 5 0] [02 8 0]\n"
-                                   "T line 11 part 1: 00 00 FF\n";
+const std::string expectedModule =
+    "module demo\n"
+    "A _CODE size 8 flags 0 line 6\n"
+    "A DATA size 1 flags 14 line 8\n"
+    "S ext Ref0000 part -1 line 4\n"
+    "S abs Def1234 part -1 line 5\n"
+    "S start Def0002 part 0 line 7\n"
+    "T line 9 part 0: 00 00 3E 01 C3 02 00 CD 00 00 [00 5 0] [02 8 0]\n"
+    "T line 11 part 1: 00 00 FF\n";
 
 struct SpellingRow {
     const char *what;

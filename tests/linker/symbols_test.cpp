@@ -43,7 +43,8 @@ TEST(Symbols, NamesMatchOnEightCharactersWithoutCase) {
     // first 8 characters, find the definition; the map keeps its spelling.
     auto linker = linktest::link({
         {"a.REL", relText({"A _CODE size 2 flags 0", "S PrintChar Def0001"})},
-        {"b.REL", relText({"S printcha Ref0000", "S PRINTCHARACTER Ref0000", "A _CODE size 1 flags 0"})},
+        {"b.REL",
+         relText({"S printcha Ref0000", "S PRINTCHARACTER Ref0000", "A _CODE size 1 flags 0"})},
     });
     EXPECT_EQ(linktest::messages(*linker), "");
     ASSERT_EQ(linker->symbols.size(), 1u);
@@ -66,7 +67,8 @@ TEST(Symbols, ReportsDuplicateAndUndefinedNames) {
          {{"a.REL", relText({"S k Def0001", "S K Def0001"})}},
          "a.REL:4: symbol K already defined in a.REL:3\n"},
         {"a third definition is reported too",
-         {{"a.REL", relText({"S k Def0001"})}, {"b.REL", relText({"S k Def0002"})},
+         {{"a.REL", relText({"S k Def0001"})},
+          {"b.REL", relText({"S k Def0002"})},
           {"c.REL", relText({"S k Def0003"})}},
          "b.REL:3: symbol k already defined in a.REL:3\n"
          "c.REL:3: symbol k already defined in a.REL:3\n"},

@@ -243,7 +243,8 @@ TEST(VeslinOutputs, AnOutputThatIsAnInputIsRefusedAndKept) {
 
 TEST(VeslinOutputs, ALinkWithoutBytes) {
     TempDir dir;
-    writeFile(dir / "e.REL", "XL\nH 1 areas 1 global symbols\nS k Def0042\nA _CODE size 0 flags 0\n");
+    writeFile(dir / "e.REL",
+              "XL\nH 1 areas 1 global symbols\nS k Def0042\nA _CODE size 0 flags 0\n");
     RunResult run = runIn(dir, veslinPath, {"-isb", "e"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(dir / "e.hex"), ":00000001FF\n; 0042 k\n");

@@ -37,12 +37,12 @@ TEST(HexWriter, CutsEachRunIntoRecordsFromItsFirstAddress) {
     for (int i = 0; i < 20; ++i)
         twenty += " 5A";
     // 20 bytes from 0005: a record of 16 at 0005, one of 4 at 0015; a gap; 1 byte at 0100.
-    EXPECT_EQ(hexOfBytes({"A V size 0 flags C", twenty, "R 00 00 00 00", "T 00 01 A5",
-                          "R 00 00 00 00"}),
-              ":100005005A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A4B\n"
-              ":040015005A5A5A5A7F\n"
-              ":01010000A559\n"
-              ":00000001FF\n");
+    EXPECT_EQ(
+        hexOfBytes({"A V size 0 flags C", twenty, "R 00 00 00 00", "T 00 01 A5", "R 00 00 00 00"}),
+        ":100005005A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A4B\n"
+        ":040015005A5A5A5A7F\n"
+        ":01010000A559\n"
+        ":00000001FF\n");
     // Two lines that touch make one run; records do not restart at the second line.
     std::string ten = "T 00 00";
     for (int i = 0; i < 10; ++i)
@@ -57,22 +57,23 @@ TEST(HexWriter, CutsEachRunIntoRecordsFromItsFirstAddress) {
 }
 
 TEST(HexWriter, ALinkWithoutBytesHasOnlyTheEndRecordAndSymbolLines) {
-    EXPECT_EQ(hexOfBytes({"S b Def0002", "S A Def0002", "S z Def0001"}, true),
-              ":00000001FF\n"
-              "; 0001 z\n"
-              "; 0002 A\n"
-              "; 0002 b\n");
+    EXPECT_EQ(hexOfBytes({"S b Def0002", "S A Def0002", "S z Def0001"}, true), ":00000001FF\n"
+                                                                               "; 0001 z\n"
+                                                                               "; 0002 A\n"
+                                                                               "; 0002 b\n");
     EXPECT_EQ(hexOfBytes({"S b Def0002"}, false), ":00000001FF\n");
 }
 
 TEST(BinaryImage, RunsFromTheLowestToTheHighestLoadedAddress) {
-    auto linker = linktest::link({{"a.REL", relText({"A V size 0 flags C", "T 03 00 11", "R 00 00 00 00",
-                                                     "T 06 00 22 33", "R 00 00 00 00"})}});
+    auto linker =
+        linktest::link({{"a.REL", relText({"A V size 0 flags C", "T 03 00 11", "R 00 00 00 00",
+                                           "T 06 00 22 33", "R 00 00 00 00"})}});
     EXPECT_EQ(veslin::binaryImage(linker->image), std::string("\x11\0\0\x22\x33", 5));
     auto empty = linktest::link({{"a.REL", relText({"A V size 0 flags C"})}});
     EXPECT_EQ(veslin::binaryImage(empty->image), "");
-    auto ends = linktest::link({{"a.REL", relText({"A V size 0 flags C", "T 00 00 01", "R 00 00 00 00",
-                                                   "T FF FF 02", "R 00 00 00 00"})}});
+    auto ends =
+        linktest::link({{"a.REL", relText({"A V size 0 flags C", "T 00 00 01", "R 00 00 00 00",
+                                           "T FF FF 02", "R 00 00 00 00"})}});
     std::string whole(0x10000, '\0');
     whole.front() = 1;
     whole.back() = 2;
@@ -81,54 +82,54 @@ TEST(BinaryImage, RunsFromTheLowestToTheHighestLoadedAddress) {
 
 TEST(MapWriter, ListsAreasPartsAndSymbols) {
     auto linker = linktest::link(
-        {{"main.REL", linktest::lines({"XL", "H 3 areas 3 global symbols", "M main",
-                                       "S putc Ref0000", "A _CODE size 10 flags 0", "S start Def0000",
-                                       "A VECTORS size 3 flags C", "A LONGTABLE size 4 flags 14",
-                                       "S a_very_long_name Def0002"})},
-         {"lib/io.REL", relText({"A _CODE size 5 flags 0", "S putc Def0001", "A LONGTABLE size 8 flags 14"})}},
+        {{"main.REL",
+          linktest::lines({"XL", "H 3 areas 3 global symbols", "M main", "S putc Ref0000",
+                           "A _CODE size 10 flags 0", "S start Def0000", "A VECTORS size 3 flags C",
+                           "A LONGTABLE size 4 flags 14", "S a_very_long_name Def0002"})},
+         {"lib/io.REL",
+          relText({"A _CODE size 5 flags 0", "S putc Def0001", "A LONGTABLE size 8 flags 14"})}},
         linktest::placed({"_CODE=100"}));
     ASSERT_EQ(linktest::messages(*linker), "");
-    EXPECT_EQ(linktest::mapOf(*linker),
-              "Areas\n"
-              "Area      Base  Size  Flags\n"
-              "  Module  Base  Size  File\n"
-              "_CODE     0100  0015  00 CON\n"
-              "  main    0100  0010  main.REL\n"
-              "  io      0110  0005  lib/io.REL\n"
-              "VECTORS   0000  0003  0C ABS\n"
-              "  main    0000  0003  main.REL\n"
-              "LONGTABLE 0200  0008  14 OVR PAG\n"
-              "  main    0200  0004  main.REL\n"
-              "  io      0200  0008  lib/io.REL\n"
-              "\n"
-              "Symbols by name\n"
-              "Name      Value  Module\n"
-              "a_very_long_name 0202   main\n"
-              "putc      0111   io\n"
-              "start     0100   main\n"
-              "\n"
-              "Symbols by value\n"
-              "Value  Name      Module\n"
-              "0100   start     main\n"
-              "0111   putc      io\n"
-              "0202   a_very_long_name main\n");
+    EXPECT_EQ(linktest::mapOf(*linker), "Areas\n"
+                                        "Area      Base  Size  Flags\n"
+                                        "  Module  Base  Size  File\n"
+                                        "_CODE     0100  0015  00 CON\n"
+                                        "  main    0100  0010  main.REL\n"
+                                        "  io      0110  0005  lib/io.REL\n"
+                                        "VECTORS   0000  0003  0C ABS\n"
+                                        "  main    0000  0003  main.REL\n"
+                                        "LONGTABLE 0200  0008  14 OVR PAG\n"
+                                        "  main    0200  0004  main.REL\n"
+                                        "  io      0200  0008  lib/io.REL\n"
+                                        "\n"
+                                        "Symbols by name\n"
+                                        "Name      Value  Module\n"
+                                        "a_very_long_name 0202   main\n"
+                                        "putc      0111   io\n"
+                                        "start     0100   main\n"
+                                        "\n"
+                                        "Symbols by value\n"
+                                        "Value  Name      Module\n"
+                                        "0100   start     main\n"
+                                        "0111   putc      io\n"
+                                        "0202   a_very_long_name main\n");
 }
 
 TEST(MapWriter, ShowsTheEndOfTheAddressSpaceWithFiveDigits) {
     // Two parts that fill the space, and an empty area after them at 10000.
-    auto linker = linktest::link({{"a.REL", relText({"A X size FFFF flags 0", "A E size 0 flags 0"})},
-                                  {"b.REL", relText({"A X size 1 flags 0", "S end Def0000"})}});
+    auto linker =
+        linktest::link({{"a.REL", relText({"A X size FFFF flags 0", "A E size 0 flags 0"})},
+                        {"b.REL", relText({"A X size 1 flags 0", "S end Def0000"})}});
     ASSERT_EQ(linktest::messages(*linker), "");
     std::string map = linktest::mapOf(*linker);
-    EXPECT_EQ(map.substr(0, map.find("\n\n")),
-              "Areas\n"
-              "Area      Base  Size  Flags\n"
-              "  Module  Base  Size  File\n"
-              "X         0000  10000 00 CON\n"
-              "  a       0000  FFFF  a.REL\n"
-              "  b       FFFF  0001  b.REL\n"
-              "E         10000 0000  00 CON\n"
-              "  a       10000 0000  a.REL");
+    EXPECT_EQ(map.substr(0, map.find("\n\n")), "Areas\n"
+                                               "Area      Base  Size  Flags\n"
+                                               "  Module  Base  Size  File\n"
+                                               "X         0000  10000 00 CON\n"
+                                               "  a       0000  FFFF  a.REL\n"
+                                               "  b       FFFF  0001  b.REL\n"
+                                               "E         10000 0000  00 CON\n"
+                                               "  a       10000 0000  a.REL");
 }
 
 TEST(MapWriter, FlagWords) {
