@@ -1,16 +1,7 @@
-// Image storage and the runs of loaded addresses.
+// The runs of loaded addresses and the binary image.
 #include "image.h"
 
 namespace veslin {
-
-std::uint32_t loadByte(Image &image, std::uint32_t address, std::uint8_t byte,
-                       std::uint32_t loader) {
-    std::uint32_t before = image.loadedBy[address];
-    if (before != 0) return before - 1;
-    image.loadedBy[address] = loader + 1;
-    image.bytes[address] = byte;
-    return NotLoaded;
-}
 
 std::vector<LoadedRun> loadedRuns(const Image &image) {
     std::vector<LoadedRun> runs;

@@ -16,8 +16,14 @@ inline constexpr std::uint32_t NotLoaded = 0xFFFFFFFF; // loadByte: the address 
 // Gives address (below AddressSpace) the byte for loader (index into
 // image.loaders). Returns the loader that gave the address a byte before, or
 // NotLoaded; an address already loaded keeps its byte.
-std::uint32_t loadByte(Image &image, std::uint32_t address, std::uint8_t byte,
-                       std::uint32_t loader);
+inline std::uint32_t loadByte(Image &image, std::uint32_t address, std::uint8_t byte,
+                              std::uint32_t loader) {
+    std::uint32_t before = image.loadedBy[address];
+    if (before != 0) return before - 1;
+    image.loadedBy[address] = loader + 1;
+    image.bytes[address] = byte;
+    return NotLoaded;
+}
 
 // True when a code line gave address a byte.
 inline bool isLoaded(const Image &image, std::uint32_t address) {
