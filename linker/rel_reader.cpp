@@ -74,14 +74,19 @@ std::size_t splitWords(std::string_view line, std::array<std::string_view, Max> 
     return count;
 }
 
-// A name the assembler can write: letters, digits, "$", "." and "_".
+// The characters of a name the assembler can write: letters, digits, "$", "." and "_".
+constexpr std::array<bool, 256> nameCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   c == '$' || c == '.' || c == '_';
+    return table;
+}();
+
 bool validName(std::string_view name) {
     if (name.empty()) return false;
-    for (char c : name) {
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && c != '$' && c != '.' && c != '_') return false;
-    }
+    for (char c : name)
+        if (!nameCharacters[static_cast<unsigned char>(c)]) return false;
     return true;
 }
 
