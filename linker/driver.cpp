@@ -11,7 +11,18 @@
 #include "relocation.h"
 #include "symbols.h"
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 namespace veslin {
+
+namespace {
+
+constexpr std::size_t MaxReaders = 8; // threads reading object files at once
+
+} // namespace
 
 void linkModules(Linker &linker) {
     collectAreas(linker);
@@ -23,13 +34,38 @@ void linkModules(Linker &linker) {
     loadCode(linker);
 }
 
-void linkObjects(Linker &linker) {
+void readObjects(Linker &linker) {
     for (const std::string &object : linker.options.objects) {
         Module module;
         module.fileName = object;
         linker.modules.push_back(std::move(module));
-        readObjectFile(linker, static_cast<std::uint32_t>(linker.modules.size() - 1));
     }
+    const std::size_t count = linker.modules.size();
+    std::vector<std::vector<std::string>> messages(count);
+    std::atomic<std::size_t> next{0};
+    auto readSome = [&] {
+        for (std::size_t m = next++; m < count; m = next++)
+            readObjectFile(linker, static_cast<std::uint32_t>(m), messages[m]);
+    };
+    std::size_t workers = std::min<std::size_t>(
+        {MaxReaders, std::max(1u, std::thread::hardware_concurrency()), (count + 3) / 4});
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < workers)
+            helpers.emplace_back(readSome);
+    } catch (const std::system_error &) {
+        // no more threads to be had: those started and this one read the rest
+    }
+    readSome();
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (std::vector<std::string> &fileMessages : messages)
+        for (std::string &message : fileMessages)
+            linker.errors.push_back(std::move(message));
+}
+
+void linkObjects(Linker &linker) {
+    readObjects(linker);
     if (linker.errors.empty()) linkModules(linker);
 }
 

@@ -16,6 +16,11 @@ namespace veslin {
 // faults go to linker.errors.
 void linkModules(Linker &linker);
 
+// Reads every object of linker.options into linker.modules, several files at
+// a time on a machine with several cores; the faults of each file are
+// reported in command-line order, whatever the order of reading.
+void readObjects(Linker &linker);
+
 // Reads every object of linker.options and, when all were read cleanly, links them.
 void linkObjects(Linker &linker);
 

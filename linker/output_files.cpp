@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace veslin {
@@ -119,13 +121,26 @@ void writeOutputs(Linker &linker) {
         if (isInput(linker, output.name))
             linker.errors.push_back(output.name + ": output file is also an input file");
     if (!linker.errors.empty()) return removeOutputs(linker, outputs);
+    // The files are independent: each is written by its own thread, and the
+    // failures are reported in the order of the outputs.
+    std::vector<std::string> messages(outputs.size());
+    std::vector<std::thread> writers;
+    std::size_t next = 0;
+    try {
+        for (; next + 1 < outputs.size(); ++next)
+            writers.emplace_back([&, next] { writeOutput(linker, outputs[next], messages[next]); });
+    } catch (const std::system_error &) {
+        // no thread to be had: this one writes the rest
+    }
+    for (; next < outputs.size(); ++next)
+        writeOutput(linker, outputs[next], messages[next]);
+    for (std::thread &writer : writers)
+        writer.join();
     bool failed = false;
-    for (const Output &output : outputs) {
-        std::string message;
-        if (!writeOutput(linker, output, message)) {
-            linker.errors.push_back(message);
-            failed = true;
-        }
+    for (std::string &message : messages) {
+        if (message.empty()) continue;
+        linker.errors.push_back(std::move(message));
+        failed = true;
     }
     if (failed) removeOutputs(linker, outputs); // also those written in full
 }

@@ -114,8 +114,9 @@ std::string fileStem(const std::string &fileName) {
 // Reads one file's lines into its module.
 class Reader {
   public:
-    Reader(Linker &linker, std::uint32_t module)
-        : linker_(linker), moduleIndex_(module), module_(linker.modules[module]) {}
+    Reader(Linker &linker, std::uint32_t module, std::vector<std::string> &messages)
+        : linker_(linker), moduleIndex_(module), module_(linker.modules[module]),
+          messages_(messages) {}
 
     void readAll(std::string_view text);
 
@@ -140,26 +141,27 @@ class Reader {
     std::string positionFault(char kind) const;
 
     void fault(std::uint32_t line, const std::string &message) {
-        reportAt(linker_, {moduleIndex_, line}, message);
+        messages_.push_back(placeText(linker_, {moduleIndex_, line}) + ": " + message);
     }
 
-    Linker &linker_;
+    const Linker &linker_;
     std::uint32_t moduleIndex_;
     Module &module_;
-    int radix_ = 16;                    // of the file's numbers
-    std::size_t textSize_ = 0;          // bytes of the file
-    std::uint32_t line_ = 0;            // number of the line being read
-    bool sawHeader_ = false;            // an H line was read
-    bool headerCounts_ = false;         // ... and its counts are known
-    std::uint32_t headerLine_ = 0;      // ... its line
-    std::uint32_t headerAreas_ = 0;     // ... its area count
-    std::uint32_t headerSymbols_ = 0;   // ... its symbol count
-    bool inCode_ = false;               // a T line was read
-    std::int32_t currentPart_ = NoArea; // the last A line's part
-    bool pending_ = false;              // a T line waits for its R line
-    bool pendingBroken_ = false;        // ... and it was faulty
-    CodeLine pendingCode_;              // ... its record
-    std::vector<std::uint8_t> fields_;  // byte fields of the R line being read
+    std::vector<std::string> &messages_; // where the faults go
+    int radix_ = 16;                     // of the file's numbers
+    std::size_t textSize_ = 0;           // bytes of the file
+    std::uint32_t line_ = 0;             // number of the line being read
+    bool sawHeader_ = false;             // an H line was read
+    bool headerCounts_ = false;          // ... and its counts are known
+    std::uint32_t headerLine_ = 0;       // ... its line
+    std::uint32_t headerAreas_ = 0;      // ... its area count
+    std::uint32_t headerSymbols_ = 0;    // ... its symbol count
+    bool inCode_ = false;                // a T line was read
+    std::int32_t currentPart_ = NoArea;  // the last A line's part
+    bool pending_ = false;               // a T line waits for its R line
+    bool pendingBroken_ = false;         // ... and it was faulty
+    CodeLine pendingCode_;               // ... its record
+    std::vector<std::uint8_t> fields_;   // byte fields of the R line being read
 };
 
 void Reader::readAll(std::string_view text) {
@@ -515,15 +517,16 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
     return NumberFault::None;
 }
 
-void readObjectText(Linker &linker, std::uint32_t module, std::string_view text) {
-    Reader(linker, module).readAll(text);
+void readObjectText(Linker &linker, std::uint32_t module, std::string_view text,
+                    std::vector<std::string> &messages) {
+    Reader(linker, module, messages).readAll(text);
 }
 
-void readObjectFile(Linker &linker, std::uint32_t module) {
+void readObjectFile(Linker &linker, std::uint32_t module, std::vector<std::string> &messages) {
     Module &object = linker.modules[module];
     int fd = ::open(object.fileName.c_str(), O_RDONLY);
     if (fd < 0) {
-        reportAt(linker, {module, 0}, formatText("cannot open: %s", std::strerror(errno)));
+        messages.push_back(object.fileName + ": cannot open: " + std::strerror(errno));
         return;
     }
     struct stat info {};
@@ -535,10 +538,10 @@ void readObjectFile(Linker &linker, std::uint32_t module) {
     ok = ok && readWhole(fd, info, text, error);
     ::close(fd);
     if (!ok) {
-        reportAt(linker, {module, 0}, formatText("cannot read: %s", std::strerror(error)));
+        messages.push_back(object.fileName + ": cannot read: " + std::strerror(error));
         return;
     }
-    readObjectText(linker, module, text);
+    readObjectText(linker, module, text, messages);
 }
 
 } // namespace veslin

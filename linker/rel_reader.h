@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "veslin.h"
 
@@ -23,11 +25,14 @@ enum class NumberFault {
 // either case, any count of digits) whose value must not exceed limit.
 NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit, std::uint32_t &value);
 
-// Reads the text of linker.modules[module]'s file into that module.
-void readObjectText(Linker &linker, std::uint32_t module, std::string_view text);
+// Reads the text of linker.modules[module]'s file into that module; its faults
+// go to messages. Touches no other module, so files can be read at the same
+// time.
+void readObjectText(Linker &linker, std::uint32_t module, std::string_view text,
+                    std::vector<std::string> &messages);
 
-// Reads linker.modules[module]'s file from disk; a file that cannot be opened
-// or read whole is reported.
-void readObjectFile(Linker &linker, std::uint32_t module);
+// Reads linker.modules[module]'s file from disk as above; a file that cannot
+// be opened or read whole is reported.
+void readObjectFile(Linker &linker, std::uint32_t module, std::vector<std::string> &messages);
 
 } // namespace veslin

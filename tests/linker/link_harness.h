@@ -32,8 +32,8 @@ inline std::unique_ptr<veslin::Linker> read(const std::vector<ObjectText> &objec
         veslin::Module module;
         module.fileName = object.fileName;
         linker->modules.push_back(std::move(module));
-        readObjectText(*linker, static_cast<std::uint32_t>(linker->modules.size() - 1),
-                       object.text);
+        readObjectText(*linker, static_cast<std::uint32_t>(linker->modules.size() - 1), object.text,
+                       linker->errors);
     }
     return linker;
 }

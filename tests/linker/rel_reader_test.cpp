@@ -241,8 +241,8 @@ TEST(ReadObject, AFileThatCannotBeReadIsReported) {
     veslin::Module folder;
     folder.fileName = "/";
     linker.modules.push_back(folder);
-    readObjectFile(linker, 0);
-    readObjectFile(linker, 1);
+    readObjectFile(linker, 0, linker.errors);
+    readObjectFile(linker, 1, linker.errors);
     EXPECT_EQ(linktest::messages(linker),
               "/nonexistent/dir/x.REL: cannot open: No such file or directory\n"
               "/: cannot read: Is a directory\n");
