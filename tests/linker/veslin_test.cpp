@@ -171,6 +171,31 @@ TEST(VeslinCommandLine, RunsInProcessWithTheStreamsGiven) {
     EXPECT_EQ(err2.str(), "/nonexistent/x.REL: cannot open: No such file or directory\n");
 }
 
+TEST(VeslinCommandLine, FaultsOfManyFilesComeInCommandLineOrder) {
+    // The files are read several at a time; their messages keep the order of the command line.
+    TempDir dir;
+    std::vector<std::string> args = {"-o", "out"};
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "m" + std::to_string(39 - i) + ".REL";
+        std::string text = "XL\nH 0 areas 0 global symbols\n";
+        for (int line = 0; line < i % 3; ++line)
+            text += "S ok" + std::to_string(line) + " Def0000\n";
+        text += "Z" + std::to_string(i) + "\n";
+        writeFile(dir / name, text);
+        args.push_back(name);
+        expected += name + ":" + std::to_string(3 + i % 3) + ": unknown line kind 'Z'\n";
+        if (i % 3 != 0)
+            expected += name + ":2: H line counts 0 global symbols but there are " +
+                        std::to_string(i % 3) + "\n";
+    }
+    args.push_back("missing");
+    expected += "missing.REL: cannot open: No such file or directory\n";
+    RunResult run = runIn(dir, veslinPath, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, expected);
+}
+
 TEST(VeslinOutputs, OutputNamesFollowTheBaseName) {
     TempDir dir;
     copyGoldenObjects(dir);
