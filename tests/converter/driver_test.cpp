@@ -7,6 +7,7 @@
 // output on a full device): each run must end in the defined result below,
 // never in a crash or a hang.
 #include "driver.h"
+#include "isx_bytes.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+using isxbytes::isxHeader;
+using isxbytes::isxRecord;
 
 using testsupport::readFile;
 using testsupport::RunOptions;
@@ -35,18 +39,6 @@ std::string bytes(std::initializer_list<int> values) {
     for (int v : values)
         out.push_back(static_cast<char>(v));
     return out;
-}
-
-// The ISX header: fixed bytes, then the 16-bit count low byte first.
-inline std::string isxHeader(int count) {
-    return std::string("\x01\x00\x00\x00\x00\x00\x04", 7) + static_cast<char>(count & 0xFF) +
-           static_cast<char>((count >> 8) & 0xFF);
-}
-
-// One ISX symbol record: length, name, 00 00, value low byte first.
-inline std::string isxRecord(const std::string &name, int value) {
-    return static_cast<char>(name.size()) + name + std::string(2, '\0') +
-           static_cast<char>(value & 0xFF) + static_cast<char>((value >> 8) & 0xFF);
 }
 
 // The file's contents, or nullopt when the run did not create it.

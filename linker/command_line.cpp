@@ -1,0 +1,146 @@
+// Command-line parsing. Each argument is an option group ("-" and letters), a
+// long option, or an object file name; values of -o and -a are taken as
+// getopt takes them, so "-so NAME", "-oNAME" and "-aA=1000" all work.
+#include "command_line.h"
+
+namespace veslin {
+
+namespace {
+
+[[noreturn]] void usageError(const std::string &message) {
+    throw FatalError{"veslin: " + message, 2};
+}
+
+// "-a AREA=ADDR" into a Placement.
+Placement parsePlacement(const std::string &value) {
+    std::size_t equals = value.find('=');
+    std::optional<std::uint32_t> address;
+    if (equals != std::string::npos && equals > 0)
+        address = parseAddress(std::string_view(value).substr(equals + 1));
+    if (!address)
+        usageError("malformed -a value \"" + value +
+                   "\" (expected AREA=ADDR, ADDR hexadecimal up to FFFF)");
+    return Placement{value, value.substr(0, equals), *address};
+}
+
+// Applies one value option (o or a) whose value is value.
+void applyValueOption(char letter, const std::string &value, Options &options) {
+    if (letter == 'o') {
+        if (value.empty())
+            usageError("empty -o value");
+        options.baseName = value;
+    } else {
+        options.placements.push_back(parsePlacement(value));
+    }
+}
+
+// Reads the option group args[next] ("-" and letters); may take args[next + 1]
+// as a value. Returns false when -h was reached.
+bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Options &options) {
+    const std::string &group = args[next];
+    for (std::size_t i = 1; i < group.size(); ++i) {
+        char letter = group[i];
+        switch (letter) {
+        case 'i':
+            options.hex = true;
+            break;
+        case 'b':
+            options.binary = true;
+            break;
+        case 's':
+            options.symbolLines = true;
+            break;
+        case 'm':
+            options.map = true;
+            break;
+        case 'h':
+            return false;
+        case 'o':
+        case 'a':
+            if (i + 1 < group.size()) {
+                applyValueOption(letter, group.substr(i + 1), options);
+            } else {
+                if (next + 1 == args.size())
+                    usageError(std::string("option -") + letter + " needs a value");
+                applyValueOption(letter, args[++next], options);
+            }
+            return true;
+        default:
+            usageError(std::string("unknown option -") + letter);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string> &args) {
+    CommandLine line;
+    Options &options = line.options;
+    for (std::size_t next = 0; next < args.size(); ++next) {
+        const std::string &arg = args[next];
+        if (arg == "--help") {
+            line.action = Action::Help;
+            return line;
+        }
+        if (arg == "--version") {
+            line.action = Action::Version;
+            return line;
+        }
+        if (arg == "-" || arg.rfind("--", 0) == 0)
+            usageError("unknown option " + arg);
+        if (arg.empty() || arg[0] != '-') {
+            options.objects.push_back(objectFileName(arg));
+            continue;
+        }
+        if (!readOptionGroup(args, next, options)) {
+            line.action = Action::Help;
+            return line;
+        }
+    }
+    if (options.objects.empty())
+        usageError("no object file");
+    if (options.baseName.empty()) // -o never leaves it empty
+        options.baseName = defaultBaseName(options.objects.front());
+    return line;
+}
+
+std::optional<std::uint32_t> parseAddress(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H'))
+        text.remove_suffix(1);
+    if (text.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+        if (value > 0xFFFF)
+            return std::nullopt;
+    }
+    return value;
+}
+
+std::string objectFileName(const std::string &argument) {
+    std::size_t slash = argument.rfind('/');
+    std::size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
+    bool hasDot = argument.find('.', lastStart) != std::string::npos;
+    return hasDot ? argument : argument + ".REL";
+}
+
+std::string defaultBaseName(const std::string &object) {
+    std::size_t slash = object.rfind('/');
+    std::size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = object.rfind('.');
+    if (dot == std::string::npos || dot <= lastStart) // ".name" has no extension
+        return object;
+    return object.substr(0, dot);
+}
+
+} // namespace veslin

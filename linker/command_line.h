@@ -1,0 +1,54 @@
+// The command line. Options and object files may be mixed; flag letters group
+// as with getopt (-ism); -o and -a take the rest of their argument or else the
+// next one; -h, --help and --version act where they are reached, before any
+// file is read. A usage error is a FatalError with status 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "veslin.h"
+
+namespace veslin {
+
+// What the run is to do.
+enum class Action {
+    Link,    // link the objects
+    Help,    // print the usage on standard output
+    Version, // print the version line
+};
+
+// The command line as read.
+struct CommandLine {
+    Action action = Action::Link; // what to do
+    Options options;              // for Action::Link
+};
+
+// Printed for -h and --help (standard output) and after a usage error (standard error).
+inline constexpr std::string_view usageText =
+    "usage: veslin [-ibsm] [-o NAME] [-a AREA=ADDR]... file.REL ...\n"
+    "  -o NAME       output base name (default: the first object's name without extension)\n"
+    "  -i            write NAME.hex, Intel HEX (the default when neither -i nor -b is given)\n"
+    "  -b            write NAME.bin, the image from the lowest to the highest loaded address\n"
+    "  -s            write the global symbols after the HEX end record\n"
+    "  -m            write NAME.map, the areas and the global symbols\n"
+    "  -a AREA=ADDR  place relocatable area AREA at hexadecimal address ADDR\n"
+    "  -h, --help    show this text\n"
+    "  --version     show the version\n";
+
+// Reads args (without the program name); throws FatalError{message, 2} on a usage error.
+CommandLine parseCommandLine(const std::vector<std::string> &args);
+
+// An -a address: 0x1000, 0X1000, 1000h, 1000H or 1000, at most FFFF; nullopt if malformed.
+std::optional<std::uint32_t> parseAddress(std::string_view text);
+
+// The object file an argument names: ".REL" added when its last path component has no ".".
+std::string objectFileName(const std::string &argument);
+
+// The default output base name: the object's name without the extension of its last component.
+std::string defaultBaseName(const std::string &object);
+
+} // namespace veslin

@@ -1,0 +1,139 @@
+// Layout of the areas: sizes from the parts, bases from the order of first
+// appearance and the -a options, part bases inside each area.
+#include "layout.h"
+
+#include "messages.h"
+
+namespace veslin {
+
+namespace {
+
+constexpr std::uint32_t PageSize = 256;
+
+bool isAbsolute(const Area &area) {
+    return (area.flags & AreaAbsolute) != 0;
+}
+
+// Concatenated areas add their parts up; overlaid and absolute ones take the largest.
+std::uint32_t areaSize(const Linker &linker, const Area &area) {
+    std::uint32_t size = 0;
+    for (PartRef part : area.parts) {
+        std::uint32_t partSize = linker.modules[part.module].parts[part.part].size;
+        if ((area.flags & (AreaOverlay | AreaAbsolute)) != 0)
+            size = std::max(size, partSize);
+        else
+            size += partSize;
+    }
+    return size;
+}
+
+// Gives every part of the area its base: the area's base plus the parts before it (CON) or the
+// area's base (OVR); absolute parts keep 0, their code is placed by its own addresses.
+void placeParts(Linker &linker, const Area &area) {
+    std::uint32_t offset = 0;
+    for (PartRef part : area.parts) {
+        AreaPart &record = linker.modules[part.module].parts[part.part];
+        record.base = isAbsolute(area) ? 0 : area.base + offset;
+        if ((area.flags & AreaOverlay) == 0)
+            offset += record.size;
+    }
+}
+
+// The name of an area in messages: its place and its name.
+void reportArea(Linker &linker, const Area &area, const std::string &message) {
+    reportAt(linker, area.first, "area " + area.name + " " + message);
+}
+
+} // namespace
+
+void collectAreas(Linker &linker) {
+    for (std::uint32_t m = 0; m < linker.modules.size(); ++m) {
+        Module &module = linker.modules[m];
+        for (std::uint32_t p = 0; p < module.parts.size(); ++p) {
+            AreaPart &part = module.parts[p];
+            std::uint32_t index = linker.areaIndex.find(part.key);
+            if (index == NameIndex::NotFound) {
+                index = static_cast<std::uint32_t>(linker.areas.size());
+                linker.areaIndex.insert(part.key, index);
+                Area area;
+                area.name = part.name;
+                area.key = part.key;
+                area.flags = part.flags;
+                area.first = {m, part.line};
+                linker.areas.push_back(std::move(area));
+            }
+            Area &area = linker.areas[index];
+            Place here{m, part.line};
+            if (!area.parts.empty() && area.parts.back().module == m) {
+                std::uint32_t firstLine = module.parts[area.parts.back().part].line;
+                reportAt(linker, here,
+                         formatText("area %s appears twice in this file (first at line %u)",
+                                    part.name.c_str(), firstLine));
+            } else if (part.flags != area.flags) {
+                reportAt(linker, here,
+                         formatText("area %s has flags %02X here but %02X in %s", part.name.c_str(),
+                                    part.flags, area.flags, placeText(linker, area.first).c_str()));
+            }
+            area.parts.push_back({m, p});
+            part.area = index;
+        }
+    }
+}
+
+void applyPlacements(Linker &linker) {
+    NameIndex placed;
+    for (std::uint32_t i = 0; i < linker.options.placements.size(); ++i) {
+        const Placement &placement = linker.options.placements[i];
+        std::string prefix = "veslin: -a " + placement.text + ": ";
+        NameKey key = nameKey(placement.area);
+        std::uint32_t index = linker.areaIndex.find(key);
+        if (placed.find(key) != NameIndex::NotFound) {
+            linker.errors.push_back(prefix + "area " + placement.area + " placed twice");
+            continue;
+        }
+        placed.insert(key, i);
+        if (index == NameIndex::NotFound) {
+            linker.errors.push_back(prefix + "no module has an area " + placement.area);
+            continue;
+        }
+        Area &area = linker.areas[index];
+        if (isAbsolute(area)) {
+            linker.errors.push_back(prefix + "area " + area.name + " is absolute");
+        } else if ((area.flags & AreaPaged) != 0 && placement.address % PageSize != 0) {
+            linker.errors.push_back(prefix + "paged area " + area.name +
+                                    " must start at a multiple of 0100");
+        } else {
+            area.placedAt = placement.address;
+        }
+    }
+}
+
+void placeAreas(Linker &linker) {
+    std::uint32_t cursor = 0; // where the next area without -a starts
+    for (Area &area : linker.areas) {
+        area.size = areaSize(linker, area);
+        if (isAbsolute(area)) {
+            placeParts(linker, area);
+            continue;
+        }
+        bool paged = (area.flags & AreaPaged) != 0;
+        if (area.placedAt)
+            area.base = *area.placedAt;
+        else if (paged && area.size > 0)
+            area.base = (cursor + PageSize - 1) / PageSize * PageSize;
+        else
+            area.base = cursor;
+        placeParts(linker, area);
+        if (area.size == 0)
+            continue; // an empty area leaves the layout where it was
+        if (paged && area.size > PageSize)
+            reportArea(linker, area,
+                       formatText("is paged and its size %04X is more than 0100", area.size));
+        if (area.base + area.size > AddressSpace)
+            reportArea(linker, area,
+                       formatText("at %04X with size %04X passes FFFF", area.base, area.size));
+        cursor = area.base + area.size;
+    }
+}
+
+} // namespace veslin

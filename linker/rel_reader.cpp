@@ -1,0 +1,588 @@
+// The object file reader. The whole file is read into memory and cut into
+// lines (LF or CR LF) and words (separated by blanks or TABs); each line kind
+// has its own reader, which parses the line and reports its first fault. A
+// line in the wrong place (an A line after the first T line, say) is still
+// parsed, so the numbering of the lines after it stays as the file means it.
+#include "rel_reader.h"
+
+#include "messages.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veslin {
+
+namespace {
+
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Value of each character as a digit in any radix up to 16; 99 for other characters.
+constexpr std::array<std::uint8_t, 256> digitValues = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (auto &entry : table)
+        entry = 99;
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[c] = table[c - 'A' + 'a'] = static_cast<std::uint8_t>(c - 'A' + 10);
+    return table;
+}();
+
+constexpr std::uint32_t digitValue(char c) {
+    return digitValues[static_cast<unsigned char>(c)];
+}
+
+// The words of a line, one after the other.
+class Words {
+  public:
+    explicit Words(std::string_view line) : rest_(line) {}
+    // The next word; false at the end of the line.
+    bool next(std::string_view &word) {
+        std::size_t start = 0;
+        while (start < rest_.size() && isBlank(rest_[start]))
+            ++start;
+        if (start == rest_.size())
+            return false;
+        std::size_t end = start;
+        while (end < rest_.size() && !isBlank(rest_[end]))
+            ++end;
+        word = rest_.substr(start, end - start);
+        rest_.remove_prefix(end);
+        return true;
+    }
+
+  private:
+    std::string_view rest_;
+};
+
+// Cuts line into at most Max words; returns the count, or Max + 1 when more follow.
+template <std::size_t Max>
+std::size_t splitWords(std::string_view line, std::array<std::string_view, Max> &words) {
+    Words cursor(line);
+    std::size_t count = 0;
+    std::string_view word;
+    while (cursor.next(word)) {
+        if (count == Max)
+            return Max + 1;
+        words[count++] = word;
+    }
+    return count;
+}
+
+// The characters of a name the assembler can write: letters, digits, "$", "." and "_".
+constexpr std::array<bool, 256> nameCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   c == '$' || c == '.' || c == '_';
+    return table;
+}();
+
+bool validName(std::string_view name) {
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!nameCharacters[static_cast<unsigned char>(c)])
+            return false;
+    return true;
+}
+
+const char *radixName(int radix) {
+    return radix == 16 ? "a hexadecimal" : radix == 8 ? "an octal" : "a decimal";
+}
+
+std::string limitName(std::uint32_t limit) {
+    return limit == 0xFF ? "a byte" : limit == 0xFFFF ? "16 bits" : "32 bits";
+}
+
+// "the 2 areas of this file", "the 1 area of this file", for numbers beyond a table.
+std::string tableText(std::size_t count, const char *singular, const char *plural) {
+    return formatText("the %zu %s of this file", count, count == 1 ? singular : plural);
+}
+
+// The file name without its directory and without the extension of its last component.
+std::string fileStem(const std::string &fileName) {
+    std::size_t slash = fileName.rfind('/');
+    std::string last = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    std::size_t dot = last.rfind('.');
+    return dot == std::string::npos || dot == 0 ? last : last.substr(0, dot);
+}
+
+// Reads one file's lines into its module.
+class Reader {
+  public:
+    Reader(Linker &linker, std::uint32_t module, std::vector<std::string> &messages)
+        : linker_(linker), moduleIndex_(module), module_(linker.modules[module]),
+          messages_(messages) {}
+
+    void readAll(std::string_view text);
+
+  private:
+    void readLine(std::string_view text);
+    bool readRadixLine(std::string_view text);
+    void readHeaderLine(std::string_view text);
+    void readModuleLine(std::string_view text);
+    void readAreaLine(std::string_view text);
+    void readSymbolLine(std::string_view text);
+    void readCodeLine(std::string_view text);
+    void readRelocationLine(std::string_view text);
+    void finish();
+
+    std::string parseHeader(std::string_view text);
+    std::string parseArea(std::string_view text, AreaPart &part);
+    std::string parseSymbol(std::string_view text, SymbolEntry &symbol);
+    std::string parseBytes(std::string_view text, const char *letter,
+                           std::vector<std::uint8_t> &bytes);
+    std::string checkRelocation(CodeLine &code);
+    std::string numberFault(std::string_view text, std::uint32_t limit, std::uint32_t &value);
+    std::string positionFault(char kind) const;
+
+    void fault(std::uint32_t line, const std::string &message) {
+        messages_.push_back(placeText(linker_, {moduleIndex_, line}) + ": " + message);
+    }
+
+    const Linker &linker_;
+    std::uint32_t moduleIndex_;
+    Module &module_;
+    std::vector<std::string> &messages_; // where the faults go
+    int radix_ = 16;                     // of the file's numbers
+    std::size_t textSize_ = 0;           // bytes of the file
+    std::uint32_t line_ = 0;             // number of the line being read
+    bool sawHeader_ = false;             // an H line was read
+    bool headerCounts_ = false;          // ... and its counts are known
+    std::uint32_t headerLine_ = 0;       // ... its line
+    std::uint32_t headerAreas_ = 0;      // ... its area count
+    std::uint32_t headerSymbols_ = 0;    // ... its symbol count
+    bool inCode_ = false;                // a T line was read
+    std::int32_t currentPart_ = NoArea;  // the last A line's part
+    bool pending_ = false;               // a T line waits for its R line
+    bool pendingBroken_ = false;         // ... and it was faulty
+    CodeLine pendingCode_;               // ... its record
+    std::vector<std::uint8_t> fields_;   // byte fields of the R line being read
+};
+
+void Reader::readAll(std::string_view text) {
+    module_.name = fileStem(module_.fileName);
+    textSize_ = text.size();
+    if (text.empty()) {
+        fault(0, "empty file, not an object file");
+        return;
+    }
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = text.find('\n', position);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(position, end - position);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        position = end + 1;
+        ++line_;
+        if (line_ == 1) {
+            if (!readRadixLine(line))
+                return; // not an object file: its other lines mean nothing
+        } else {
+            readLine(line);
+        }
+    }
+    finish();
+}
+
+// radix = ("X" | "Q" | "D") "L"
+bool Reader::readRadixLine(std::string_view text) {
+    bool radixLetter = text.size() == 2 && (text[0] == 'X' || text[0] == 'Q' || text[0] == 'D');
+    if (radixLetter && text[1] == 'L') {
+        radix_ = text[0] == 'X' ? 16 : text[0] == 'Q' ? 8 : 10;
+        return true;
+    }
+    if (radixLetter && text[1] == 'H')
+        fault(line_, formatText("high byte first (%c%c) is not supported", text[0], text[1]));
+    else
+        fault(line_, "radix line expected: XL, QL or DL");
+    return false;
+}
+
+void Reader::readLine(std::string_view text) {
+    if (pending_ && (text.empty() || text[0] != 'R')) {
+        fault(pendingCode_.line, "T line without its R line");
+        pending_ = false;
+    }
+    if (text.empty())
+        return fault(line_, "empty line");
+    switch (text[0]) {
+    case 'H':
+        return readHeaderLine(text);
+    case 'M':
+        return readModuleLine(text);
+    case 'A':
+        return readAreaLine(text);
+    case 'S':
+        return readSymbolLine(text);
+    case 'T':
+        return readCodeLine(text);
+    case 'R':
+        return readRelocationLine(text);
+    default:
+        break;
+    }
+    bool radixLine = text.size() == 2 && (text[0] == 'X' || text[0] == 'Q' || text[0] == 'D') &&
+                     (text[1] == 'L' || text[1] == 'H');
+    if (radixLine)
+        fault(line_, "radix line after line 1");
+    else
+        fault(line_, formatText("unknown line kind '%s'", shownText(text.substr(0, 1)).c_str()));
+}
+
+std::string Reader::numberFault(std::string_view text, std::uint32_t limit, std::uint32_t &value) {
+    switch (readNumber(text, radix_, limit, value)) {
+    case NumberFault::None:
+        return {};
+    case NumberFault::NotDigits:
+        return formatText("\"%s\" is not %s number", shownText(text).c_str(), radixName(radix_));
+    case NumberFault::TooBig:
+        return formatText("%s does not fit in %s", shownText(text).c_str(),
+                          limitName(limit).c_str());
+    }
+    return {};
+}
+
+// The fault of an A, S or M line that stands where it may not.
+std::string Reader::positionFault(char kind) const {
+    if (inCode_)
+        return formatText("%c line after the first T line", kind);
+    if (!sawHeader_ && kind != 'M')
+        return formatText("%c line before the H line", kind);
+    return {};
+}
+
+// header = "H" count "areas" count "global" "symbols"
+std::string Reader::parseHeader(std::string_view text) {
+    std::array<std::string_view, 6> w;
+    if (splitWords(text, w) != 6 || w[0] != "H" || w[2] != "areas" || w[4] != "global" ||
+        w[5] != "symbols")
+        return "malformed H line (expected \"H n areas n global symbols\")";
+    std::string problem = numberFault(w[1], 0xFFFFFFFF, headerAreas_);
+    if (problem.empty())
+        problem = numberFault(w[3], 0xFFFFFFFF, headerSymbols_);
+    return problem;
+}
+
+void Reader::readHeaderLine(std::string_view text) {
+    if (inCode_)
+        return fault(line_, "H line after the first T line");
+    if (sawHeader_)
+        return fault(line_, formatText("second H line (the first is line %u)", headerLine_));
+    sawHeader_ = true;
+    headerLine_ = line_;
+    std::string problem = parseHeader(text);
+    headerCounts_ = problem.empty();
+    if (!problem.empty())
+        return fault(line_, problem);
+    // Room for the lines the H line announces; a line takes at least 8 bytes of the file.
+    module_.parts.reserve(std::min<std::size_t>(headerAreas_, textSize_ / 8));
+    module_.symbols.reserve(std::min<std::size_t>(headerSymbols_, textSize_ / 8));
+}
+
+// module = "M" name
+void Reader::readModuleLine(std::string_view text) {
+    std::array<std::string_view, 2> w;
+    std::size_t count = splitWords(text, w);
+    std::string problem = positionFault('M');
+    if (problem.empty() && (count != 2 || w[0] != "M"))
+        problem = "malformed M line (expected \"M name\")";
+    if (problem.empty() && !validName(w[1]))
+        problem = formatText("malformed name \"%s\"", shownText(w[1]).c_str());
+    if (!problem.empty())
+        return fault(line_, problem);
+    module_.name = std::string(w[1]);
+}
+
+// area = "A" name "size" number "flags" number
+std::string Reader::parseArea(std::string_view text, AreaPart &part) {
+    std::array<std::string_view, 6> w;
+    if (splitWords(text, w) != 6 || w[0] != "A" || w[2] != "size" || w[4] != "flags")
+        return "malformed A line (expected \"A name size n flags n\")";
+    if (!validName(w[1]))
+        return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
+    part.name = std::string(w[1]);
+    part.key = nameKey(part.name);
+    std::uint32_t flags = 0;
+    std::string problem = numberFault(w[3], 0xFFFF, part.size);
+    if (problem.empty())
+        problem = numberFault(w[5], 0xFF, flags);
+    if (problem.empty() && (flags & ~std::uint32_t{AreaFlagsKnown}) != 0)
+        problem = formatText("unknown area flags %s", shownText(w[5]).c_str());
+    part.flags = static_cast<std::uint8_t>(flags);
+    return problem;
+}
+
+void Reader::readAreaLine(std::string_view text) {
+    AreaPart part;
+    part.line = line_;
+    std::string problem = parseArea(text, part);
+    std::string position = positionFault('A');
+    if (!position.empty())
+        problem = position;
+    if (!problem.empty())
+        fault(line_, problem);
+    module_.parts.push_back(std::move(part));
+    currentPart_ = static_cast<std::int32_t>(module_.parts.size() - 1);
+}
+
+// symbol = "S" name ("Def" | "Ref") number     (no blank before the number)
+std::string Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
+    std::array<std::string_view, 3> w;
+    if (splitWords(text, w) != 3 || w[0] != "S" ||
+        (w[2].substr(0, 3) != "Def" && w[2].substr(0, 3) != "Ref"))
+        return "malformed S line (expected \"S name Defnnnn\" or \"S name Refnnnn\")";
+    if (!validName(w[1]))
+        return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
+    symbol.name = static_cast<std::uint32_t>(module_.names.size());
+    module_.names += w[1];
+    module_.names += '\0';
+    symbol.defined = w[2][0] == 'D';
+    symbol.part = symbol.defined ? currentPart_ : NoArea;
+    std::uint32_t value = 0;
+    std::string_view digits = w[2].substr(3);
+    if (readNumber(digits, radix_, 0xFFFF, value) != NumberFault::None)
+        return numberFault(digits, 0xFFFF, value);
+    symbol.value = static_cast<std::uint16_t>(value);
+    return {};
+}
+
+void Reader::readSymbolLine(std::string_view text) {
+    SymbolEntry symbol;
+    symbol.line = line_;
+    std::string problem = parseSymbol(text, symbol);
+    std::string position = positionFault('S');
+    if (!position.empty())
+        problem = position;
+    if (!problem.empty())
+        fault(line_, problem);
+    module_.symbols.push_back(std::move(symbol));
+}
+
+// Appends the byte fields after the line's letter to bytes. This is the
+// reader's hot path: the digits are read in place, and a message is made only
+// for a fault.
+std::string Reader::parseBytes(std::string_view text, const char *letter,
+                               std::vector<std::uint8_t> &bytes) {
+    const char *next = text.data() + 1;
+    const char *end = text.data() + text.size();
+    if (next != end && !isBlank(*next))
+        return formatText("malformed %s line (expected \"%s\" and bytes)", letter, letter);
+    const auto radix = static_cast<std::uint32_t>(radix_);
+    for (;;) {
+        // The assembler's own hexadecimal spelling, a blank and two digits, at once.
+        if (radix == 16 && end - next >= 3 && next[0] == ' ' &&
+            (end - next == 3 || isBlank(next[3]))) {
+            std::uint32_t high = digitValue(next[1]);
+            std::uint32_t low = digitValue(next[2]);
+            if ((high | low) < 16) {
+                bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+                next += 3;
+                continue;
+            }
+        }
+        while (next != end && isBlank(*next))
+            ++next;
+        if (next == end)
+            return {};
+        const char *start = next;
+        std::uint32_t value = 0;
+        bool digits = true;
+        for (; next != end && !isBlank(*next); ++next) {
+            std::uint32_t digit = digitValue(*next);
+            digits = digits && digit < radix;
+            value = std::min<std::uint32_t>(value * radix + digit, 0x100); // 0x100: too big
+        }
+        if (!digits || value > 0xFF)
+            return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
+                               0xFF, value);
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+}
+
+// code = "T" byte byte {byte}     (address low byte first, then the code bytes)
+void Reader::readCodeLine(std::string_view text) {
+    std::string problem = sawHeader_ ? std::string() : "T line before the H line";
+    inCode_ = true;
+    std::size_t start = module_.code.size();
+    if (problem.empty())
+        problem = parseBytes(text, "T", module_.code);
+    if (problem.empty() && module_.code.size() - start < 2)
+        problem = "T line with fewer than two bytes";
+    pending_ = true;
+    pendingBroken_ = !problem.empty();
+    pendingCode_ = CodeLine{};
+    pendingCode_.line = line_;
+    pendingCode_.bytes = static_cast<std::uint32_t>(start);
+    pendingCode_.byteCount = static_cast<std::uint32_t>(module_.code.size() - start);
+    if (pendingBroken_) {
+        module_.code.resize(start);
+        fault(line_, problem);
+    }
+}
+
+// Checks the R line in fields_ against the T line of code and fills in code's area and entries.
+std::string Reader::checkRelocation(CodeLine &code) {
+    if (fields_.size() < 4)
+        return "R line with fewer than four bytes";
+    if (fields_[0] != 0 || fields_[1] != 0)
+        return "R line does not start with 00 00";
+    if ((fields_.size() - 4) % 4 != 0)
+        return "R line ends inside a relocation entry";
+    std::uint32_t area = fields_[2] | std::uint32_t{fields_[3]} << 8;
+    if (area >= module_.parts.size())
+        return formatText("area number %u beyond %s", area,
+                          tableText(module_.parts.size(), "area", "areas").c_str());
+    code.part = area;
+    code.entries = static_cast<std::uint32_t>(module_.entries.size());
+    for (std::size_t i = 4; i < fields_.size(); i += 4) {
+        RelocEntry entry{fields_[i], fields_[i + 1],
+                         static_cast<std::uint16_t>(fields_[i + 2] | fields_[i + 3] << 8)};
+        constexpr std::array<std::uint8_t, 6> modes{0x00, 0x02, 0x09, 0x0B, 0x0D, 0x0F};
+        if (std::find(modes.begin(), modes.end(), entry.mode) == modes.end())
+            return formatText("relocation mode %02X unknown", entry.mode);
+        if (entry.index < 2)
+            return formatText("relocation index %u below 2", entry.index);
+        if (entry.index + 1u >= code.byteCount)
+            return formatText("relocation index %u beyond the code line", entry.index);
+        bool symbol = (entry.mode & RelSymbol) != 0;
+        std::size_t limit = symbol ? module_.symbols.size() : module_.parts.size();
+        if (entry.number >= limit)
+            return formatText("%s number %u beyond %s", symbol ? "symbol" : "area", entry.number,
+                              symbol ? tableText(limit, "symbol", "symbols").c_str()
+                                     : tableText(limit, "area", "areas").c_str());
+        module_.entries.push_back(entry);
+    }
+    auto first = module_.entries.begin() + code.entries;
+    auto byIndex = [](const RelocEntry &a, const RelocEntry &b) { return a.index < b.index; };
+    if (!std::is_sorted(first, module_.entries.end(), byIndex)) // the assembler writes them sorted
+        std::sort(first, module_.entries.end(), byIndex);
+    for (auto e = first; e != module_.entries.end() && e + 1 != module_.entries.end(); ++e)
+        if ((e + 1)->index < e->index + 2)
+            return formatText("relocation entries at index %u and %u overlap", e->index,
+                              (e + 1)->index);
+    code.entryCount = static_cast<std::uint32_t>(module_.entries.end() - first);
+    return {};
+}
+
+// relocation = "R" 00 00 area area {mode index number number}
+void Reader::readRelocationLine(std::string_view text) {
+    if (!pending_)
+        return fault(line_, "R line without a T line before it");
+    pending_ = false;
+    fields_.clear();
+    std::string problem = parseBytes(text, "R", fields_);
+    if (problem.empty() && pendingBroken_)
+        return; // the T line's fault is reported
+    std::size_t entriesBefore = module_.entries.size();
+    if (problem.empty())
+        problem = checkRelocation(pendingCode_);
+    if (!problem.empty()) {
+        module_.entries.resize(entriesBefore);
+        return fault(line_, problem);
+    }
+    if (pendingCode_.byteCount > 2) // a line of only an address loads nothing
+        module_.lines.push_back(pendingCode_);
+}
+
+void Reader::finish() {
+    if (pending_)
+        fault(pendingCode_.line, "T line without its R line");
+    if (!sawHeader_)
+        return fault(0, "no H line");
+    if (!headerCounts_)
+        return;
+    if (headerAreas_ != module_.parts.size())
+        fault(headerLine_, formatText("H line counts %u areas but there are %zu", headerAreas_,
+                                      module_.parts.size()));
+    if (headerSymbols_ != module_.symbols.size())
+        fault(headerLine_, formatText("H line counts %u global symbols but there are %zu",
+                                      headerSymbols_, module_.symbols.size()));
+}
+
+// Reads everything fd holds into text, straight into the string (no block
+// copies); false with the error number when a read fails. A regular file is
+// read in one call when it can be.
+bool readWhole(int fd, const struct stat &info, std::string &text, int &error) {
+    constexpr std::size_t block = 1 << 16;
+    bool regular = S_ISREG(info.st_mode);
+    if (regular)
+        text.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    for (;;) {
+        std::size_t used = text.size();
+        if (regular && used == static_cast<std::size_t>(info.st_size) && used > 0)
+            return true;
+        if (text.capacity() == used)
+            text.reserve(std::max(2 * text.capacity(), used + block));
+        text.resize(text.capacity());
+        ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        error = errno;
+        text.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
+        if (got == 0)
+            return true;
+        if (got < 0 && error != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
+                       std::uint32_t &value) {
+    if (text.empty())
+        return NumberFault::NotDigits;
+    std::uint64_t sum = 0;
+    bool tooBig = false;
+    for (char c : text) {
+        std::uint32_t digit = digitValue(c);
+        if (digit >= static_cast<std::uint32_t>(radix))
+            return NumberFault::NotDigits;
+        if (!tooBig) {
+            sum = sum * static_cast<std::uint64_t>(radix) + digit;
+            tooBig = sum > limit;
+        }
+    }
+    if (tooBig)
+        return NumberFault::TooBig;
+    value = static_cast<std::uint32_t>(sum);
+    return NumberFault::None;
+}
+
+void readObjectText(Linker &linker, std::uint32_t module, std::string_view text,
+                    std::vector<std::string> &messages) {
+    Reader(linker, module, messages).readAll(text);
+}
+
+void readObjectFile(Linker &linker, std::uint32_t module, std::vector<std::string> &messages) {
+    Module &object = linker.modules[module];
+    int fd = ::open(object.fileName.c_str(), O_RDONLY);
+    if (fd < 0) {
+        messages.push_back(object.fileName + ": cannot open: " + std::strerror(errno));
+        return;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    int error = errno;
+    object.device = static_cast<std::uint64_t>(info.st_dev);
+    object.inode = static_cast<std::uint64_t>(info.st_ino);
+    std::string text;
+    ok = ok && readWhole(fd, info, text, error);
+    ::close(fd);
+    if (!ok) {
+        messages.push_back(object.fileName + ": cannot read: " + std::strerror(error));
+        return;
+    }
+    readObjectText(linker, module, text, messages);
+}
+
+} // namespace veslin

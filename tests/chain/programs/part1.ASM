@@ -1,0 +1,4 @@
+; part1: one part of MSG.
+	.module part1
+	.area MSG
+one::	.ascii "one"

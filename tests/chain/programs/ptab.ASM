@@ -1,0 +1,5 @@
+; ptab: a table in a paged area.
+	.module ptab
+tabLen == 4
+	.area PTAB(PAG)
+table::	.ascii "PAGE"
