@@ -131,13 +131,13 @@ const ChainCase chainCases[] = {
     // jr and djnz into loopb and back (c = 2 + 1 + 1 + 1), jr to loopa's TAIL
     // behind loopb's and io's parts of _CODE
     {"RelativeJumpsBetweenModules", {"loopa", "loopb", "io"}, {}, "start", "05"},
-    // MSG's parts follow the command line; part1's text is found either way
+    // MSG's parts follow the command line; msgone's text is found either way
     {"ConcatenationInCommandLineOrder",
-     {"cmain", "part1", "part2", "io"},
+     {"cmain", "msgone", "msgtwo", "io"},
      {},
      "start",
      "<onetwo>o"},
-    {"ConcatenationInOtherOrder", {"cmain", "part2", "part1", "io"}, {}, "start", "<twoone>o"},
+    {"ConcatenationInOtherOrder", {"cmain", "msgtwo", "msgone", "io"}, {}, "start", "<twoone>o"},
     // COMMON starts at one address for both modules and is as large as the
     // larger part: ouse writes its last two bytes without reaching TAIL
     {"OverlaidAreaSharedByTwoModules", {"omain", "ouse", "io"}, {}, "start", "031234YZ"},

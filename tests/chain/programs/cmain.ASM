@@ -5,7 +5,7 @@
 	.area _CODE
 start::	ld hl,#msgs		; the start of this module's MSG part
 	call puts
-	ld a,(one)		; the first character of part1's text
+	ld a,(one)		; the first character of msgone's text
 	call putc
 	halt
 	.area MSG

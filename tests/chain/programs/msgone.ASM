@@ -1,0 +1,4 @@
+; msgone: one part of MSG.
+	.module msgone
+	.area MSG
+one::	.ascii "one"

@@ -1,4 +1,0 @@
-; part1: one part of MSG.
-	.module part1
-	.area MSG
-one::	.ascii "one"
