@@ -90,7 +90,7 @@ class DriverTest : public ::testing::Test {
     }
 
     std::string toolLog() const {
-        return fs::exists(file("tool.log")) ? readFile(file("tool.log")) : std::string();
+        return testsupport::readFileIfExists(file("tool.log")).value_or("");
     }
 
     TempDir dir;

@@ -47,7 +47,7 @@ inline Translation translateFiles(const std::vector<std::pair<std::string, std::
     for (const auto &[name, text] : sources) {
         std::string asmName = name.substr(0, name.rfind('.')) + ".asm";
         std::filesystem::path file = dir / asmName;
-        t.asmFiles.push_back(std::filesystem::exists(file) ? testsupport::readFile(file) : "");
+        t.asmFiles.push_back(testsupport::readFileIfExists(file).value_or(""));
     }
     return t;
 }

@@ -41,13 +41,6 @@ std::string bytes(std::initializer_list<int> values) {
     return out;
 }
 
-// The file's contents, or nullopt when the run did not create it.
-inline std::optional<std::string> contentsIfPresent(const std::filesystem::path &file) {
-    if (!std::filesystem::exists(file))
-        return std::nullopt;
-    return testsupport::readFile(file);
-}
-
 // What one run left behind.
 struct Outcome {
     RunResult run;
@@ -67,8 +60,8 @@ Outcome convert(const std::string &input, bool withIsx,
     RunOptions run;
     run.cwd = dir.path();
     Outcome outcome{runProgram(quillonPath, args, run), std::nullopt, std::nullopt};
-    outcome.dx = contentsIfPresent(dir / "out.dx");
-    outcome.isx = contentsIfPresent(dir / "out.isx");
+    outcome.dx = testsupport::readFileIfExists(dir / "out.dx");
+    outcome.isx = testsupport::readFileIfExists(dir / "out.isx");
     return outcome;
 }
 
@@ -437,7 +430,7 @@ TEST(QuillonFiles, FileFailuresAreFatal) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, row.out);
         EXPECT_EQ(result.err, row.err);
-        EXPECT_EQ(contentsIfPresent(dir / "out.dx"), row.dx);
+        EXPECT_EQ(testsupport::readFileIfExists(dir / "out.dx"), row.dx);
     }
 }
 

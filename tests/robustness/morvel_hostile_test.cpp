@@ -14,6 +14,7 @@
 namespace {
 
 using testsupport::readFile;
+using testsupport::readFileIfExists;
 using testsupport::RunOptions;
 using testsupport::runProgram;
 using testsupport::RunResult;
@@ -34,10 +35,8 @@ Outcome translate(const std::string &source) {
     writeFile(dir / "prog.m", source);
     RunOptions run;
     run.cwd = dir.path();
-    Outcome outcome{runProgram(morvelPath, {"-S", "prog.m"}, run), std::nullopt};
-    if (std::filesystem::exists(dir / "prog.asm"))
-        outcome.asmText = readFile(dir / "prog.asm");
-    return outcome;
+    RunResult result = runProgram(morvelPath, {"-S", "prog.m"}, run);
+    return {result, readFileIfExists(dir / "prog.asm")};
 }
 
 bool endsWith(const std::string &text, const std::string &end) {

@@ -114,6 +114,12 @@ std::string readFile(const std::filesystem::path &file) {
     return bytes.str();
 }
 
+std::optional<std::string> readFileIfExists(const std::filesystem::path &file) {
+    if (!std::filesystem::exists(file))
+        return std::nullopt;
+    return readFile(file);
+}
+
 void writeFile(const std::filesystem::path &file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

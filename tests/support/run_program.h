@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ class TempDir {
 
 // Whole file as bytes; fails the current test when it cannot be read.
 std::string readFile(const std::filesystem::path &file);
+// Whole file as bytes, or nullopt when there is no such file (a run did not create it).
+std::optional<std::string> readFileIfExists(const std::filesystem::path &file);
 // Writes bytes to a file, replacing it.
 void writeFile(const std::filesystem::path &file, std::string_view bytes);
 // Text of a file under the tests/ source folder, given relative to it.
