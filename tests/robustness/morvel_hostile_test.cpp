@@ -13,7 +13,6 @@
 
 namespace {
 
-using testsupport::readFile;
 using testsupport::readFileIfExists;
 using testsupport::RunOptions;
 using testsupport::runProgram;
