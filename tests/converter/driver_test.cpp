@@ -672,9 +672,9 @@ TEST(QuillonHostile, AMillionSymbolLines) {
     EXPECT_TRUE(*outcome.isx == isx); // not EXPECT_EQ: a mismatch would print 12 MB
 }
 
-TEST(QuillonHostile, LargeOutputOnAFullDevice) {
-    // The image fills the whole address space, as large as the write buffer; the copy
-    // and the ISX file are larger. So each failure shows on a buffer flush, not at close.
+// A HEX file whose image fills the whole address space (64 KiB), then 20,000
+// symbol lines: every output is larger than a file-size limit of 50 blocks.
+std::string fullImageHex() {
     std::string hex;
     for (int address = 0; address < 0x10000; address += 16) {
         char record[64];
@@ -686,6 +686,13 @@ TEST(QuillonHostile, LargeOutputOnAFullDevice) {
     hex += ":00000001FF\n";
     for (int i = 0; i < 20000; ++i)
         hex += "; 1234 SYMBOL\n";
+    return hex;
+}
+
+TEST(QuillonHostile, LargeOutputOnAFullDevice) {
+    // The image is as large as the write buffer; the copy and the ISX file are
+    // larger. So each failure shows on a buffer flush, not at close.
+    const std::string hex = fullImageHex();
     const struct {
         const char *what;
         std::vector<std::string> args;
@@ -704,6 +711,35 @@ TEST(QuillonHostile, LargeOutputOnAFullDevice) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "Fatal: can't write file:/dev/full\n");
+    }
+}
+
+TEST(QuillonHostile, LargeOutputPastAFileSizeLimit) {
+    // Under a limit of 50 blocks the write fails (EFBIG) instead of a signal
+    // ending the run, and the file that could not be written is named.
+    const struct {
+        const char *what;
+        std::string args;
+        std::string err;
+        bool isxCreated; // the ISX file is created only after a complete DX file
+    } rows[] = {
+        {"the DX image", "in.hex out.dx out.isx", "Fatal: can't write file:out.dx\n", false},
+        {"the DX copy", "-b in.hex out.dx out.isx", "Fatal: can't write file:out.dx\n", false},
+        {"the ISX file", "in.hex /dev/null out.isx", "Fatal: can't write file:out.isx\n", true},
+    };
+    const std::string hex = fullImageHex();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        writeFile(dir / "in.hex", hex);
+        RunOptions run;
+        run.cwd = dir.path();
+        RunResult result = runProgram(
+            "/bin/sh", {"-c", "ulimit -f 50 && exec \"$0\" " + row.args, quillonPath}, run);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(std::filesystem::exists(dir / "out.isx"), row.isxCreated);
     }
 }
 
