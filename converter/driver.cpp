@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 namespace quillon {
 
@@ -61,7 +62,7 @@ std::string convertFiles(RunState &state) {
 }
 
 // Prints message and its line end on stream.
-void print(std::ostream &stream, const std::string &message) {
+void print(std::ostream &stream, std::string_view message) {
     stream << message << '\n';
 }
 
@@ -80,8 +81,9 @@ int runQuillon(const std::vector<std::string> &args, std::ostream &out, std::ost
     } catch (const FatalError &fatal) {
         print(out, fatal.message);
         status = fatal.status;
-    } catch (const std::exception &error) { // out of memory
-        print(out, std::string("Fatal: ") + error.what());
+    } catch (const std::exception &error) { // out of memory: print without allocating
+        out << "Fatal: ";
+        print(out, error.what());
         status = 1;
     }
     if (!out.flush()) {

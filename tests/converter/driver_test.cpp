@@ -755,6 +755,20 @@ TEST(QuillonHostile, LargeOutputOnAFullDevice) {
     }
 }
 
+TEST(QuillonHostile, AFailedWriteEndsTheConversionBeforeALaterFault) {
+    // The whole address space fills the write buffer; the next record, at 0x0000
+    // again after the wrap, overflows it onto the full device. The bad record
+    // after it is never read: the failure reported is the write's.
+    std::string hex = fullImageHex();
+    hex = hex.substr(0, hex.find(":00000001FF")) + ":0100000011EE\n:0100010022CC\n";
+    TempDir dir;
+    writeFile(dir / "in.hex", hex);
+    Outcome result = runIn(dir, {}, {"in.hex", "/dev/full"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Fatal: can't write file:/dev/full\n");
+}
+
 TEST(QuillonHostile, LargeOutputPastAFileSizeLimit) {
     // Under a limit of 50 blocks the write fails (EFBIG) instead of a signal
     // ending the run, and the file that could not be written is named.
