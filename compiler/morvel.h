@@ -150,7 +150,8 @@ struct Compiler {
     int statementDepth = 0; // translateStatement calls open
 
     // Control statements (control_statements.h).
-    std::string switchOperand; // operand of the switch last opened, for the run
+    std::string switchOperand; // operand of the innermost open switch, or of the last one
+    int openSwitches = 0;      // switch statements being translated inside each other
 };
 
 } // namespace morvel
