@@ -1,6 +1,6 @@
-// Conditions. A condition is read as: an optional "{ block }" whose
-// instructions set the flags, or an optional "!" that turns the result round
-// (code ^ 1), then a decrement, a flag word, a dot comparison or a comparison.
+// Conditions. A condition is read as: an optional "{ block }" translated
+// before the test, or an optional "!" that turns the result round (code ^ 1),
+// then a decrement, a flag word, a dot comparison or a comparison.
 // Errors report and return code 17 (^ neg), whose jump text is "???".
 #include "conditions.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr TokenKind TokDecrement = tokenPair('-', '-');
 
-// The registers whose "== 0" test is written as "or L,L".
+// The left operands (any case) whose "== 0" test is written as "or L,L".
 constexpr std::array<std::string_view, 14> zeroTestRegisters = {
     "ax", "bx", "cx", "dx", "ah", "bh", "ch", "dh", "al", "bl", "cl", "dl", "si", "di",
 };

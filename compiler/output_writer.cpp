@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "diagnostics.h"
+#include "output_file.h"
 
 namespace morvel {
 
@@ -17,20 +18,29 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-// Hands a finished line on: to the step store or to the output stream.
+// Writes finished text to the assembly file or the output stream.
+void writeOutput(Compiler &c, std::string_view text) {
+    if (c.outputFile != nullptr)
+        c.outputFile->write(text);
+    else
+        c.outputStream->write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Hands a finished line on: to the step store or to the output.
 void finishLine(Compiler &c) {
     if (c.stepCapture)
         captureStepLine(c, c.outLine);
     else
-        std::fwrite(c.outLine.data(), 1, c.outLine.size(), c.output);
+        writeOutput(c, c.outLine);
     c.outLine.clear();
     c.outColumn = 0;
 }
 
 } // namespace
 
-void resetOutput(Compiler &c, std::FILE *output, std::string_view sourceName) {
-    c.output = output;
+void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::string_view sourceName) {
+    c.outputFile = file;
+    c.outputStream = stream;
     c.lineTag.assign(";~");
     c.lineTag.append(sourceName);
     c.lineTag.push_back('(');
@@ -56,7 +66,7 @@ void emitText(Compiler &c, std::string_view text) {
 }
 
 void emitSeparator(Compiler &c) {
-    emitChar(c, c.tabMode ? '\t' : ' ');
+    emitChar(c, c.options.tabMode ? '\t' : ' ');
 }
 
 void emitNewline(Compiler &c) {
@@ -65,11 +75,11 @@ void emitNewline(Compiler &c) {
 
 // The tag starts at column 32 (TAB mode) and names the last source line read.
 void endLine(Compiler &c) {
-    if (!c.lineTagMode) {
+    if (!c.options.lineTagMode) {
         emitText(c, LineEnd);
         return;
     }
-    if (c.tabMode)
+    if (c.options.tabMode)
         while (c.outColumn < TagColumn)
             emitChar(c, '\t');
     emitText(c, c.lineTag);
@@ -117,15 +127,16 @@ void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text) 
 }
 
 void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text) {
-    std::fputc(';', c.output);
-    if (!c.tabMode) {
+    std::string remark = ";";
+    if (!c.options.tabMode) {
         std::array<char, 24> digits{};
         auto end = std::to_chars(digits.data(), digits.data() + digits.size(), lineNo).ptr;
-        std::fwrite(digits.data(), 1, static_cast<std::size_t>(end - digits.data()), c.output);
-        std::fputs(":\t\t\t\t", c.output);
+        remark.append(digits.data(), end);
+        remark += ":\t\t\t\t";
     }
-    std::fwrite(text.data(), 1, text.size(), c.output);
-    std::fwrite(LineEnd.data(), 1, LineEnd.size(), c.output);
+    remark += text;
+    remark += LineEnd;
+    writeOutput(c, remark);
 }
 
 // The store keeps its last place free; a full line table is fatal as well.

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,9 +14,10 @@
 
 namespace morvel {
 
-// Starts the generated text of one file: output stream, tag prefix
-// ";~" source "(", empty line and step store, capture off.
-void resetOutput(Compiler &c, std::FILE *output, std::string_view sourceName);
+// Starts the generated text of one file, written to file or, when that is
+// nullptr, to stream: tag prefix ";~" source "(", empty line and step store,
+// capture off.
+void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::string_view sourceName);
 
 // Appends one character to outLine; an LF finishes the line and hands it on.
 void emitChar(Compiler &c, char ch);

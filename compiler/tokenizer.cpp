@@ -317,7 +317,7 @@ int nextSourceLine(Compiler &c) {
         return 0;
     unsigned char first = c.srcText.empty() ? 0 : static_cast<unsigned char>(c.srcText[0]);
     c.nameInColumnOne = first >= 0x40 && first <= 0x7F;
-    if (c.remarkMode)
+    if (c.options.remarkMode)
         writeRemarkLine(c, c.srcLineNo, c.srcText);
     return 1;
 }

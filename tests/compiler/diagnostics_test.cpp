@@ -44,7 +44,7 @@ TEST(DiagnosticsTest, FatalErrorCarriesItsLineAndStatus9) {
     morvel::readSourceLine(h.c);
     morvel::FatalError fatal =
         thrownFatal([&] { morvel::fatalError(h.c, "NESTING LEVEL UNDERFLOW"); });
-    EXPECT_EQ(fatal.message, "prog.m(1):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***\n");
+    EXPECT_EQ(fatal.message, "prog.m(1):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");
     EXPECT_EQ(h.c.errorCount, 1u);

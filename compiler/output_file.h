@@ -1,0 +1,36 @@
+// The assembly file, written through POSIX calls and one buffer. A write
+// that fails is remembered, later writes are dropped, and close() says what
+// failed, so the translation never has to stop for it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace morvel {
+
+// One output file, created (or truncated) by name.
+class OutputFile {
+  public:
+    explicit OutputFile(const std::string &name);
+    ~OutputFile(); // closes a file still open; a failure then goes unreported
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    // False when the file could not be created.
+    bool isOpen() const { return fd_ >= 0; }
+    // Appends text; the buffer goes to the file whenever it is full.
+    void write(std::string_view text);
+    // Writes what is buffered and closes the file: "" on success, else
+    // "cannot write 'NAME': REASON" for the first failure.
+    std::string close();
+
+  private:
+    void flush();
+
+    std::string name_;   // the name the file was opened by
+    int fd_ = -1;        // the open file, -1 when closed or never opened
+    std::string buffer_; // text not yet written
+    int error_ = 0;      // errno of the first failed write or close; 0 if none
+};
+
+} // namespace morvel
