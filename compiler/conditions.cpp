@@ -110,7 +110,7 @@ int translateDecrement(Compiler &c, int doMode) {
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
         return CodeLoopDecrement; // the loop instruction decrements cx itself
     emitOp1(c, "dec", operand);
-    if (endsCondition(peekToken(c, token)))
+    if (endsCondition(peekToken(c).kind))
         return 4; // true while the result is not zero
     return translateComparison(c, operand);
 }
@@ -139,17 +139,17 @@ int translateCondition(Compiler &c, int doMode) {
     int neg = 0;
     std::string token;
     std::string left;
-    TokenKind first = peekToken(c, token);
+    TokenKind first = peekToken(c).kind;
     if (first == '{') {
         translateBody(c);
     } else if (first == '!') {
         getToken(c, token);
         neg = 1;
     }
-    if (peekToken(c, token) == TokDecrement)
+    if (peekToken(c).kind == TokDecrement)
         return translateDecrement(c, doMode) ^ neg;
     readOperand(c, left);
-    TokenKind next = peekToken(c, token);
+    TokenKind next = peekToken(c).kind;
     if (endsCondition(next))
         return translateFlagWord(c, left) ^ neg;
     if (next == '.')

@@ -57,8 +57,8 @@ int readParenthesisedCondition(Compiler &c, int doMode) {
 
 // True when the lookahead is the name word.
 bool nextIsName(Compiler &c, std::string_view word) {
-    std::string token;
-    return peekToken(c, token) == TokName && token == word;
+    const Token &token = peekToken(c);
+    return token.kind == TokName && token.text == word;
 }
 
 // The else part of an if: jump over it, its label, the body, the end label.

@@ -34,7 +34,6 @@ constexpr const char *BannerText = "Morvel80 Structured Assembly Compiler  Relea
 // Extension of each file class, indexed by FileClass.
 constexpr std::array<const char *, 6> extensionTable = {"", ".m", ".asm", ".obj", ".exe", ".com"};
 
-constexpr int StreamBufferSize = 8192;
 constexpr std::uint64_t MaxStatus = 255; // the failure count as an exit status, at most
 
 struct FileCloser {
@@ -233,7 +232,6 @@ int translateFile(Compiler &c, const std::string &source, const std::string &out
         c.console << "cannot open '" << source << "'.\n";
         return 2;
     }
-    std::setvbuf(in.get(), nullptr, _IOFBF, StreamBufferSize);
     std::optional<OutputFile> file;
     if (output != ConsoleDevice) {
         file.emplace(output);

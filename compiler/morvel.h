@@ -110,7 +110,12 @@ struct Compiler {
     std::string exeName;                  // executable the linker writes
 
     // Source reader (tokenizer.h), per file.
-    std::FILE *source = nullptr;  // the source stream
+    std::FILE *source = nullptr;  // the source stream, read in blocks
+    std::vector<char> srcBlock;   // the block read last
+    std::size_t srcBlockPos = 0;  // next byte of srcBlock to take
+    std::size_t srcBlockEnd = 0;  // bytes held in srcBlock
+    bool srcStreamDone = false;   // the stream gave its last block
+    int srcStreamError = 0;       // errno of the read that ended the stream; 0 at its end
     std::string srcText;          // current line without its line end, up to a NUL
     std::size_t srcPos = 0;       // next character to scan in srcText
     std::uint64_t srcLineNo = 0;  // number of the last line read
@@ -125,7 +130,6 @@ struct Compiler {
     std::ostream *outputStream = nullptr;                  // then the text goes to this stream
     std::string translatedName;                            // source name as handed to translateFile
     std::string outLine;                                   // generated line being built
-    std::uint64_t outColumn = 0;                           // display column of the next character
     std::string lineTag;                                   // ";~", source name, "("
     bool stepCapture = false;                              // finished lines go to the step store
     std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated

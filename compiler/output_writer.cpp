@@ -1,5 +1,5 @@
-// Output writer. Characters collect in outLine with their display column;
-// the LF of CR LF finishes a line, which goes whole to the output stream or,
+// Output writer. Texts collect in outLine; the LF of CR LF finishes a line,
+// which goes whole to the assembly file or the output stream or,
 // with stepCapture set, into the step store: NUL-terminated texts one after
 // the other in stepStore, their starts in stepLines, used as a stack by
 // nested for statements.
@@ -33,7 +33,6 @@ void finishLine(Compiler &c) {
     else
         writeOutput(c, c.outLine);
     c.outLine.clear();
-    c.outColumn = 0;
 }
 
 } // namespace
@@ -50,49 +49,64 @@ void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::strin
     c.stepFill = 0;
 }
 
+// A TAB moves to the next multiple of 8, every other character one column on.
+std::uint64_t outputColumn(const Compiler &c) {
+    std::uint64_t column = 0;
+    for (char ch : c.outLine)
+        column = ch == '\t' ? (column & ~std::uint64_t{7}) + 8 : column + 1;
+    return column;
+}
+
 void emitChar(Compiler &c, char ch) {
     c.outLine.push_back(ch);
-    if (ch == '\t')
-        c.outColumn = (c.outColumn & ~std::uint64_t{7}) + 8;
-    else
-        ++c.outColumn;
     if (ch == '\n')
         finishLine(c);
 }
 
+// The text goes over in pieces: up to each LF, which finishes a line, and the rest.
 void emitText(Compiler &c, std::string_view text) {
-    for (char ch : text)
-        emitChar(c, ch);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            c.outLine.append(text.substr(start, i + 1 - start));
+            finishLine(c);
+            start = i + 1;
+        }
+    }
+    c.outLine.append(text.substr(start));
 }
 
 void emitSeparator(Compiler &c) {
-    emitChar(c, c.options.tabMode ? '\t' : ' ');
+    c.outLine.push_back(c.options.tabMode ? '\t' : ' ');
 }
 
 void emitNewline(Compiler &c) {
-    emitText(c, LineEnd);
+    c.outLine += LineEnd;
+    finishLine(c);
 }
 
 // The tag starts at column 32 (TAB mode) and names the last source line read.
 void endLine(Compiler &c) {
-    if (!c.options.lineTagMode) {
-        emitText(c, LineEnd);
-        return;
+    if (c.options.lineTagMode) {
+        if (c.options.tabMode)
+            for (std::uint64_t column = outputColumn(c); column < TagColumn;
+                 column = (column | 7) + 1)
+                c.outLine.push_back('\t');
+        c.outLine += c.lineTag;
+        std::array<char, 24> digits{};
+        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
+        c.outLine.append(digits.data(), end);
+        c.outLine.push_back(')');
     }
-    if (c.options.tabMode)
-        while (c.outColumn < TagColumn)
-            emitChar(c, '\t');
-    emitText(c, c.lineTag);
-    std::array<char, 24> digits{};
-    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
-    emitText(c, std::string_view(digits.data(), end - digits.data()));
-    emitChar(c, ')');
-    emitText(c, LineEnd);
+    emitNewline(c);
 }
 
+// Names, labels and operands come from single source lines or from the
+// label texts, so they hold no line feed and go straight into outLine; only
+// an instruction text (a jump form) may hold one.
 void emitLabel(Compiler &c, std::string_view name) {
-    emitText(c, name);
-    emitChar(c, ':');
+    c.outLine += name;
+    c.outLine.push_back(':');
     endLine(c);
 }
 
@@ -106,7 +120,7 @@ void emitOp1(Compiler &c, std::string_view op, std::string_view x) {
     emitSeparator(c);
     emitText(c, op);
     emitSeparator(c);
-    emitText(c, x);
+    c.outLine += x;
     endLine(c);
 }
 
@@ -114,9 +128,9 @@ void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_v
     emitSeparator(c);
     emitText(c, op);
     emitSeparator(c);
-    emitText(c, x);
-    emitChar(c, ',');
-    emitText(c, y);
+    c.outLine += x;
+    c.outLine.push_back(',');
+    c.outLine += y;
     endLine(c);
 }
 
@@ -160,9 +174,12 @@ void flushStepLines(Compiler &c, std::size_t mark) {
     std::string released(c.stepStore.data() + start, c.stepFill - start);
     c.stepCount = mark;
     c.stepFill = start;
-    for (char ch : released)
-        if (ch != '\0')
-            emitChar(c, ch);
+    std::string_view lines = released;
+    for (std::size_t end = lines.find('\0'); end != std::string_view::npos;
+         end = lines.find('\0')) {
+        emitText(c, lines.substr(0, end));
+        lines.remove_prefix(end + 1);
+    }
 }
 
 } // namespace morvel

@@ -1,8 +1,8 @@
-// Output writer: builds each generated line in outLine, keeps its display
-// column, ends it with CR LF or with a line tag ";~name(line)" at column 32,
-// and writes it whole to the output, or, while a for statement's step is
-// translated, keeps it in the step store until the step mark is flushed.
-// Both step tables are fixed in size; overflowing either is fatal.
+// Output writer: builds each generated line in outLine, ends it with CR LF
+// or with a line tag ";~name(line)" at column 32, and writes it whole to the
+// output, or, while a for statement's step is translated, keeps it in the
+// step store until the step mark is flushed. Both step tables are fixed in
+// size; overflowing either is fatal.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,8 @@ namespace morvel {
 // capture off.
 void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::string_view sourceName);
 
+// Display column of the next character of outLine.
+std::uint64_t outputColumn(const Compiler &c);
 // Appends one character to outLine; an LF finishes the line and hands it on.
 void emitChar(Compiler &c, char ch);
 // emitChar for each character of text.

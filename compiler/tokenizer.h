@@ -56,8 +56,8 @@ std::string_view restOfLine(Compiler &c);
 
 // The next token of the stream into text (0 at the end or after a raw block).
 TokenKind getToken(Compiler &c, std::string &text);
-// The next token into text, left pending as the lookahead.
-TokenKind peekToken(Compiler &c, std::string &text);
+// The next token, left pending as the lookahead.
+const Token &peekToken(Compiler &c);
 // Consumes one token; reports "Missing " with expected when its text differs.
 void expectToken(Compiler &c, std::string_view expected);
 

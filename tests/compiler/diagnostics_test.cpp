@@ -28,7 +28,7 @@ TEST(DiagnosticsTest, ErrorLinesNameTheFileAndTheLine) {
 TEST(DiagnosticsTest, ErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
     TranslatorHarness h("a b c\nd\n");
     std::string text;
-    morvel::peekToken(h.c, text);
+    morvel::peekToken(h.c);
     morvel::compileError(h.c, "Missing ", ")");
     EXPECT_EQ(h.console(), "prog.m(1):*** Error Missing  ())***\n");
     EXPECT_EQ(h.c.srcPos, h.c.srcText.size());

@@ -35,10 +35,10 @@ TEST(OutputWriterTest, NothingIsWrittenBeforeTheLineEnds) {
     morvel::emitSeparator(h.c);
     morvel::emitText(h.c, "ld");
     EXPECT_EQ(h.output(), "");
-    EXPECT_EQ(h.c.outColumn, 10u);
+    EXPECT_EQ(morvel::outputColumn(h.c), 10u);
     morvel::endLine(h.c);
     EXPECT_EQ(h.output(), "\tld\r\n");
-    EXPECT_EQ(h.c.outColumn, 0u);
+    EXPECT_EQ(morvel::outputColumn(h.c), 0u);
 }
 
 TEST(OutputWriterTest, DisplayColumns) {
@@ -53,7 +53,7 @@ TEST(OutputWriterTest, DisplayColumns) {
         SCOPED_TRACE(testing::PrintToString(std::string(row.text)));
         TranslatorHarness h;
         morvel::emitText(h.c, row.text);
-        EXPECT_EQ(h.c.outColumn, row.column);
+        EXPECT_EQ(morvel::outputColumn(h.c), row.column);
     }
 }
 

@@ -271,10 +271,9 @@ TEST(TokenizerTest, RemarkLinesInBothTabModes) {
 TEST(TokenizerTest, LookaheadAndExpectToken) {
     TranslatorHarness h("a b\n)\n");
     std::string text;
-    EXPECT_EQ(morvel::peekToken(h.c, text), Name);
-    EXPECT_EQ(text, "a");
-    EXPECT_EQ(morvel::peekToken(h.c, text), Name);
-    EXPECT_EQ(text, "a");
+    EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
+    EXPECT_EQ(morvel::peekToken(h.c).text, "a");
+    EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
     EXPECT_EQ(morvel::getToken(h.c, text), Name);
     EXPECT_EQ(text, "a");
     morvel::expectToken(h.c, "b");
