@@ -72,6 +72,21 @@ std::string streamFailure(std::ostream &stream, const std::string &name) {
     return "cannot write '" + name + "': " + std::strerror(error);
 }
 
+// The text of one file: an empty line, the statements, an empty line. The
+// lines finished before a fatal error still reach the output.
+void translateSource(Compiler &c) {
+    try {
+        emitNewline(c);
+        while (!c.srcAtEnd)
+            translateStatement(c);
+        emitNewline(c);
+    } catch (const FatalError &) {
+        writeFinishedLines(c);
+        throw;
+    }
+    writeFinishedLines(c);
+}
+
 // Runs program with args through the PATH search and returns its exit status
 // (nonzero when it cannot be started); in view mode only shows the command.
 int runTool(Compiler &c, const std::string &program, const std::vector<std::string> &args) {
@@ -243,10 +258,7 @@ int translateFile(Compiler &c, const std::string &source, const std::string &out
     c.translatedName = source;
     resetReader(c, in.get());
     resetOutput(c, file ? &*file : nullptr, &c.console, source);
-    emitNewline(c);
-    while (!c.srcAtEnd)
-        translateStatement(c);
-    emitNewline(c);
+    translateSource(c);
     std::string failure = file ? file->close() : streamFailure(c.console, output);
     if (!failure.empty())
         c.errors << failure << '\n';

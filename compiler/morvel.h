@@ -65,9 +65,10 @@ enum NestKind : std::uint16_t {
 
 // One open statement.
 struct NestEntry {
-    std::uint16_t kind = 0;    // a NestKind; 0 in the unused entry 0
-    std::uint64_t labelNo = 0; // labelCounter when the entry was pushed
-    std::size_t stepMark = 0;  // stepCount when the entry was pushed
+    std::uint16_t kind = 0;          // a NestKind; 0 in the unused entry 0
+    std::uint64_t labelNo = 0;       // labelCounter when the entry was pushed
+    std::string labelDigits = "000"; // labelNo in decimal, three digits at least
+    std::size_t stepMark = 0;        // stepCount when the entry was pushed
 };
 
 // Generated label texts, one per two-letter code; each holds the number last
@@ -126,14 +127,15 @@ struct Compiler {
     Token pushedToken;            // one token of lookahead
 
     // Output writer (output_writer.h).
-    OutputFile *outputFile = nullptr;                      // the assembly file, or nullptr:
-    std::ostream *outputStream = nullptr;                  // then the text goes to this stream
-    std::string translatedName;                            // source name as handed to translateFile
-    std::string outLine;                                   // generated line being built
-    std::string lineTag;                                   // ";~", source name, "("
-    bool stepCapture = false;                              // finished lines go to the step store
-    std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated
-    std::size_t stepFill = 0;                              // fill point of stepStore
+    OutputFile *outputFile = nullptr;            // the assembly file, or nullptr:
+    std::ostream *outputStream = nullptr;        // then the text goes to this stream
+    std::string translatedName;                  // source name as handed to translateFile
+    std::string outText;                         // finished lines, then the line being built
+    std::size_t lineStart = 0;                   // start of the line being built in outText
+    std::string lineTag;                         // ";~", source name, "("
+    bool stepCapture = false;                    // finished lines go to the step store
+    std::array<char, StepStoreSize> stepStore{}; // captured lines, each NUL-terminated
+    std::size_t stepFill = 0;                    // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                             // captured lines held
 

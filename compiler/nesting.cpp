@@ -34,6 +34,8 @@ void pushNest(Compiler &c, std::string &label, NestKind kind) {
     NestEntry &entry = c.nestStack[++c.nestLevel];
     entry.kind = kind;
     entry.labelNo = c.labelCounter;
+    entry.labelDigits.clear();
+    appendLabelNumber(entry.labelDigits, entry.labelNo);
     entry.stepMark = c.stepCount;
     formatLabel(c, label);
     ++c.labelCounter;
@@ -48,7 +50,7 @@ void popNest(Compiler &c) {
 // At level 0 the number is that of the unused entry 0, which stays 0.
 void formatLabel(Compiler &c, std::string &label) {
     label.resize(4);
-    appendLabelNumber(label, c.nestStack[c.nestLevel].labelNo);
+    label += c.nestStack[c.nestLevel].labelDigits;
 }
 
 void findBreakTarget(Compiler &c) {
@@ -57,7 +59,7 @@ void findBreakTarget(Compiler &c) {
         if (entry.kind >= NestWhile) {
             c.breakText.assign("__");
             c.breakText.append(breakCodes[entry.kind]);
-            appendLabelNumber(c.breakText, entry.labelNo);
+            c.breakText.append(entry.labelDigits);
             return;
         }
     }

@@ -1,6 +1,6 @@
-// Output file: text collects in a 64 KiB buffer and goes out with write(2)
-// in whole blocks; partial writes are continued. The first failure (a full
-// disk, a file-size limit, an error on close) is kept for close().
+// Output file on open(2), write(2) and close(2). Partial writes are
+// continued; the first failure (a full disk, a file-size limit, an error on
+// close) is kept for close().
 #include "output_file.h"
 
 #include <cerrno>
@@ -10,15 +10,8 @@
 
 namespace morvel {
 
-namespace {
-
-constexpr std::size_t BufferSize = 64 * 1024;
-
-} // namespace
-
 OutputFile::OutputFile(const std::string &name) : name_(name) {
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    buffer_.reserve(BufferSize);
 }
 
 OutputFile::~OutputFile() {
@@ -27,29 +20,20 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(std::string_view text) {
-    buffer_.append(text);
-    if (buffer_.size() >= BufferSize)
-        flush();
-}
-
-void OutputFile::flush() {
-    std::size_t done = 0;
-    while (error_ == 0 && done < buffer_.size()) {
-        ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (error_ == 0 && !text.empty()) {
+        ssize_t written = ::write(fd_, text.data(), text.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             error_ = written < 0 ? errno : EIO;
         else
-            done += static_cast<std::size_t>(written);
+            text.remove_prefix(static_cast<std::size_t>(written));
     }
-    buffer_.clear();
 }
 
 std::string OutputFile::close() {
     if (fd_ < 0)
         return "";
-    flush();
     if (::close(fd_) != 0 && error_ == 0)
         error_ = errno;
     fd_ = -1;

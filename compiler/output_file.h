@@ -1,6 +1,6 @@
-// The assembly file, written through POSIX calls and one buffer. A write
-// that fails is remembered, later writes are dropped, and close() says what
-// failed, so the translation never has to stop for it.
+// The assembly file, written through POSIX calls. A write that fails is
+// remembered, later writes are dropped, and close() says what failed, so the
+// translation never has to stop for it.
 #pragma once
 
 #include <string>
@@ -8,7 +8,8 @@
 
 namespace morvel {
 
-// One output file, created (or truncated) by name.
+// One output file, created (or truncated) by name. The writer hands it
+// whole blocks of text, so writes go straight to the file.
 class OutputFile {
   public:
     explicit OutputFile(const std::string &name);
@@ -18,19 +19,16 @@ class OutputFile {
 
     // False when the file could not be created.
     bool isOpen() const { return fd_ >= 0; }
-    // Appends text; the buffer goes to the file whenever it is full.
+    // Writes all of text, unless an earlier write failed.
     void write(std::string_view text);
-    // Writes what is buffered and closes the file: "" on success, else
-    // "cannot write 'NAME': REASON" for the first failure.
+    // Closes the file: "" on success, else "cannot write 'NAME': REASON" for
+    // the first failure of a write or of the close.
     std::string close();
 
   private:
-    void flush();
-
-    std::string name_;   // the name the file was opened by
-    int fd_ = -1;        // the open file, -1 when closed or never opened
-    std::string buffer_; // text not yet written
-    int error_ = 0;      // errno of the first failed write or close; 0 if none
+    std::string name_; // the name the file was opened by
+    int fd_ = -1;      // the open file, -1 when closed or never opened
+    int error_ = 0;    // errno of the first failed write or close; 0 if none
 };
 
 } // namespace morvel

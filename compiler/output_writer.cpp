@@ -1,8 +1,9 @@
-// Output writer. Texts collect in outLine; the LF of CR LF finishes a line,
-// which goes whole to the assembly file or the output stream or,
-// with stepCapture set, into the step store: NUL-terminated texts one after
-// the other in stepStore, their starts in stepLines, used as a stack by
-// nested for statements.
+// Output writer. All generated text collects in one buffer, outText: the
+// finished lines, then the line being built from lineStart on. The LF of CR
+// LF finishes a line; with stepCapture set it moves into the step store
+// (NUL-terminated texts one after the other in stepStore, their starts in
+// stepLines, used as a stack by nested for statements). Finished lines go to
+// the assembly file in blocks of 64 KiB, to a stream at once.
 #include "output_writer.h"
 
 #include <array>
@@ -17,22 +18,23 @@ namespace morvel {
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
+constexpr std::size_t OutputBlockSize = 64 * 1024; // finished text written to a file at once
 
-// Writes finished text to the assembly file or the output stream.
-void writeOutput(Compiler &c, std::string_view text) {
-    if (c.outputFile != nullptr)
-        c.outputFile->write(text);
-    else
-        c.outputStream->write(text.data(), static_cast<std::streamsize>(text.size()));
+// The finished lines go out when a block is full, or at once to a stream.
+void writeWhenDue(Compiler &c) {
+    if (c.outputFile == nullptr || c.lineStart >= OutputBlockSize)
+        writeFinishedLines(c);
 }
 
-// Hands a finished line on: to the step store or to the output.
+// Hands a finished line on: to the step store or to the finished lines.
 void finishLine(Compiler &c) {
-    if (c.stepCapture)
-        captureStepLine(c, c.outLine);
-    else
-        writeOutput(c, c.outLine);
-    c.outLine.clear();
+    if (c.stepCapture) {
+        captureStepLine(c, std::string_view(c.outText).substr(c.lineStart));
+        c.outText.resize(c.lineStart);
+        return;
+    }
+    c.lineStart = c.outText.size();
+    writeWhenDue(c);
 }
 
 } // namespace
@@ -43,22 +45,33 @@ void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::strin
     c.lineTag.assign(";~");
     c.lineTag.append(sourceName);
     c.lineTag.push_back('(');
-    c.outLine.clear();
+    c.outText.clear();
+    c.lineStart = 0;
     c.stepCapture = false;
     c.stepCount = 0;
     c.stepFill = 0;
 }
 
+void writeFinishedLines(Compiler &c) {
+    std::string_view finished = std::string_view(c.outText).substr(0, c.lineStart);
+    if (c.outputFile != nullptr)
+        c.outputFile->write(finished);
+    else
+        c.outputStream->write(finished.data(), static_cast<std::streamsize>(finished.size()));
+    c.outText.erase(0, c.lineStart);
+    c.lineStart = 0;
+}
+
 // A TAB moves to the next multiple of 8, every other character one column on.
 std::uint64_t outputColumn(const Compiler &c) {
     std::uint64_t column = 0;
-    for (char ch : c.outLine)
+    for (char ch : std::string_view(c.outText).substr(c.lineStart))
         column = ch == '\t' ? (column & ~std::uint64_t{7}) + 8 : column + 1;
     return column;
 }
 
 void emitChar(Compiler &c, char ch) {
-    c.outLine.push_back(ch);
+    c.outText.push_back(ch);
     if (ch == '\n')
         finishLine(c);
 }
@@ -68,20 +81,20 @@ void emitText(Compiler &c, std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
-            c.outLine.append(text.substr(start, i + 1 - start));
+            c.outText.append(text.substr(start, i + 1 - start));
             finishLine(c);
             start = i + 1;
         }
     }
-    c.outLine.append(text.substr(start));
+    c.outText.append(text.substr(start));
 }
 
 void emitSeparator(Compiler &c) {
-    c.outLine.push_back(c.options.tabMode ? '\t' : ' ');
+    c.outText.push_back(c.options.tabMode ? '\t' : ' ');
 }
 
 void emitNewline(Compiler &c) {
-    c.outLine += LineEnd;
+    c.outText += LineEnd;
     finishLine(c);
 }
 
@@ -91,22 +104,22 @@ void endLine(Compiler &c) {
         if (c.options.tabMode)
             for (std::uint64_t column = outputColumn(c); column < TagColumn;
                  column = (column | 7) + 1)
-                c.outLine.push_back('\t');
-        c.outLine += c.lineTag;
+                c.outText.push_back('\t');
+        c.outText += c.lineTag;
         std::array<char, 24> digits{};
         auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
-        c.outLine.append(digits.data(), end);
-        c.outLine.push_back(')');
+        c.outText.append(digits.data(), end);
+        c.outText.push_back(')');
     }
     emitNewline(c);
 }
 
 // Names, labels and operands come from single source lines or from the
-// label texts, so they hold no line feed and go straight into outLine; only
+// label texts, so they hold no line feed and go straight into the line; only
 // an instruction text (a jump form) may hold one.
 void emitLabel(Compiler &c, std::string_view name) {
-    c.outLine += name;
-    c.outLine.push_back(':');
+    c.outText += name;
+    c.outText.push_back(':');
     endLine(c);
 }
 
@@ -120,7 +133,7 @@ void emitOp1(Compiler &c, std::string_view op, std::string_view x) {
     emitSeparator(c);
     emitText(c, op);
     emitSeparator(c);
-    c.outLine += x;
+    c.outText += x;
     endLine(c);
 }
 
@@ -128,9 +141,9 @@ void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_v
     emitSeparator(c);
     emitText(c, op);
     emitSeparator(c);
-    c.outLine += x;
-    c.outLine.push_back(',');
-    c.outLine += y;
+    c.outText += x;
+    c.outText.push_back(',');
+    c.outText += y;
     endLine(c);
 }
 
@@ -150,7 +163,9 @@ void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text) {
     }
     remark += text;
     remark += LineEnd;
-    writeOutput(c, remark);
+    c.outText.insert(c.lineStart, remark); // before the line being built, if any
+    c.lineStart += remark.size();
+    writeWhenDue(c);
 }
 
 // The store keeps its last place free; a full line table is fatal as well.
@@ -177,7 +192,8 @@ void flushStepLines(Compiler &c, std::size_t mark) {
     std::string_view lines = released;
     for (std::size_t end = lines.find('\0'); end != std::string_view::npos;
          end = lines.find('\0')) {
-        emitText(c, lines.substr(0, end));
+        c.outText += lines.substr(0, end); // a whole line with its LF
+        finishLine(c);
         lines.remove_prefix(end + 1);
     }
 }

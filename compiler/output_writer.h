@@ -1,8 +1,8 @@
-// Output writer: builds each generated line in outLine, ends it with CR LF
-// or with a line tag ";~name(line)" at column 32, and writes it whole to the
-// output, or, while a for statement's step is translated, keeps it in the
-// step store until the step mark is flushed. Both step tables are fixed in
-// size; overflowing either is fatal.
+// Output writer: builds each generated line, ends it with CR LF or with a
+// line tag ";~name(line)" at column 32, and writes it whole to the output,
+// or, while a for statement's step is translated, keeps it in the step store
+// until the step mark is flushed. Both step tables are fixed in size;
+// overflowing either is fatal.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,12 @@ namespace morvel {
 // capture off.
 void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::string_view sourceName);
 
-// Display column of the next character of outLine.
+// Writes the finished lines to the file or stream (also before the file is
+// closed, and when a fatal error ends the run).
+void writeFinishedLines(Compiler &c);
+// Display column of the next character of the line being built.
 std::uint64_t outputColumn(const Compiler &c);
-// Appends one character to outLine; an LF finishes the line and hands it on.
+// Appends one character to the line; an LF finishes the line and hands it on.
 void emitChar(Compiler &c, char ch);
 // emitChar for each character of text.
 void emitText(Compiler &c, std::string_view text);
