@@ -114,9 +114,9 @@ void endLine(Compiler &c) {
     emitNewline(c);
 }
 
-// Names, labels and operands come from single source lines or from the
-// label texts, so they hold no line feed and go straight into the line; only
-// an instruction text (a jump form) may hold one.
+// Names, labels, operands and instruction names come from single source
+// lines or from fixed texts without a line feed, so they go straight into
+// the line; only a jump form (emitOp1) may hold a line feed.
 void emitLabel(Compiler &c, std::string_view name) {
     c.outText += name;
     c.outText.push_back(':');
@@ -125,7 +125,7 @@ void emitLabel(Compiler &c, std::string_view name) {
 
 void emitOp0(Compiler &c, std::string_view op) {
     emitSeparator(c);
-    emitText(c, op);
+    c.outText += op;
     endLine(c);
 }
 
@@ -139,7 +139,7 @@ void emitOp1(Compiler &c, std::string_view op, std::string_view x) {
 
 void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_view y) {
     emitSeparator(c);
-    emitText(c, op);
+    c.outText += op;
     emitSeparator(c);
     c.outText += x;
     c.outText.push_back(',');

@@ -296,7 +296,10 @@ std::size_t plainBytesEnd(const Compiler &c) {
     const char *stop = c.srcBlock.data() + c.srcBlockEnd;
     const char *lf = static_cast<const char *>(std::memchr(start, '\n', stop - start));
     const char *end = lf != nullptr ? lf : stop;
-    if (std::count_if(start, end, isLineControl) == 0)
+    std::size_t controls = 0;
+    for (const char *p = start; p < end; ++p)
+        controls += isLineControl(*p) ? 1 : 0;
+    if (controls == 0)
         return c.srcBlockPos + static_cast<std::size_t>(end - start);
     return c.srcBlockPos +
            static_cast<std::size_t>(std::find_if(start, end, isLineControl) - start);
