@@ -1,9 +1,9 @@
-// Output writer. All generated text collects in one buffer, outText: the
-// finished lines, then the line being built from lineStart on. The LF of CR
-// LF finishes a line; with stepCapture set it moves into the step store
-// (NUL-terminated texts one after the other in stepStore, their starts in
-// stepLines, used as a stack by nested for statements). Finished lines go to
-// the assembly file in blocks of 64 KiB, to a stream at once.
+// Output writer. A line is built in outLine; the LF of CR LF finishes it,
+// and it joins the finished text in outText, the one output buffer, or, with
+// stepCapture set, goes into the step store (NUL-terminated texts one after
+// the other in stepStore, their starts in stepLines, used as a stack by
+// nested for statements). The finished text goes to the assembly file in
+// blocks of 64 KiB, to a stream at once.
 #include "output_writer.h"
 
 #include <array>
@@ -22,19 +22,19 @@ constexpr std::size_t OutputBlockSize = 64 * 1024; // finished text written to a
 
 // The finished lines go out when a block is full, or at once to a stream.
 void writeWhenDue(Compiler &c) {
-    if (c.outputFile == nullptr || c.lineStart >= OutputBlockSize)
+    if (c.outputFile == nullptr || c.outText.size() >= OutputBlockSize)
         writeFinishedLines(c);
 }
 
-// Hands a finished line on: to the step store or to the finished lines.
+// Hands a finished line on: to the step store or to the finished text.
 void finishLine(Compiler &c) {
     if (c.stepCapture) {
-        captureStepLine(c, std::string_view(c.outText).substr(c.lineStart));
-        c.outText.resize(c.lineStart);
-        return;
+        captureStepLine(c, c.outLine);
+    } else {
+        c.outText += c.outLine;
+        writeWhenDue(c);
     }
-    c.lineStart = c.outText.size();
-    writeWhenDue(c);
+    c.outLine.clear();
 }
 
 } // namespace
@@ -45,33 +45,31 @@ void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::strin
     c.lineTag.assign(";~");
     c.lineTag.append(sourceName);
     c.lineTag.push_back('(');
+    c.outLine.clear();
     c.outText.clear();
-    c.lineStart = 0;
     c.stepCapture = false;
     c.stepCount = 0;
     c.stepFill = 0;
 }
 
 void writeFinishedLines(Compiler &c) {
-    std::string_view finished = std::string_view(c.outText).substr(0, c.lineStart);
     if (c.outputFile != nullptr)
-        c.outputFile->write(finished);
+        c.outputFile->write(c.outText);
     else
-        c.outputStream->write(finished.data(), static_cast<std::streamsize>(finished.size()));
-    c.outText.erase(0, c.lineStart);
-    c.lineStart = 0;
+        c.outputStream->write(c.outText.data(), static_cast<std::streamsize>(c.outText.size()));
+    c.outText.clear();
 }
 
 // A TAB moves to the next multiple of 8, every other character one column on.
 std::uint64_t outputColumn(const Compiler &c) {
     std::uint64_t column = 0;
-    for (char ch : std::string_view(c.outText).substr(c.lineStart))
+    for (char ch : c.outLine)
         column = ch == '\t' ? (column & ~std::uint64_t{7}) + 8 : column + 1;
     return column;
 }
 
 void emitChar(Compiler &c, char ch) {
-    c.outText.push_back(ch);
+    c.outLine.push_back(ch);
     if (ch == '\n')
         finishLine(c);
 }
@@ -81,20 +79,20 @@ void emitText(Compiler &c, std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
-            c.outText.append(text.substr(start, i + 1 - start));
+            c.outLine.append(text.substr(start, i + 1 - start));
             finishLine(c);
             start = i + 1;
         }
     }
-    c.outText.append(text.substr(start));
+    c.outLine.append(text.substr(start));
 }
 
 void emitSeparator(Compiler &c) {
-    c.outText.push_back(c.options.tabMode ? '\t' : ' ');
+    c.outLine.push_back(c.options.tabMode ? '\t' : ' ');
 }
 
 void emitNewline(Compiler &c) {
-    c.outText += LineEnd;
+    c.outLine += LineEnd;
     finishLine(c);
 }
 
@@ -104,12 +102,12 @@ void endLine(Compiler &c) {
         if (c.options.tabMode)
             for (std::uint64_t column = outputColumn(c); column < TagColumn;
                  column = (column | 7) + 1)
-                c.outText.push_back('\t');
-        c.outText += c.lineTag;
+                c.outLine.push_back('\t');
+        c.outLine += c.lineTag;
         std::array<char, 24> digits{};
         auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
-        c.outText.append(digits.data(), end);
-        c.outText.push_back(')');
+        c.outLine.append(digits.data(), end);
+        c.outLine.push_back(')');
     }
     emitNewline(c);
 }
@@ -118,14 +116,14 @@ void endLine(Compiler &c) {
 // lines or from fixed texts without a line feed, so they go straight into
 // the line; only a jump form (emitOp1) may hold a line feed.
 void emitLabel(Compiler &c, std::string_view name) {
-    c.outText += name;
-    c.outText.push_back(':');
+    c.outLine += name;
+    c.outLine.push_back(':');
     endLine(c);
 }
 
 void emitOp0(Compiler &c, std::string_view op) {
     emitSeparator(c);
-    c.outText += op;
+    c.outLine += op;
     endLine(c);
 }
 
@@ -133,17 +131,17 @@ void emitOp1(Compiler &c, std::string_view op, std::string_view x) {
     emitSeparator(c);
     emitText(c, op);
     emitSeparator(c);
-    c.outText += x;
+    c.outLine += x;
     endLine(c);
 }
 
 void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_view y) {
     emitSeparator(c);
-    c.outText += op;
+    c.outLine += op;
     emitSeparator(c);
-    c.outText += x;
-    c.outText.push_back(',');
-    c.outText += y;
+    c.outLine += x;
+    c.outLine.push_back(',');
+    c.outLine += y;
     endLine(c);
 }
 
@@ -154,17 +152,15 @@ void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text) 
 }
 
 void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text) {
-    std::string remark = ";";
+    c.outText.push_back(';'); // finished text: before the line being built, if any
     if (!c.options.tabMode) {
         std::array<char, 24> digits{};
         auto end = std::to_chars(digits.data(), digits.data() + digits.size(), lineNo).ptr;
-        remark.append(digits.data(), end);
-        remark += ":\t\t\t\t";
+        c.outText.append(digits.data(), end);
+        c.outText += ":\t\t\t\t";
     }
-    remark += text;
-    remark += LineEnd;
-    c.outText.insert(c.lineStart, remark); // before the line being built, if any
-    c.lineStart += remark.size();
+    c.outText += text;
+    c.outText += LineEnd;
     writeWhenDue(c);
 }
 
@@ -192,7 +188,7 @@ void flushStepLines(Compiler &c, std::size_t mark) {
     std::string_view lines = released;
     for (std::size_t end = lines.find('\0'); end != std::string_view::npos;
          end = lines.find('\0')) {
-        c.outText += lines.substr(0, end); // a whole line with its LF
+        c.outLine += lines.substr(0, end); // a whole line with its LF
         finishLine(c);
         lines.remove_prefix(end + 1);
     }

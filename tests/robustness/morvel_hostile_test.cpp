@@ -118,6 +118,27 @@ TEST(MorvelHostile, LinesBeyondTheBufferEndByThemselves) {
     }
 }
 
+// A comment is white space that reaches into the next line, so one
+// instruction runs on through 100,000 commented lines; each line read gets
+// its remark, which goes out before the instruction still being built.
+TEST(MorvelHostile, AnInstructionThroughAHundredThousandCommentedLines) {
+    const int lines = 100000;
+    TempDir dir;
+    writeFile(dir / "prog.m", repeatLine("\tdb 1 // c", lines));
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(morvelPath, {"-S", "-r", "prog.m"}, run);
+    EXPECT_EQ(result.status, 0);
+    std::string expected = "\r\n";
+    for (int i = 0; i < lines; ++i)
+        expected += ";\tdb 1 // c\r\n";
+    expected += "\tdb\t1 ";
+    for (int i = 1; i < lines; ++i)
+        expected += "db 1 ";
+    expected += "\r\n\r\n";
+    EXPECT_EQ(readFileIfExists(dir / "prog.asm"), expected);
+}
+
 // depth nested while statements, one a line, then their closing braces.
 std::string nestedWhiles(int depth) {
     return repeatLine("\twhile (z) {", depth) + repeatLine("\t}", depth);
