@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 #include "diagnostics.h"
 #include "output_writer.h"
@@ -288,27 +287,12 @@ constexpr bool isLineControl(char ch) {
     return ch == '\n' || ch == '\r' || ch == '\0' || ch == CtrlZ;
 }
 
-// The end of the plain bytes from the block's next byte on. Most lines hold
-// no CR, NUL or Ctrl-Z: then all bytes up to the LF are plain, which one
-// count over them shows.
-std::size_t plainBytesEnd(const Compiler &c) {
-    const char *start = c.srcBlock.data() + c.srcBlockPos;
-    const char *stop = c.srcBlock.data() + c.srcBlockEnd;
-    const char *lf = static_cast<const char *>(std::memchr(start, '\n', stop - start));
-    const char *end = lf != nullptr ? lf : stop;
-    std::size_t controls = 0;
-    for (const char *p = start; p < end; ++p)
-        controls += isLineControl(*p) ? 1 : 0;
-    if (controls == 0)
-        return c.srcBlockPos + static_cast<std::size_t>(end - start);
-    return c.srcBlockPos +
-           static_cast<std::size_t>(std::find_if(start, end, isLineControl) - start);
-}
-
 // Takes the bytes of the block up to the next line control byte in one
 // piece, appended to srcText unless the line was cut; false when none.
 bool takePlainBytes(Compiler &c, bool cut) {
-    std::size_t end = plainBytesEnd(c);
+    std::size_t end = c.srcBlockPos;
+    while (end < c.srcBlockEnd && !isLineControl(c.srcBlock[end]))
+        ++end;
     if (end == c.srcBlockPos)
         return false;
     if (!cut)
