@@ -1,6 +1,6 @@
-// Conditions. A condition is read as: an optional "{ block }" whose
-// instructions set the flags, or an optional "!" that turns the result round
-// (code ^ 1), then a decrement, a flag word, a dot comparison or a comparison.
+// Conditions. A condition is read as: an optional "{ block }" translated
+// before the test, or an optional "!" that turns the result round (code ^ 1),
+// then a decrement, a flag word, a dot comparison or a comparison.
 // Errors report and return code 17 (^ neg), whose jump text is "???".
 #include "conditions.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr TokenKind TokDecrement = tokenPair('-', '-');
 
-// The registers whose "== 0" test is written as "or L,L".
+// The left operands (any case) whose "== 0" test is written as "or L,L".
 constexpr std::array<std::string_view, 14> zeroTestRegisters = {
     "ax", "bx", "cx", "dx", "ah", "bh", "ch", "dh", "al", "bl", "cl", "dl", "si", "di",
 };
@@ -110,7 +110,7 @@ int translateDecrement(Compiler &c, int doMode) {
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
         return CodeLoopDecrement; // the loop instruction decrements cx itself
     emitOp1(c, "dec", operand);
-    if (endsCondition(peekToken(c, token)))
+    if (endsCondition(peekToken(c).kind))
         return 4; // true while the result is not zero
     return translateComparison(c, operand);
 }
@@ -139,17 +139,17 @@ int translateCondition(Compiler &c, int doMode) {
     int neg = 0;
     std::string token;
     std::string left;
-    TokenKind first = peekToken(c, token);
+    TokenKind first = peekToken(c).kind;
     if (first == '{') {
         translateBody(c);
     } else if (first == '!') {
         getToken(c, token);
         neg = 1;
     }
-    if (peekToken(c, token) == TokDecrement)
+    if (peekToken(c).kind == TokDecrement)
         return translateDecrement(c, doMode) ^ neg;
     readOperand(c, left);
-    TokenKind next = peekToken(c, token);
+    TokenKind next = peekToken(c).kind;
     if (endsCondition(next))
         return translateFlagWord(c, left) ^ neg;
     if (next == '.')

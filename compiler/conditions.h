@@ -1,7 +1,7 @@
 // Conditions of if, while, for and do: flag words (z, nc, ge ...), decrement
 // tests (--b), dot comparisons (a .ge. b) and comparisons (a == 5). Writes the
-// instructions that set the flags and returns the jump code of the jump taken
-// when the condition is false; the opposite condition is always code ^ 1.
+// lines of the test and returns the jump code of the jump taken when the
+// condition is false; the opposite condition is always code ^ 1.
 #pragma once
 
 #include <array>
@@ -40,9 +40,9 @@ inline constexpr std::array<std::string_view, JumpCodeCount> conditionWords = {
     "xloop", "loop",  // 34, 35
 };
 
-// Jump text of each code: Z80 forms for carry, zero and the unconditional
-// jump (the label follows a further separator), x86 forms for the others.
-// Code 17 is no instruction; code 34 holds a line end and gives two lines.
+// Jump text of each code; after a text that ends in "," the label follows a
+// further separator. Code 17 is no instruction; code 34 holds a line end and
+// gives two lines.
 inline constexpr std::array<std::string_view, JumpCodeCount> jumpForms = {
 //  2k                2k+1         codes
     "jo",             "jno",     // 0, 1
@@ -69,7 +69,7 @@ inline constexpr std::array<std::string_view, JumpCodeCount> jumpForms = {
 // Index of the first entry of conditionWords equal to word, or -1.
 int findConditionWord(std::string_view word);
 
-// True for the two-letter registers (any case) whose zero test is "or L,L".
+// True for the two-letter names (any case) whose zero test is "or L,L".
 bool isZeroTestRegister(std::string_view name);
 
 // Translates a condition up to its ")" (left unread); doMode is 1 for the

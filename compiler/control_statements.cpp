@@ -57,8 +57,8 @@ int readParenthesisedCondition(Compiler &c, int doMode) {
 
 // True when the lookahead is the name word.
 bool nextIsName(Compiler &c, std::string_view word) {
-    std::string token;
-    return peekToken(c, token) == TokName && token == word;
+    const Token &token = peekToken(c);
+    return token.kind == TokName && token.text == word;
 }
 
 // The else part of an if: jump over it, its label, the body, the end label.
@@ -162,8 +162,12 @@ int translateDo(Compiler &c) {
     return 1;
 }
 
-// switch = "switch" "(" operand ")" body; opens the switch and its first test point.
+// switch = "switch" "(" operand ")" body; opens the switch and its first test
+// point. A switch in the body of another gives the outer switch its operand
+// back when it ends; an outermost switch leaves its own in force.
 int translateSwitch(Compiler &c) {
+    std::string outerOperand = c.switchOperand;
+    ++c.openSwitches;
     openStatement(c, LabelCa, NestSwitch);
     openStatement(c, LabelCa, NestCase);
     expectToken(c, "(");
@@ -176,6 +180,8 @@ int translateSwitch(Compiler &c) {
     }
     writeLabel(c, LabelSw);
     popNest(c);
+    if (--c.openSwitches > 0)
+        c.switchOperand = outerOperand;
     return 1;
 }
 

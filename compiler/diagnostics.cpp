@@ -2,14 +2,13 @@
 // and for the fatal errors handed up to the driver.
 #include "diagnostics.h"
 
-#include <cstdio>
 #include <string>
 
 namespace morvel {
 
 namespace {
 
-// "name(line):*** Error message (detail)***" and a line feed, for the current source line.
+// "name(line):*** Error message (detail)***" for the current source line.
 std::string errorLine(const Compiler &c, std::string_view message, std::string_view detail) {
     std::string line = c.translatedName;
     line += '(';
@@ -18,7 +17,7 @@ std::string errorLine(const Compiler &c, std::string_view message, std::string_v
     line += message;
     line += " (";
     line += detail;
-    line += ")***\n";
+    line += ")***";
     return line;
 }
 
@@ -31,8 +30,7 @@ void countError(Compiler &c) {
 } // namespace
 
 void compileError(Compiler &c, std::string_view message, std::string_view detail) {
-    std::string line = errorLine(c, message, detail);
-    std::fwrite(line.data(), 1, line.size(), c.console);
+    c.console << errorLine(c, message, detail) << '\n';
     countError(c);
 }
 

@@ -5,11 +5,20 @@
 // driver prints where the run ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "morvel.h"
 
 namespace morvel {
+
+// Ends the whole run: the driver writes message and a line feed to the
+// console and ends with status. Thrown for a fatal translation error and for
+// a bad command line.
+struct FatalError {
+    std::string message; // the text as printed, without its final line feed
+    int status;          // the exit status of the run
+};
 
 inline constexpr int FatalStatus = 9; // exit status after a fatal translation error
 

@@ -3,16 +3,22 @@
 // reference. Source lines, tokens and generated lines are growable strings, so
 // no line or name is ever cut; the tables whose size the translation depends
 // on (nesting stack, step store) keep their capacities and stop the run with a
-// fatal error (a `FatalError`, printed by the driver: status 9) when full.
+// fatal error (a `FatalError`, diagnostics.h, printed by the driver: status 9)
+// when full.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
+
 namespace morvel {
+
+class OutputFile;
 
 // ---- Tokens (tokenizer.h) -------------------------------------------------
 // A kind is a 16-bit code: a single character is its own code, a two-character
@@ -59,9 +65,10 @@ enum NestKind : std::uint16_t {
 
 // One open statement.
 struct NestEntry {
-    std::uint16_t kind = 0;    // a NestKind; 0 in the unused entry 0
-    std::uint64_t labelNo = 0; // labelCounter when the entry was pushed
-    std::size_t stepMark = 0;  // stepCount when the entry was pushed
+    std::uint16_t kind = 0;          // a NestKind; 0 in the unused entry 0
+    std::uint64_t labelNo = 0;       // labelCounter when the entry was pushed
+    std::string labelDigits = "000"; // labelNo in decimal, three digits at least
+    std::size_t stepMark = 0;        // stepCount when the entry was pushed
 };
 
 // Generated label texts, one per two-letter code; each holds the number last
@@ -83,40 +90,33 @@ enum LabelCode : int {
 inline constexpr int MaxNestLevel = 16;       // open statements at most
 inline constexpr int MaxStatementDepth = 256; // statements translated inside each other
 
-// ---- Diagnostics (diagnostics.h) ------------------------------------------
-// Ends the whole run: the driver writes message to the console and exits with
-// status. Thrown for a fatal translation error and for a bad command line.
-struct FatalError {
-    std::string message; // the whole text as printed, line ends included
-    int status;          // the exit status of the run
-};
-
 // ---- Driver (driver.h) ----------------------------------------------------
-inline constexpr int ObjectCapacity = 10; // object files one link takes
+inline constexpr std::size_t ObjectCapacity = 10; // object files one link takes
 
 // The state of one run of morvel.
 struct Compiler {
-    // Run settings (command line).
-    std::uint16_t viewMode = 0;    // -v: text to the console, tools shown not run
-    std::uint16_t remarkMode = 0;  // -r: every source line copied as a comment line
-    std::uint16_t lineTagMode = 0; // -l: generated lines end with ";~name(line)"
-    std::uint16_t tabMode = 1;     // separators are TABs; blanks when 0
-    std::uint16_t stage = 1;       // 0 translate, 1 and assemble, 2/3 and link
+    Compiler(const Options &runOptions, std::ostream &consoleStream, std::ostream &errorStream)
+        : options(runOptions), console(consoleStream), errors(errorStream) {}
+
+    Options options;       // the command line
+    std::ostream &console; // messages, and the "con" device
+    std::ostream &errors;  // files that cannot be read or written
 
     // Driver state.
     std::uint64_t failureCount = 0;       // failed steps of the run
     std::string sourceName;               // the file argument being handled
     std::string asmName;                  // assembly file written or given
-    std::vector<std::string> objectNames; // object files to link, in order
-    std::size_t objectCount = 0;          // entries in objectNames (0 to 10)
+    std::vector<std::string> objectNames; // object files to link, in order (10 at most)
     std::uint64_t refusedObjects = 0;     // object files refused: list full
     std::string exeName;                  // executable the linker writes
-    std::string comName;                  // name built for -c
-    std::FILE *console = stdout;          // messages, and the "con" device
-    std::FILE *errors = stderr;           // files that cannot be read or written
 
     // Source reader (tokenizer.h), per file.
-    std::FILE *source = nullptr;  // the source stream
+    std::FILE *source = nullptr;  // the source stream, read in blocks
+    std::vector<char> srcBlock;   // the block read last
+    std::size_t srcBlockPos = 0;  // next byte of srcBlock to take
+    std::size_t srcBlockEnd = 0;  // bytes held in srcBlock
+    bool srcStreamDone = false;   // the stream gave its last block
+    int srcStreamError = 0;       // errno of the read that ended the stream; 0 at its end
     std::string srcText;          // current line without its line end, up to a NUL
     std::size_t srcPos = 0;       // next character to scan in srcText
     std::uint64_t srcLineNo = 0;  // number of the last line read
@@ -127,10 +127,11 @@ struct Compiler {
     Token pushedToken;            // one token of lookahead
 
     // Output writer (output_writer.h).
-    std::FILE *output = nullptr;                           // the assembly stream
+    OutputFile *outputFile = nullptr;                      // the assembly file, or nullptr:
+    std::ostream *outputStream = nullptr;                  // then the text goes to this stream
     std::string translatedName;                            // source name as handed to translateFile
-    std::string outLine;                                   // generated line being built
-    std::uint64_t outColumn = 0;                           // display column of the next character
+    std::string outLine;                                   // the line being built
+    std::string outText;                                   // finished lines not yet written
     std::string lineTag;                                   // ";~", source name, "("
     bool stepCapture = false;                              // finished lines go to the step store
     std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated
@@ -150,7 +151,8 @@ struct Compiler {
     int statementDepth = 0; // translateStatement calls open
 
     // Control statements (control_statements.h).
-    std::string switchOperand; // operand of the switch last opened, for the run
+    std::string switchOperand; // operand of the innermost open switch, or of the last one
+    int openSwitches = 0;      // switch statements being translated inside each other
 };
 
 } // namespace morvel

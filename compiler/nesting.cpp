@@ -4,7 +4,6 @@
 #include "nesting.h"
 
 #include <array>
-#include <charconv>
 
 #include "diagnostics.h"
 
@@ -18,12 +17,13 @@ static_assert(breakCodes.size() == NestSwitch + 1, "one break code per nesting k
 
 // Appends number in decimal, zero-padded to three digits at least.
 void appendLabelNumber(std::string &text, std::uint64_t number) {
-    std::array<char, 24> digits{};
-    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    std::size_t length = static_cast<std::size_t>(end - digits.data());
-    if (length < 3)
-        text.append(3 - length, '0');
-    text.append(digits.data(), length);
+    std::array<char, 20> digits; // the decimal digits of any 64-bit number
+    auto first = digits.end();
+    do {
+        *--first = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0 || digits.end() - first < 3);
+    text.append(first, digits.end());
 }
 
 } // namespace
@@ -34,6 +34,8 @@ void pushNest(Compiler &c, std::string &label, NestKind kind) {
     NestEntry &entry = c.nestStack[++c.nestLevel];
     entry.kind = kind;
     entry.labelNo = c.labelCounter;
+    entry.labelDigits.clear();
+    appendLabelNumber(entry.labelDigits, entry.labelNo);
     entry.stepMark = c.stepCount;
     formatLabel(c, label);
     ++c.labelCounter;
@@ -47,8 +49,8 @@ void popNest(Compiler &c) {
 
 // At level 0 the number is that of the unused entry 0, which stays 0.
 void formatLabel(Compiler &c, std::string &label) {
-    label.resize(4, '_');
-    appendLabelNumber(label, c.nestStack[c.nestLevel].labelNo);
+    label.resize(4);
+    label += c.nestStack[c.nestLevel].labelDigits;
 }
 
 void findBreakTarget(Compiler &c) {
@@ -57,7 +59,7 @@ void findBreakTarget(Compiler &c) {
         if (entry.kind >= NestWhile) {
             c.breakText.assign("__");
             c.breakText.append(breakCodes[entry.kind]);
-            appendLabelNumber(c.breakText, entry.labelNo);
+            c.breakText.append(entry.labelDigits);
             return;
         }
     }

@@ -1,8 +1,9 @@
-// Output writer. Characters collect in outLine with their display column;
-// the LF of CR LF finishes a line, which goes whole to the output stream or,
-// with stepCapture set, into the step store: NUL-terminated texts one after
+// Output writer. A line is built in outLine; the LF of CR LF finishes it,
+// and it joins the finished text in outText, the one output buffer, or, with
+// stepCapture set, goes into the step store (NUL-terminated texts one after
 // the other in stepStore, their starts in stepLines, used as a stack by
-// nested for statements.
+// nested for statements). The finished text goes to the assembly file in
+// blocks of 64 KiB, to a stream at once.
 #include "output_writer.h"
 
 #include <array>
@@ -10,85 +11,119 @@
 #include <cstring>
 
 #include "diagnostics.h"
+#include "output_file.h"
 
 namespace morvel {
 
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
+constexpr std::size_t OutputBlockSize = 64 * 1024; // finished text written to a file at once
 
-// Hands a finished line on: to the step store or to the output stream.
+// The finished lines go out when a block is full, or at once to a stream.
+void writeWhenDue(Compiler &c) {
+    if (c.outputFile == nullptr || c.outText.size() >= OutputBlockSize)
+        writeFinishedLines(c);
+}
+
+// Hands a finished line on: to the step store or to the finished text.
 void finishLine(Compiler &c) {
-    if (c.stepCapture)
+    if (c.stepCapture) {
         captureStepLine(c, c.outLine);
-    else
-        std::fwrite(c.outLine.data(), 1, c.outLine.size(), c.output);
+    } else {
+        c.outText += c.outLine;
+        writeWhenDue(c);
+    }
     c.outLine.clear();
-    c.outColumn = 0;
 }
 
 } // namespace
 
-void resetOutput(Compiler &c, std::FILE *output, std::string_view sourceName) {
-    c.output = output;
+void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::string_view sourceName) {
+    c.outputFile = file;
+    c.outputStream = stream;
     c.lineTag.assign(";~");
     c.lineTag.append(sourceName);
     c.lineTag.push_back('(');
     c.outLine.clear();
+    c.outText.clear();
     c.stepCapture = false;
     c.stepCount = 0;
     c.stepFill = 0;
 }
 
+void writeFinishedLines(Compiler &c) {
+    if (c.outputFile != nullptr)
+        c.outputFile->write(c.outText);
+    else
+        c.outputStream->write(c.outText.data(), static_cast<std::streamsize>(c.outText.size()));
+    c.outText.clear();
+}
+
+// A TAB moves to the next multiple of 8, every other character one column on.
+std::uint64_t outputColumn(const Compiler &c) {
+    std::uint64_t column = 0;
+    for (char ch : c.outLine)
+        column = ch == '\t' ? (column & ~std::uint64_t{7}) + 8 : column + 1;
+    return column;
+}
+
 void emitChar(Compiler &c, char ch) {
     c.outLine.push_back(ch);
-    if (ch == '\t')
-        c.outColumn = (c.outColumn & ~std::uint64_t{7}) + 8;
-    else
-        ++c.outColumn;
     if (ch == '\n')
         finishLine(c);
 }
 
+// The text goes over in pieces: up to each LF, which finishes a line, and the rest.
 void emitText(Compiler &c, std::string_view text) {
-    for (char ch : text)
-        emitChar(c, ch);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            c.outLine.append(text.substr(start, i + 1 - start));
+            finishLine(c);
+            start = i + 1;
+        }
+    }
+    c.outLine.append(text.substr(start));
 }
 
 void emitSeparator(Compiler &c) {
-    emitChar(c, c.tabMode ? '\t' : ' ');
+    c.outLine.push_back(c.options.tabMode ? '\t' : ' ');
 }
 
 void emitNewline(Compiler &c) {
-    emitText(c, LineEnd);
+    c.outLine += LineEnd;
+    finishLine(c);
 }
 
 // The tag starts at column 32 (TAB mode) and names the last source line read.
 void endLine(Compiler &c) {
-    if (!c.lineTagMode) {
-        emitText(c, LineEnd);
-        return;
+    if (c.options.lineTagMode) {
+        if (c.options.tabMode)
+            for (std::uint64_t column = outputColumn(c); column < TagColumn;
+                 column = (column | 7) + 1)
+                c.outLine.push_back('\t');
+        c.outLine += c.lineTag;
+        std::array<char, 24> digits{};
+        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
+        c.outLine.append(digits.data(), end);
+        c.outLine.push_back(')');
     }
-    if (c.tabMode)
-        while (c.outColumn < TagColumn)
-            emitChar(c, '\t');
-    emitText(c, c.lineTag);
-    std::array<char, 24> digits{};
-    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
-    emitText(c, std::string_view(digits.data(), end - digits.data()));
-    emitChar(c, ')');
-    emitText(c, LineEnd);
+    emitNewline(c);
 }
 
+// Names, labels, operands and instruction names come from single source
+// lines or from fixed texts without a line feed, so they go straight into
+// the line; only a jump form (emitOp1) may hold a line feed.
 void emitLabel(Compiler &c, std::string_view name) {
-    emitText(c, name);
-    emitChar(c, ':');
+    c.outLine += name;
+    c.outLine.push_back(':');
     endLine(c);
 }
 
 void emitOp0(Compiler &c, std::string_view op) {
     emitSeparator(c);
-    emitText(c, op);
+    c.outLine += op;
     endLine(c);
 }
 
@@ -96,17 +131,17 @@ void emitOp1(Compiler &c, std::string_view op, std::string_view x) {
     emitSeparator(c);
     emitText(c, op);
     emitSeparator(c);
-    emitText(c, x);
+    c.outLine += x;
     endLine(c);
 }
 
 void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_view y) {
     emitSeparator(c);
-    emitText(c, op);
+    c.outLine += op;
     emitSeparator(c);
-    emitText(c, x);
-    emitChar(c, ',');
-    emitText(c, y);
+    c.outLine += x;
+    c.outLine.push_back(',');
+    c.outLine += y;
     endLine(c);
 }
 
@@ -117,15 +152,16 @@ void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text) 
 }
 
 void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text) {
-    std::fputc(';', c.output);
-    if (!c.tabMode) {
+    c.outText.push_back(';'); // finished text: before the line being built, if any
+    if (!c.options.tabMode) {
         std::array<char, 24> digits{};
         auto end = std::to_chars(digits.data(), digits.data() + digits.size(), lineNo).ptr;
-        std::fwrite(digits.data(), 1, static_cast<std::size_t>(end - digits.data()), c.output);
-        std::fputs(":\t\t\t\t", c.output);
+        c.outText.append(digits.data(), end);
+        c.outText += ":\t\t\t\t";
     }
-    std::fwrite(text.data(), 1, text.size(), c.output);
-    std::fwrite(LineEnd.data(), 1, LineEnd.size(), c.output);
+    c.outText += text;
+    c.outText += LineEnd;
+    writeWhenDue(c);
 }
 
 // The store keeps its last place free; a full line table is fatal as well.
@@ -149,9 +185,13 @@ void flushStepLines(Compiler &c, std::size_t mark) {
     std::string released(c.stepStore.data() + start, c.stepFill - start);
     c.stepCount = mark;
     c.stepFill = start;
-    for (char ch : released)
-        if (ch != '\0')
-            emitChar(c, ch);
+    std::string_view lines = released;
+    for (std::size_t end = lines.find('\0'); end != std::string_view::npos;
+         end = lines.find('\0')) {
+        c.outLine += lines.substr(0, end); // a whole line with its LF
+        finishLine(c);
+        lines.remove_prefix(end + 1);
+    }
 }
 
 } // namespace morvel

@@ -1,12 +1,12 @@
-// Output writer: builds each generated line in outLine, keeps its display
-// column, ends it with CR LF or with a line tag ";~name(line)" at column 32,
-// and writes it whole to the output, or, while a for statement's step is
-// translated, keeps it in the step store until the step mark is flushed.
-// Both step tables are fixed in size; overflowing either is fatal.
+// Output writer: builds each generated line, ends it with CR LF or with a
+// line tag ";~name(line)" at column 32, and writes it whole to the output,
+// or, while a for statement's step is translated, keeps it in the step store
+// until the step mark is flushed. Both step tables are fixed in size;
+// overflowing either is fatal.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,11 +14,17 @@
 
 namespace morvel {
 
-// Starts the generated text of one file: output stream, tag prefix
-// ";~" source "(", empty line and step store, capture off.
-void resetOutput(Compiler &c, std::FILE *output, std::string_view sourceName);
+// Starts the generated text of one file, written to file or, when that is
+// nullptr, to stream: tag prefix ";~" source "(", empty line and step store,
+// capture off.
+void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::string_view sourceName);
 
-// Appends one character to outLine; an LF finishes the line and hands it on.
+// Writes the finished lines to the file or stream (also before the file is
+// closed, and when a fatal error ends the run).
+void writeFinishedLines(Compiler &c);
+// Display column of the next character of the line being built.
+std::uint64_t outputColumn(const Compiler &c);
+// Appends one character to the line; an LF finishes the line and hands it on.
 void emitChar(Compiler &c, char ch);
 // emitChar for each character of text.
 void emitText(Compiler &c, std::string_view text);

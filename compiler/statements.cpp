@@ -140,7 +140,7 @@ int defineFunction(Compiler &c, const std::string &x) {
     if (getToken(c, token) != '{')
         compileError(c, "Missing func", "{");
     emitLabel(c, x);
-    while (!c.srcAtEnd && peekToken(c, token) != '}')
+    while (!c.srcAtEnd && peekToken(c).kind != '}')
         translateStatement(c);
     getToken(c, token);
     emitOp0(c, "ret");
@@ -267,11 +267,11 @@ int translateStatement(Compiler &c) {
         return 1;
     if (kind != TokName)
         return translateNonName(c, kind, x);
-    if (x == "return") {
+    if (x == std::string_view("return")) {
         x = "ret";
     } else {
         for (const Keyword &keyword : keywords)
-            if (keyword.word == x)
+            if (keyword.word.front() == x.front() && keyword.word == x)
                 return keyword.translate(c);
     }
     return translateNameStatement(c, x);
@@ -280,13 +280,13 @@ int translateStatement(Compiler &c) {
 // body = "{" { statement } "}" | single
 void translateBody(Compiler &c) {
     std::string token;
-    if (peekToken(c, token) != '{') {
+    if (peekToken(c).kind != '{') {
         translateSingle(c);
         return;
     }
     getToken(c, token);
     while (!c.srcAtEnd) {
-        if (peekToken(c, token) == '}') {
+        if (peekToken(c).kind == '}') {
             getToken(c, token);
             return;
         }
@@ -297,8 +297,7 @@ void translateBody(Compiler &c) {
 void translateSingle(Compiler &c) {
     while (translateStatement(c) != 1 && !c.srcAtEnd) {
     }
-    std::string token;
-    if (!c.srcAtEnd && peekToken(c, token) == ';')
+    if (!c.srcAtEnd && peekToken(c).kind == ';')
         translateStatement(c);
 }
 

@@ -1,11 +1,12 @@
-// Source reader and tokenizer. Lines are read byte by byte from the source
-// stream (getc_unlocked on an 8192-byte buffer); a token request skips
-// comments, which may reach into later lines, and hands the lines of raw
-// blocks to the writer unchanged. Group readers loop with a depth counter
+// Source reader and tokenizer. Lines are cut from blocks of 64 KiB read from
+// the source stream, the plain bytes between line controls in one piece; a
+// token request skips comments, which may reach into later lines, and hands
+// the lines of raw blocks to the writer unchanged. Group readers loop with a depth counter
 // instead of calling themselves, so deeply nested parentheses cannot exhaust
 // the stack.
 #include "tokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -16,93 +17,70 @@ namespace morvel {
 
 namespace {
 
-constexpr int CtrlZ = 0x1A; // ends the input like the stream end
+constexpr int CtrlZ = 0x1A;                    // ends the input like the stream end
+constexpr std::size_t SourceBlockSize = 65536; // bytes taken from the stream at once
 
-// The sixteen two-character operators: first character, second character.
-struct OperatorPair {
-    char first;
-    char second;
-};
-constexpr std::array<OperatorPair, 16> operatorPairs = {{
-    {'!', '='},
-    {'&', '='},
-    {'(', ')'},
-    {'+', '+'},
-    {'+', '='},
-    {'+', '<'},
-    {'-', '-'},
-    {'-', '='},
-    {'-', '<'},
-    {'<', '='},
-    {'<', '<'},
-    {'=', '='},
-    {'>', '='},
-    {'>', '>'},
-    {'^', '='},
-    {'|', '='},
-}};
-
+// True when first and second form one of the sixteen two-character
+// operators: "!=", "&=", "()", "++", "+=", "+<", "--", "-=", "-<", "<=",
+// "<<", "==", ">=", ">>", "^=" and the vertical bar with "=".
 bool isOperatorPair(char first, char second) {
-    for (const OperatorPair &pair : operatorPairs)
-        if (pair.first == first && pair.second == second)
-            return true;
-    return false;
+    switch (first) {
+    case '!':
+    case '&':
+    case '=':
+    case '^':
+    case '|':
+        return second == '=';
+    case '(':
+        return second == ')';
+    case '+':
+    case '-':
+        return second == first || second == '=' || second == '<';
+    case '<':
+    case '>':
+        return second == first || second == '=';
+    default:
+        return false;
+    }
 }
 
-// Appends the name characters at srcPos to text.
-void appendNameChars(Compiler &c, std::string &text) {
-    while (isNameChar(currentChar(c)))
-        text.push_back(c.srcText[c.srcPos++]);
+// The end of the name characters from pos on.
+std::size_t nameEnd(const Compiler &c, std::size_t pos) {
+    while (isNameChar(charAt(c, pos)))
+        ++pos;
+    return pos;
+}
+
+// Appends the line's characters from srcPos to end to text; srcPos moves to end.
+void takeText(Compiler &c, std::string &text, std::size_t end) {
+    text.append(c.srcText.data() + c.srcPos, end - c.srcPos);
+    c.srcPos = end;
 }
 
 // Quoted literal at srcPos: up to the equal quote or the line end, closed by a quote.
 TokenKind scanLiteral(Compiler &c, std::string &text) {
-    char quote = c.srcText[c.srcPos++];
-    text.push_back(quote);
-    while (!atLineEnd(c) && currentChar(c) != quote)
-        text.push_back(c.srcText[c.srcPos++]);
+    char quote = c.srcText[c.srcPos];
+    std::size_t end = std::min(c.srcText.find(quote, c.srcPos + 1), c.srcText.size());
+    takeText(c, text, end);
     if (!atLineEnd(c))
         ++c.srcPos;
     text.push_back(quote);
     return TokLiteral;
 }
 
-// A name or a number; "0x1F" and "7x10" are rewritten to 01Fh and 710h.
+// A name or a number; "$1F", "0x1F" and "7x10" are rewritten to 01Fh, 01Fh and 710h.
 TokenKind scanWord(Compiler &c, std::string &text) {
-    char first = c.srcText[c.srcPos++];
-    text.push_back(first);
-    char next = currentChar(c);
-    if (isDigit(first) && (next == 'x' || next == 'X')) {
-        ++c.srcPos;
-        appendNameChars(c, text);
+    char first = currentChar(c);
+    char next = charAt(c, c.srcPos + 1);
+    if (first == '$' || (isDigit(first) && (next == 'x' || next == 'X'))) {
+        text.push_back(first == '$' ? '0' : first);
+        c.srcPos += first == '$' ? 1 : 2;
+        takeText(c, text, nameEnd(c, c.srcPos));
         text.push_back('h');
         return TokNumber;
     }
-    appendNameChars(c, text);
+    takeText(c, text, nameEnd(c, c.srcPos + 1));
     return isNameStart(first) ? TokName : TokNumber;
-}
-
-// One token of the current line appended to text: no lookahead, no operators.
-TokenKind appendRawToken(Compiler &c, std::string &text) {
-    skipBlanks(c);
-    if (atLineEnd(c))
-        return TokEnd;
-    char ch = currentChar(c);
-    if (ch == '\'' || ch == '"')
-        return scanLiteral(c, text);
-    if (ch == '$') {
-        ++c.srcPos;
-        text.push_back('0');
-        appendNameChars(c, text);
-        text.push_back('h');
-        return TokNumber;
-    }
-    if (!isNameChar(ch)) {
-        ++c.srcPos;
-        text.push_back(ch);
-        return static_cast<unsigned char>(ch);
-    }
-    return scanWord(c, text);
 }
 
 // Skips a block comment whose "*" stands at srcPos, up to behind its "*/".
@@ -131,21 +109,24 @@ void copyRawBlock(Compiler &c) {
     }
 }
 
-// The stream's next token appended to text, without looking at the lookahead.
+// The stream's next token appended to text, without looking at the
+// lookahead. A character that is no name, number or literal is a token of
+// its own, or with the character right behind it an operator, a comment or
+// the start of a raw block.
 TokenKind scanToken(Compiler &c, std::string &text) {
-    std::size_t start = text.size();
     for (;;) {
-        text.resize(start);
-        TokenKind kind = appendRawToken(c, text);
-        if (kind == TokEnd) {
+        skipBlanks(c);
+        if (atLineEnd(c)) {
             if (nextSourceLine(c) == 0)
                 return TokEnd;
             continue;
         }
-        if (text.size() - start != 1 || kind == TokNumber || kind == TokName)
-            return kind;
-        char ch = text.back();
-        char next = currentChar(c);
+        char ch = currentChar(c);
+        if (ch == '\'' || ch == '"')
+            return scanLiteral(c, text);
+        if (ch == '$' || isNameChar(ch))
+            return scanWord(c, text);
+        char next = charAt(c, ++c.srcPos);
         if ((ch == '(' || ch == '/') && next == '/') {
             c.srcPos = c.srcText.size();
             continue;
@@ -154,6 +135,7 @@ TokenKind scanToken(Compiler &c, std::string &text) {
             skipBlockComment(c);
             continue;
         }
+        text.push_back(ch);
         if (ch == '{' && next == '*') {
             copyRawBlock(c);
             return TokEnd;
@@ -168,7 +150,7 @@ TokenKind scanToken(Compiler &c, std::string &text) {
             text.push_back(c.srcText[c.srcPos++]);
             return tokenPair(ch, next);
         }
-        return kind;
+        return static_cast<unsigned char>(ch);
     }
 }
 
@@ -258,6 +240,11 @@ void skipBlanks(Compiler &c) {
 
 void resetReader(Compiler &c, std::FILE *source) {
     c.source = source;
+    c.srcBlock.resize(SourceBlockSize);
+    c.srcBlockPos = 0;
+    c.srcBlockEnd = 0;
+    c.srcStreamDone = false;
+    c.srcStreamError = 0;
     c.srcText.clear();
     c.srcPos = 0;
     c.srcLineNo = 0;
@@ -267,6 +254,54 @@ void resetReader(Compiler &c, std::FILE *source) {
     c.pushedToken.kind = TokNone;
     c.pushedToken.text.clear();
 }
+
+namespace {
+
+// Reads the next block of the stream; false at its end or after a failed
+// read, which is then kept in srcReadError.
+bool readSourceBlock(Compiler &c) {
+    if (!c.srcStreamDone) {
+        c.srcBlockPos = 0;
+        c.srcBlockEnd = std::fread(c.srcBlock.data(), 1, c.srcBlock.size(), c.source);
+        if (c.srcBlockEnd < c.srcBlock.size()) {
+            c.srcStreamDone = true;
+            if (std::ferror(c.source))
+                c.srcStreamError = errno != 0 ? errno : EIO;
+        }
+        if (c.srcBlockEnd > 0)
+            return true;
+    }
+    c.srcReadError = c.srcStreamError; // the bytes before a failed read were all taken
+    return false;
+}
+
+// The next byte of the source, or EOF.
+int nextSourceByte(Compiler &c) {
+    if (c.srcBlockPos == c.srcBlockEnd && !readSourceBlock(c))
+        return EOF;
+    return static_cast<unsigned char>(c.srcBlock[c.srcBlockPos++]);
+}
+
+// True for the bytes that readSourceLine looks at one by one.
+constexpr bool isLineControl(char ch) {
+    return ch == '\n' || ch == '\r' || ch == '\0' || ch == CtrlZ;
+}
+
+// Takes the bytes of the block up to the next line control byte in one
+// piece, appended to srcText unless the line was cut; false when none.
+bool takePlainBytes(Compiler &c, bool cut) {
+    std::size_t end = c.srcBlockPos;
+    while (end < c.srcBlockEnd && !isLineControl(c.srcBlock[end]))
+        ++end;
+    if (end == c.srcBlockPos)
+        return false;
+    if (!cut)
+        c.srcText.append(c.srcBlock.data() + c.srcBlockPos, end - c.srcBlockPos);
+    c.srcBlockPos = end;
+    return true;
+}
+
+} // namespace
 
 // A CR is dropped and the character after it taken in its place; an LF ends
 // the line. The stream end or Ctrl-Z ends the input; a last line that ends
@@ -285,13 +320,13 @@ int readSourceLine(Compiler &c) {
     bool anyRead = false;
     bool cut = false;
     for (;;) {
-        int ch = getc_unlocked(c.source);
+        anyRead = takePlainBytes(c, cut) || anyRead;
+        int ch = nextSourceByte(c);
         if (ch == '\r')
-            ch = getc_unlocked(c.source);
+            ch = nextSourceByte(c);
         if (ch == '\n')
             break;
-        if (ch == EOF && std::ferror(c.source)) {
-            c.srcReadError = errno; // a failed read is no end of file: the line is lost
+        if (ch == EOF && c.srcReadError != 0) { // no end of file: the line is lost
             c.srcAtEnd = true;
             return 0;
         }
@@ -317,7 +352,7 @@ int nextSourceLine(Compiler &c) {
         return 0;
     unsigned char first = c.srcText.empty() ? 0 : static_cast<unsigned char>(c.srcText[0]);
     c.nameInColumnOne = first >= 0x40 && first <= 0x7F;
-    if (c.remarkMode)
+    if (c.options.remarkMode)
         writeRemarkLine(c, c.srcLineNo, c.srcText);
     return 1;
 }
@@ -335,13 +370,12 @@ TokenKind getToken(Compiler &c, std::string &text) {
     return appendToken(c, text);
 }
 
-TokenKind peekToken(Compiler &c, std::string &text) {
+const Token &peekToken(Compiler &c) {
     if (c.pushedToken.kind == TokNone) {
         c.pushedToken.text.clear();
         c.pushedToken.kind = scanToken(c, c.pushedToken.text);
     }
-    text = c.pushedToken.text;
-    return c.pushedToken.kind;
+    return c.pushedToken;
 }
 
 void expectToken(Compiler &c, std::string_view expected) {

@@ -7,6 +7,7 @@
 // limited only by the line.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,8 +23,15 @@ constexpr bool isDigit(char ch) {
 constexpr bool isNameStart(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch == '@';
 }
+// Whether each byte value is a name character (a digit or a name start).
+inline constexpr std::array<bool, 256> nameChars = [] {
+    std::array<bool, 256> table{};
+    for (int ch = 0; ch < 256; ++ch)
+        table[ch] = isDigit(static_cast<char>(ch)) || isNameStart(static_cast<char>(ch));
+    return table;
+}();
 constexpr bool isNameChar(char ch) {
-    return isDigit(ch) || isNameStart(ch);
+    return nameChars[static_cast<unsigned char>(ch)];
 }
 constexpr bool isBlank(char ch) {
     return ch == ' ' || ch == '\t';
@@ -56,8 +64,8 @@ std::string_view restOfLine(Compiler &c);
 
 // The next token of the stream into text (0 at the end or after a raw block).
 TokenKind getToken(Compiler &c, std::string &text);
-// The next token into text, left pending as the lookahead.
-TokenKind peekToken(Compiler &c, std::string &text);
+// The next token, left pending as the lookahead.
+const Token &peekToken(Compiler &c);
 // Consumes one token; reports "Missing " with expected when its text differs.
 void expectToken(Compiler &c, std::string_view expected);
 

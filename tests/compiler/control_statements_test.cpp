@@ -216,12 +216,52 @@ TEST(ControlStatementsTest, SwitchCaseDefault) {
          {"__ca001:", "\tcp\t(ix+1),5", "\tjnz\t__ca002", "\tinc\ta",
           "__ca002:", "\tcp\t(ix+1),'x'", "\tjnz\t__ca003", "__ca003:", "__sw000:"},
          {}},
-        // One operand for the run: an inner switch replaces it for the outer cases.
         {"switch in a case body",
          "\tswitch (a) { case 1: switch (b) { case 2: nop; } case 3: }\n",
          {"__ca001:", "\tcp\ta,1", "\tjnz\t__ca002", "__ca004:", "\tcp\tb,2", "\tjnz\t__ca005",
-          "\tnop", "__ca005:", "__sw003:", "__ca002:", "\tcp\tb,3", "\tjnz\t__ca006",
+          "\tnop", "__ca005:", "__sw003:", "__ca002:", "\tcp\ta,3", "\tjnz\t__ca006",
           "__ca006:", "__sw000:"},
+         {}},
+    });
+}
+
+// Each switch compares with its own operand: when an inner switch ends, the
+// cases after it compare with the operand of the switch around it again.
+TEST(ControlStatementsTest, NestedSwitchesKeepTheirOwnOperands) {
+    checkRows({
+        {"three levels deep",
+         "\tswitch (a) {\n"
+         "\tcase 1:\n"
+         "\t\tswitch (b) {\n"
+         "\t\tcase 2:\n"
+         "\t\t\tswitch (c) { case 3: nop; break; }\n"
+         "\t\t\tbreak;\n"
+         "\t\tcase 4: nop; break;\n"
+         "\t\t}\n"
+         "\t\tbreak;\n"
+         "\tcase 5: nop; break;\n"
+         "\t}\n",
+         {"__ca001:", "\tcp\ta,1", "\tjnz\t__ca002",                           // case 1
+          "__ca004:", "\tcp\tb,2", "\tjnz\t__ca005",                           // case 2
+          "__ca007:", "\tcp\tc,3", "\tjnz\t__ca008", "\tnop", "\tjp\t__sw006", // case 3
+          "__ca008:", "__sw006:",  "\tjp\t__sw003",                            // switch (c) ends
+          "__ca005:", "\tcp\tb,4", "\tjnz\t__ca009", "\tnop", "\tjp\t__sw003", // case 4
+          "__ca009:", "__sw003:",  "\tjp\t__sw000",                            // switch (b) ends
+          "__ca002:", "\tcp\ta,5", "\tjnz\t__ca010", "\tnop", "\tjp\t__sw000", // case 5
+          "__ca010:", "__sw000:"},
+         {}},
+        {"an inner switch inside a loop of the outer case body",
+         "\tswitch (a) { case 1: while (1) { switch (b) { case 2: } } case 3: }\n",
+         {"__ca001:", "\tcp\ta,1", "\tjnz\t__ca002", "__wh003:", "__ca005:", "\tcp\tb,2",
+          "\tjnz\t__ca006", "__ca006:", "__sw004:", "\tjp\t__wh003",
+          "__ew003:", "__ca002:", "\tcp\ta,3", "\tjnz\t__ca007", "__ca007:", "__sw000:"},
+         {}},
+        // An outermost switch leaves its operand in force: a stray case after
+        // it (here in a loop, whose entry the case takes over) compares with it.
+        {"the operand of an outermost switch stays",
+         "\twhile (1) { switch (b) { case 1: } case 5: }\n",
+         {"__wh000:", "__ca002:", "\tcp\tb,1", "\tjnz\t__ca003", "__ca003:", "__sw001:", "__ca000:",
+          "\tcp\tb,5", "\tjnz\t__ca004", "\tjp\t__wh004", "__ew004:"},
          {}},
     });
 }

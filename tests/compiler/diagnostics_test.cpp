@@ -28,7 +28,7 @@ TEST(DiagnosticsTest, ErrorLinesNameTheFileAndTheLine) {
 TEST(DiagnosticsTest, ErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
     TranslatorHarness h("a b c\nd\n");
     std::string text;
-    morvel::peekToken(h.c, text);
+    morvel::peekToken(h.c);
     morvel::compileError(h.c, "Missing ", ")");
     EXPECT_EQ(h.console(), "prog.m(1):*** Error Missing  ())***\n");
     EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
@@ -44,7 +44,7 @@ TEST(DiagnosticsTest, FatalErrorCarriesItsLineAndStatus9) {
     morvel::readSourceLine(h.c);
     morvel::FatalError fatal =
         thrownFatal([&] { morvel::fatalError(h.c, "NESTING LEVEL UNDERFLOW"); });
-    EXPECT_EQ(fatal.message, "prog.m(1):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***\n");
+    EXPECT_EQ(fatal.message, "prog.m(1):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");
     EXPECT_EQ(h.c.errorCount, 1u);

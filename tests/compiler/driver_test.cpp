@@ -1,11 +1,12 @@
-// End-to-end tests of morvel's driver: the real program runs in a temporary
-// directory with stand-ins for optasm and tlink first (and alone) on PATH;
-// the stand-ins log their arguments, so the exact command lines, the files
-// kept or deleted, the messages and the exit statuses can be checked. The
-// last tests run the driver in process on streams in memory.
+// Tests of morvel's driver in a temporary directory. Runs that start optasm
+// or tlink use the real program with stand-ins for them first (and alone) on
+// PATH; the stand-ins log their arguments, so the exact command lines, the
+// files kept or deleted, the messages and the exit statuses can be checked.
+// The other runs call the driver in process on string streams.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "driver.h"
 #include "run_program.h"
+#include "translation_runner.h"
 
 namespace {
 
@@ -74,6 +76,21 @@ class DriverTest : public ::testing::Test {
         return testsupport::runProgram(MORVEL_PATH, args, options);
     }
 
+    // Runs morvel in process, in the temporary directory, for the runs that
+    // start no outside program.
+    RunResult runHere(const std::vector<std::string> &args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        RunResult result;
+        {
+            morveltest::WorkingDirectory inDir(dir.path());
+            result.status = morvel::runCompiler(args, out, err);
+        }
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
     // Standard output after the two banner lines, whose shape is checked.
     static std::string afterBanner(const std::string &out) {
         std::size_t first = out.find('\n');
@@ -103,7 +120,7 @@ TEST_F(DriverTest, UsageWhenNoFileOrABadOption) {
     writeFile(file("prog.m"), OrgSource);
     for (const auto &args : rows) {
         SCOPED_TRACE(testing::PrintToString(args));
-        RunResult result = run(args);
+        RunResult result = runHere(args);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(afterBanner(result.out), UsageText);
     }
@@ -123,7 +140,7 @@ TEST_F(DriverTest, SourceIsTranslatedAssembledAndItsAssemblyDeleted) {
 
 TEST_F(DriverTest, TranslateOnlyKeepsTheAssembly) {
     writeFile(file("prog.m"), "# org 100h"); // last line without a line feed
-    RunResult result = run({"-s", "prog"});
+    RunResult result = runHere({"-s", "prog"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(afterBanner(result.out), "prog.m\n");
     EXPECT_EQ(readFile(file("prog.asm")), OrgAssembly);
@@ -185,21 +202,21 @@ TEST_F(DriverTest, ExecutableNames) {
 
 TEST_F(DriverTest, OtherExtensionsAreSourcesAndOptionsEndAtTheFirstName) {
     writeFile(file("src.c"), OrgSource);
-    RunResult result = run({"-S", "src.c", "-S"});
+    RunResult result = runHere({"-S", "src.c", "-S"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(afterBanner(result.out), "src.c\n-S.m\ncannot open '-S.m'.\n");
     EXPECT_EQ(readFile(file("src.asm")), OrgAssembly);
 }
 
 TEST_F(DriverTest, TranslateOnlyPassesOverAssemblyAndObjects) {
-    RunResult result = run({"-S", "x.asm", "y.OBJ"});
+    RunResult result = runHere({"-S", "x.asm", "y.OBJ"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(afterBanner(result.out), "");
     EXPECT_EQ(toolLog(), "");
 }
 
 TEST_F(DriverTest, ExecutablesAndComFilesAreRefused) {
-    RunResult result = run({"a.exe", "b.COM"});
+    RunResult result = runHere({"a.exe", "b.COM"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(afterBanner(result.out), "Bad extention 'a.exe'\nBad extention 'b.COM'\n");
 }
@@ -227,7 +244,7 @@ TEST_F(DriverTest, TenObjectsAtMost) {
         name += std::to_string(i);
         args.push_back(name + ".obj");
     }
-    RunResult result = run(args);
+    RunResult result = runHere(args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(afterBanner(result.out), "Too many .obj files.(11)\nToo many .obj files.(12)\n");
     EXPECT_EQ(toolLog(), "");
@@ -235,7 +252,7 @@ TEST_F(DriverTest, TenObjectsAtMost) {
 
 TEST_F(DriverTest, StatusIsCappedAt255) {
     std::vector<std::string> args(300, "x.exe");
-    RunResult result = run(args);
+    RunResult result = runHere(args);
     EXPECT_EQ(result.status, 255);
 }
 
@@ -253,7 +270,7 @@ TEST_F(DriverTest, ToolThatCannotStartIsNamedAndCounts) {
 
 TEST_F(DriverTest, ViewModeShowsTextAndCommands) {
     writeFile(file("prog.m"), OrgSource);
-    RunResult result = run({"-v", "-e", "prog"});
+    RunResult result = runHere({"-v", "-e", "prog"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(afterBanner(result.out), std::string("prog.m\n") + OrgAssembly +
                                            "optasm /ml con ; \n"
@@ -266,7 +283,7 @@ TEST_F(DriverTest, ViewModeShowsTextAndCommands) {
 TEST_F(DriverTest, FilesThatCannotBeOpened) {
     fs::create_directory(file("dir.asm"));
     writeFile(file("dir.m"), OrgSource);
-    RunResult result = run({"-S", "nofile", "dir"});
+    RunResult result = runHere({"-S", "nofile", "dir"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(afterBanner(result.out),
               "nofile.m\ncannot open 'nofile.m'.\ndir.m\ncannot open 'dir.asm'.\n");
@@ -306,7 +323,7 @@ TEST_F(DriverTest, AssemblyThatCannotBeWrittenIsAFailure) {
         GTEST_SKIP() << "no /dev/full";
     writeFile(file("prog.m"), OrgSource);
     fs::create_symlink("/dev/full", file("prog.asm"));
-    RunResult result = run({"-e", "prog"});
+    RunResult result = runHere({"-e", "prog"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "cannot write 'prog.asm': No space left on device\n");
     EXPECT_EQ(toolLog(), "");
@@ -314,7 +331,7 @@ TEST_F(DriverTest, AssemblyThatCannotBeWrittenIsAFailure) {
 
 TEST_F(DriverTest, TranslationErrorsAreCountedAndNotAssembled) {
     writeFile(file("prog.m"), "\t+\n\t)\n# org 100h\n");
-    RunResult result = run({"-e", "prog"});
+    RunResult result = runHere({"-e", "prog"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(afterBanner(result.out), "prog.m\n"
                                        "prog.m(1):*** Error Missing Identifier (+)***\n"
@@ -327,7 +344,7 @@ TEST_F(DriverTest, TranslationErrorsAreCountedAndNotAssembled) {
 TEST_F(DriverTest, LabelNumbersRunOnAcrossFiles) {
     writeFile(file("a.m"), "\twhile (z) nop;\n");
     writeFile(file("b.m"), "\twhile (z) nop;\n");
-    RunResult result = run({"-S", "a", "b"});
+    RunResult result = runHere({"-S", "a", "b"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(readFile(file("b.asm")),
               "\r\n__wh001:\r\n\tjp\tnz,\t__ew001\r\n\tnop\r\n\tjp\t__wh001\r\n__ew001:\r\n\r\n");
@@ -354,7 +371,7 @@ TEST_F(DriverTest, LineTagsAndRemarks) {
         SCOPED_TRACE(testing::PrintToString(row.options));
         std::vector<std::string> args = row.options;
         args.insert(args.end(), {"-S", "sub/prog"});
-        RunResult result = run(args);
+        RunResult result = runHere(args);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(readFile(file("sub/prog.asm")), row.assembly);
     }
@@ -366,7 +383,7 @@ TEST_F(DriverTest, FatalErrorEndsTheRunWithStatus9) {
         source += "\twhile (z) {\n";
     writeFile(file("a.m"), source);
     writeFile(file("b.m"), OrgSource);
-    RunResult result = run({"-e", "a", "b"});
+    RunResult result = runHere({"-e", "a", "b"});
     EXPECT_EQ(result.status, 9);
     EXPECT_EQ(afterBanner(result.out),
               "a.m\na.m(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n");
@@ -379,7 +396,7 @@ TEST_F(DriverTest, FullStepLineTableIsFatal) {
     for (int i = 0; i < 33; ++i)
         step += " inc a;";
     writeFile(file("a.m"), "\tfor (; nz; {" + step + " }) nop;\n");
-    RunResult result = run({"-S", "a"});
+    RunResult result = runHere({"-S", "a"});
     EXPECT_EQ(result.status, 9);
     EXPECT_EQ(afterBanner(result.out),
               "a.m\na.m(1):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***\n");
@@ -393,21 +410,12 @@ struct StreamRun {
 };
 
 StreamRun runInProcess(const std::vector<std::string> &args) {
-    char *consoleText = nullptr;
-    char *errorText = nullptr;
-    std::size_t consoleSize = 0;
-    std::size_t errorSize = 0;
-    std::FILE *console = open_memstream(&consoleText, &consoleSize);
-    std::FILE *errors = open_memstream(&errorText, &errorSize);
-    morvel::Compiler c;
+    std::ostringstream console;
+    std::ostringstream errors;
     StreamRun run;
-    run.status = morvel::runDriver(c, args, console, errors);
-    std::fclose(console);
-    std::fclose(errors);
-    run.console.assign(consoleText, consoleSize);
-    run.errors.assign(errorText, errorSize);
-    std::free(consoleText);
-    std::free(errorText);
+    run.status = morvel::runCompiler(args, console, errors);
+    run.console = console.str();
+    run.errors = errors.str();
     return run;
 }
 

@@ -111,7 +111,7 @@ TEST(NestingTest, SeventeenthEntryIsFatal) {
     EXPECT_EQ(h.console(), "");
     morvel::FatalError fatal =
         thrownFatal([&] { morvel::pushNest(h.c, label(h.c, morvel::LabelWh), morvel::NestWhile); });
-    EXPECT_EQ(fatal.message, "prog.m(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***\n");
+    EXPECT_EQ(fatal.message, "prog.m(17):*** Error  FATAL>  (NESTING LEVEL OVERFLOW(16))***");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");
     EXPECT_EQ(h.c.nestLevel, 16);
@@ -121,7 +121,7 @@ TEST(NestingTest, PopAtLevelZeroIsFatal) {
     TranslatorHarness h;
     h.c.srcLineNo = 4;
     morvel::FatalError fatal = thrownFatal([&] { morvel::popNest(h.c); });
-    EXPECT_EQ(fatal.message, "prog.m(4):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***\n");
+    EXPECT_EQ(fatal.message, "prog.m(4):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");
 }

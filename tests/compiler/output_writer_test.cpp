@@ -23,7 +23,7 @@ TEST(OutputWriterTest, LineShapesWithBothSeparators) {
     EXPECT_EQ(tabs.output(), "\tadd\ta,b\r\n\tinc\thl\r\n\tnop\r\nloop1:\r\n\r\n");
 
     TranslatorHarness blanks;
-    blanks.c.tabMode = 0;
+    blanks.c.options.tabMode = false;
     morvel::emitOp2(blanks.c, "add", "a", "b");
     morvel::emitOp1(blanks.c, "inc", "hl");
     morvel::emitOp0(blanks.c, "nop");
@@ -35,10 +35,10 @@ TEST(OutputWriterTest, NothingIsWrittenBeforeTheLineEnds) {
     morvel::emitSeparator(h.c);
     morvel::emitText(h.c, "ld");
     EXPECT_EQ(h.output(), "");
-    EXPECT_EQ(h.c.outColumn, 10u);
+    EXPECT_EQ(morvel::outputColumn(h.c), 10u);
     morvel::endLine(h.c);
     EXPECT_EQ(h.output(), "\tld\r\n");
-    EXPECT_EQ(h.c.outColumn, 0u);
+    EXPECT_EQ(morvel::outputColumn(h.c), 0u);
 }
 
 TEST(OutputWriterTest, DisplayColumns) {
@@ -53,13 +53,13 @@ TEST(OutputWriterTest, DisplayColumns) {
         SCOPED_TRACE(testing::PrintToString(std::string(row.text)));
         TranslatorHarness h;
         morvel::emitText(h.c, row.text);
-        EXPECT_EQ(h.c.outColumn, row.column);
+        EXPECT_EQ(morvel::outputColumn(h.c), row.column);
     }
 }
 
 TEST(OutputWriterTest, LineTagsStartAtColumn32) {
     TranslatorHarness h;
-    h.c.lineTagMode = 1;
+    h.c.options.lineTagMode = true;
     h.c.srcLineNo = 7;
     morvel::emitLabel(h.c, "__wh003");                    // column 8: three TABs
     morvel::emitOp2(h.c, "ld", "a", "b");                 // column 19: two TABs
@@ -77,8 +77,8 @@ TEST(OutputWriterTest, LineTagsStartAtColumn32) {
 
 TEST(OutputWriterTest, LineTagsWithBlankSeparatorsFollowTheText) {
     TranslatorHarness h;
-    h.c.lineTagMode = 1;
-    h.c.tabMode = 0;
+    h.c.options.lineTagMode = true;
+    h.c.options.tabMode = false;
     h.c.srcLineNo = 7;
     morvel::emitOp2(h.c, "ld", "a", "b");
     h.c.srcLineNo = 1234;
@@ -88,12 +88,12 @@ TEST(OutputWriterTest, LineTagsWithBlankSeparatorsFollowTheText) {
 
 TEST(OutputWriterTest, PlainLinesAndRemarksAreNeverTagged) {
     TranslatorHarness h;
-    h.c.lineTagMode = 1;
+    h.c.options.lineTagMode = true;
     morvel::emitPlainLine(h.c, "\t", " org 100h");
     morvel::emitPlainLine(h.c, "\t.", "");
     morvel::emitPlainLine(h.c, "", "raw");
     morvel::writeRemarkLine(h.c, 12, "remark");
-    h.c.tabMode = 0;
+    h.c.options.tabMode = false;
     morvel::writeRemarkLine(h.c, 12, "remark");
     EXPECT_EQ(h.output(), "\t org 100h\r\n\t.\r\nraw\r\n;remark\r\n;12:\t\t\t\tremark\r\n");
 }
@@ -129,7 +129,7 @@ TEST(OutputWriterTest, StepLinesAreHeldUntilFlushed) {
 
 TEST(OutputWriterTest, FlushedLinesInsideAnOuterStepAreCapturedAgain) {
     TranslatorHarness h;
-    h.c.lineTagMode = 1;
+    h.c.options.lineTagMode = true;
     h.c.srcLineNo = 3;
     h.c.stepCapture = true;
     morvel::emitOp0(h.c, "outer");
@@ -148,7 +148,7 @@ TEST(OutputWriterTest, StepStoreKeepsItsLastPlaceFree) {
     morvel::captureStepLine(h.c, std::string(4094, 'x')); // fills places 0..4094
     EXPECT_EQ(h.c.stepFill, 4095u);
     morvel::FatalError fatal = thrownFatal([&] { morvel::captureStepLine(h.c, ""); });
-    EXPECT_EQ(fatal.message, "prog.m(0):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***\n");
+    EXPECT_EQ(fatal.message, "prog.m(0):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), ""); // the driver prints it where the run ends
     EXPECT_EQ(h.c.errorCount, 1u);
@@ -163,7 +163,7 @@ TEST(OutputWriterTest, StepLineTableHoldsThirtyTwoLines) {
     EXPECT_EQ(h.c.stepCount, 32u);
     EXPECT_EQ(h.console(), "");
     morvel::FatalError fatal = thrownFatal([&] { morvel::emitOp0(h.c, "nop"); });
-    EXPECT_EQ(fatal.message, "prog.m(5):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***\n");
+    EXPECT_EQ(fatal.message, "prog.m(5):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");
 }

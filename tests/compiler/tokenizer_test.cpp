@@ -132,7 +132,7 @@ TEST(TokenizerTest, CommentsActAsWhiteSpaceAcrossLines) {
 
 TEST(TokenizerTest, BlockCommentCountsAndRemarksBothLines) {
     TranslatorHarness h("/* one\ntwo */ nop\n");
-    h.c.remarkMode = 1;
+    h.c.options.remarkMode = true;
     std::string text;
     EXPECT_EQ(morvel::getToken(h.c, text), Name);
     EXPECT_EQ(text, "nop");
@@ -142,7 +142,7 @@ TEST(TokenizerTest, BlockCommentCountsAndRemarksBothLines) {
 
 TEST(TokenizerTest, RawBlockIsCopiedUntouched) {
     TranslatorHarness h("x {* rest ignored\n\tmov ax, 1 ; keep\n  *} not an end\n*} nop\n");
-    h.c.lineTagMode = 1; // raw lines never carry a tag
+    h.c.options.lineTagMode = true; // raw lines never carry a tag
     std::vector<Tok> expected = {{Name, "x"}, {morvel::TokEnd, "{"}, {Name, "nop"}};
     EXPECT_EQ(tokensOf(h), expected);
     EXPECT_EQ(h.output(), "\tmov ax, 1 ; keep\r\n  *} not an end\r\n");
@@ -248,7 +248,7 @@ TEST(TokenizerTest, RemarkLinesInBothTabModes) {
     std::string source(11, '\n');
     source += "\tinc a\n";
     TranslatorHarness tabs(source);
-    tabs.c.remarkMode = 1;
+    tabs.c.options.remarkMode = true;
     while (morvel::nextSourceLine(tabs.c) == 1) {
     }
     std::string expected;
@@ -257,8 +257,8 @@ TEST(TokenizerTest, RemarkLinesInBothTabModes) {
     EXPECT_EQ(tabs.output(), expected + ";\tinc a\r\n");
 
     TranslatorHarness blanks(source);
-    blanks.c.remarkMode = 1;
-    blanks.c.tabMode = 0;
+    blanks.c.options.remarkMode = true;
+    blanks.c.options.tabMode = false;
     for (int i = 0; i < 12; ++i)
         ASSERT_EQ(morvel::nextSourceLine(blanks.c), 1);
     std::string out = blanks.output();
@@ -271,10 +271,9 @@ TEST(TokenizerTest, RemarkLinesInBothTabModes) {
 TEST(TokenizerTest, LookaheadAndExpectToken) {
     TranslatorHarness h("a b\n)\n");
     std::string text;
-    EXPECT_EQ(morvel::peekToken(h.c, text), Name);
-    EXPECT_EQ(text, "a");
-    EXPECT_EQ(morvel::peekToken(h.c, text), Name);
-    EXPECT_EQ(text, "a");
+    EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
+    EXPECT_EQ(morvel::peekToken(h.c).text, "a");
+    EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
     EXPECT_EQ(morvel::getToken(h.c, text), Name);
     EXPECT_EQ(text, "a");
     morvel::expectToken(h.c, "b");

@@ -1,8 +1,11 @@
-// End-to-end helper for the statement tests: runs the built morvel with -S
-// on sources written into a temporary directory and returns the status, the
-// console text after the two banner lines, and the whole bytes of each .asm.
+// Helper for the statement tests: runs morvel -S in process on sources
+// written into a temporary directory (the working directory for the run) and
+// returns the status, the console text after the two banner lines, and the
+// whole bytes of each .asm.
 #pragma once
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,9 +13,25 @@
 
 #include <gtest/gtest.h>
 
+#include "driver.h"
 #include "run_program.h"
 
 namespace morveltest {
+
+// Makes a directory the working directory while it lives; then the old one again.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::filesystem::path &dir)
+        : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(old_); }
+    WorkingDirectory(const WorkingDirectory &) = delete;
+    WorkingDirectory &operator=(const WorkingDirectory &) = delete;
+
+  private:
+    std::filesystem::path old_;
+};
 
 // What one run of morvel -S left behind.
 struct Translation {
@@ -28,7 +47,7 @@ inline std::string afterBanner(const std::string &out) {
     return second == std::string::npos ? std::string() : out.substr(second + 1);
 }
 
-// Runs morvel -S [options] on named sources ("a.m", text), in order.
+// Runs morvel -S [options] in process on named sources ("a.m", text), in order.
 inline Translation translateFiles(const std::vector<std::pair<std::string, std::string>> &sources,
                                   const std::vector<std::string> &options = {}) {
     testsupport::TempDir dir;
@@ -38,12 +57,15 @@ inline Translation translateFiles(const std::vector<std::pair<std::string, std::
         testsupport::writeFile(dir / name, text);
         args.push_back(name);
     }
-    testsupport::RunOptions run;
-    run.cwd = dir.path();
-    testsupport::RunResult result = testsupport::runProgram(MORVEL_PATH, args, run);
+    std::ostringstream out;
+    std::ostringstream err;
     Translation t;
-    t.status = result.status;
-    t.console = afterBanner(result.out);
+    {
+        WorkingDirectory inDir(dir.path());
+        t.status = morvel::runCompiler(args, out, err);
+    }
+    t.console = afterBanner(out.str());
+    EXPECT_EQ(err.str(), "");
     for (const auto &[name, text] : sources) {
         std::string asmName = name.substr(0, name.rfind('.')) + ".asm";
         std::filesystem::path file = dir / asmName;

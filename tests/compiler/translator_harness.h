@@ -1,15 +1,16 @@
 // In-process harness for the translator units: a Compiler whose source
-// stream holds given bytes and whose output and console streams are memory
-// buffers, so a test can feed source text and compare whole outputs.
+// stream holds given bytes and whose output and console streams are string
+// streams, so a test can feed source text and compare whole outputs.
 #pragma once
 
 #include <cstdio>
-#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "diagnostics.h"
 #include "morvel.h"
 #include "output_writer.h"
 #include "tokenizer.h"
@@ -24,44 +25,27 @@ class TranslatorHarness {
         if (!source.empty())
             std::fwrite(source.data(), 1, source.size(), in_);
         std::rewind(in_);
-        out_ = open_memstream(&outBuf_, &outSize_);
-        con_ = open_memstream(&conBuf_, &conSize_);
-        c.console = con_;
         c.translatedName = "prog.m";
         morvel::resetReader(c, in_);
-        morvel::resetOutput(c, out_, "prog.m");
+        morvel::resetOutput(c, nullptr, &out_, "prog.m");
     }
-    ~TranslatorHarness() {
-        std::fclose(in_);
-        std::fclose(out_);
-        std::fclose(con_);
-        std::free(outBuf_);
-        std::free(conBuf_);
-    }
+    ~TranslatorHarness() { std::fclose(in_); }
     TranslatorHarness(const TranslatorHarness &) = delete;
     TranslatorHarness &operator=(const TranslatorHarness &) = delete;
 
     // Everything written to the output stream so far.
-    std::string output() {
-        std::fflush(out_);
-        return std::string(outBuf_, outSize_);
-    }
+    std::string output() const { return out_.str(); }
     // Everything written to the console (error lines) so far.
-    std::string console() {
-        std::fflush(con_);
-        return std::string(conBuf_, conSize_);
-    }
-
-    morvel::Compiler c; // the run state under test
+    std::string console() const { return console_.str(); }
 
   private:
     std::FILE *in_ = nullptr;
-    std::FILE *out_ = nullptr;
-    std::FILE *con_ = nullptr;
-    char *outBuf_ = nullptr;
-    std::size_t outSize_ = 0;
-    char *conBuf_ = nullptr;
-    std::size_t conSize_ = 0;
+    std::ostringstream out_;
+    std::ostringstream console_;
+    std::ostringstream errors_;
+
+  public:
+    morvel::Compiler c{morvel::Options{}, console_, errors_}; // the run state under test
 };
 
 // The FatalError that call throws; a test failure when it throws none.

@@ -1,8 +1,9 @@
 // Hostile input for the built morvel (translate only, -S): a megabyte line,
 // NUL bytes, bytes 128-255, 100,000 nested parentheses in a group, 17 nested
 // statements, for steps that fill the step store, and the assembly file on a
-// full device. Where the result of a line longer than 255 characters is not
-// fixed, the run must still end by itself and leave its assembly file.
+// full device or past a file-size limit. Where the result of a line longer
+// than 255 characters is not fixed, the run must still end by itself and
+// leave its assembly file.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,27 @@ TEST(MorvelHostile, LinesBeyondTheBufferEndByThemselves) {
     }
 }
 
+// A comment is white space that reaches into the next line, so one
+// instruction runs on through 100,000 commented lines; each line read gets
+// its remark, which goes out before the instruction still being built.
+TEST(MorvelHostile, AnInstructionThroughAHundredThousandCommentedLines) {
+    const int lines = 100000;
+    TempDir dir;
+    writeFile(dir / "prog.m", repeatLine("\tdb 1 // c", lines));
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(morvelPath, {"-S", "-r", "prog.m"}, run);
+    EXPECT_EQ(result.status, 0);
+    std::string expected = "\r\n";
+    for (int i = 0; i < lines; ++i)
+        expected += ";\tdb 1 // c\r\n";
+    expected += "\tdb\t1 ";
+    for (int i = 1; i < lines; ++i)
+        expected += "db 1 ";
+    expected += "\r\n\r\n";
+    EXPECT_EQ(readFileIfExists(dir / "prog.asm"), expected);
+}
+
 // depth nested while statements, one a line, then their closing braces.
 std::string nestedWhiles(int depth) {
     return repeatLine("\twhile (z) {", depth) + repeatLine("\t}", depth);
@@ -167,6 +189,34 @@ TEST(MorvelHostile, TheAssemblyFileOnAFullDevice) {
         EXPECT_NE(result.status, 0);
         EXPECT_LT(result.status, 128);
         EXPECT_NE(result.err.find("prog.asm"), std::string::npos) << result.err;
+    }
+}
+
+// Under a file-size limit of 50 blocks (25,600 bytes for the shell's ulimit)
+// a write past it fails: the run reports it and ends with a status of its
+// own instead of being killed by the signal.
+TEST(MorvelHostile, AFileSizeLimit) {
+    const std::string source = repeatLine("\tld a,1", 20000); // 180,000 bytes of assembly
+    struct Row {
+        const char *options;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"-S", "cannot write 'prog.asm': File too large\n"},
+        // The view goes to standard output: the console device, then the stream.
+        {"-v", "cannot write 'con': File too large\n"
+               "cannot write 'standard output': File too large\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.options);
+        TempDir dir;
+        writeFile(dir / "prog.m", source);
+        RunOptions run;
+        run.cwd = dir.path();
+        RunResult result = runProgram(
+            "/bin/sh", {"-c", "ulimit -f 50; exec \"$0\" $1 prog.m", morvelPath, row.options}, run);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, row.err);
     }
 }
 
