@@ -19,18 +19,11 @@ void listByte(Assembler &as, uint8_t b, uint16_t mark) {
     ++as.lineByteCount;
 }
 
-// Two listByte calls in target byte order.
+// Two listByte calls, low byte first.
 void listWord(Assembler &as, uint16_t w, uint16_t mark) {
     uint16_t highMark = mark != 0 ? static_cast<uint16_t>(mark | MarkHighByte) : 0;
-    uint8_t low = static_cast<uint8_t>(w & 0xFF);
-    uint8_t high = static_cast<uint8_t>(w >> 8);
-    if (highByteFirst) {
-        listByte(as, high, highMark);
-        listByte(as, low, mark);
-    } else {
-        listByte(as, low, mark);
-        listByte(as, high, highMark);
-    }
+    listByte(as, static_cast<uint8_t>(w & 0xFF), mark);
+    listByte(as, static_cast<uint8_t>(w >> 8), highMark);
 }
 
 // Writes the pending pair if it holds code, and empties both lines.
@@ -51,12 +44,10 @@ bool writingObject(const Assembler &as) {
     return as.pass == 2 && as.objectFile;
 }
 
-// Appends w to record at length, in target byte order.
+// Appends w to record at length, low byte first.
 void appendWord(uint8_t *record, int &length, uint16_t w) {
-    uint8_t low = static_cast<uint8_t>(w & 0xFF);
-    uint8_t high = static_cast<uint8_t>(w >> 8);
-    record[length++] = highByteFirst ? high : low;
-    record[length++] = highByteFirst ? low : high;
+    record[length++] = static_cast<uint8_t>(w & 0xFF);
+    record[length++] = static_cast<uint8_t>(w >> 8);
 }
 
 // The R entry of a relocatable item whose first T byte is at `index`.
