@@ -3,6 +3,7 @@
 // symbols, numbered in that order), and the T/R byte lists.
 #include "object_file.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,35 @@ void writeSymbolsOf(Assembler &as, const std::vector<Symbol *> &symbols, uint16_
     }
 }
 
+constexpr size_t SymbolGroups = 64; // groups of the symbol order
+
+// The group of a symbol in the symbol order: the sum of its case-folded name
+// bytes, modulo 64.
+size_t symbolGroup(const Name &name) {
+    unsigned sum = 0;
+    for (char c : name) {
+        auto code = static_cast<uint8_t>(c);
+        sum += code < 128 ? caseFold[code] : code;
+    }
+    return sum % SymbolGroups;
+}
+
+// The global symbols in the order of the file's symbol list: group by group
+// (symbolGroup), each group newest first; dot, made before all others, is
+// the last of its group.
+std::vector<Symbol *> globalsInOrder(Assembler &as) {
+    std::array<std::vector<Symbol *>, SymbolGroups> groups;
+    for (auto s = as.symbolStore.rbegin(); s != as.symbolStore.rend(); ++s)
+        if (s->flags & SymGlobal)
+            groups[symbolGroup(s->name)].push_back(&*s);
+    if (as.dot.flags & SymGlobal)
+        groups[symbolGroup(as.dot.name)].push_back(&as.dot);
+    std::vector<Symbol *> ordered;
+    for (const std::vector<Symbol *> &group : groups)
+        ordered.insert(ordered.end(), group.begin(), group.end());
+    return ordered;
+}
+
 } // namespace
 
 void writeObjectHeader(Assembler &as) {
@@ -74,24 +104,21 @@ void writeObjectHeader(Assembler &as) {
         if (a->ref < areaCount && areaByRef[a->ref] == nullptr)
             areaByRef[a->ref] = a;
 
-    // Global symbols grouped by area, each group in chain order; group areaCount: no area.
+    // Global symbols by area, each area's in the symbol order; group areaCount: no area.
     std::vector<std::vector<Symbol *>> groups(areaCount + 1);
-    unsigned globalCount = 0;
-    for (Symbol *head : as.symbolHash)
-        for (Symbol *s = head; s; s = s->link) {
-            if ((s->flags & SymGlobal) == 0)
-                continue;
-            ++globalCount;
-            if (s->area == nullptr)
-                groups[areaCount].push_back(s);
-            else if (s->area->ref < areaCount && areaByRef[s->area->ref] == s->area)
-                groups[s->area->ref].push_back(s);
-        }
+    std::vector<Symbol *> globals = globalsInOrder(as);
+    unsigned globalCount = static_cast<unsigned>(globals.size());
+    for (Symbol *s : globals) {
+        if (s->area == nullptr)
+            groups[areaCount].push_back(s);
+        else if (s->area->ref < areaCount && areaByRef[s->area->ref] == s->area)
+            groups[s->area->ref].push_back(s);
+    }
 
     char line[96];
     size_t length = 0;
     line[length++] = radixForm(as.options.listRadix).letter;
-    line[length++] = highByteFirst ? 'H' : 'L';
+    line[length++] = 'L'; // words are stored low byte first
     line[length++] = '\n';
     length = appendText(line, length, "H ");
     length = appendNumber(as, line, length, areaCount, 0);
