@@ -143,6 +143,15 @@ constexpr Mnemonic mnemonicRows[] = {
 
 static_assert(std::size(mnemonicRows) == 34 + 67 + 1 + 10, "directive, Z80 and HD64180 rows");
 
+// The folded key of each row's name, by row (computed from the rows).
+constexpr auto mnemonicKeys = [] {
+    std::array<uint64_t, std::size(mnemonicRows)> keys{};
+    for (size_t row = 0; row < keys.size(); ++row)
+        for (size_t i = NameLength; i-- > 0;)
+            keys[row] = keys[row] << 8 | caseFold[static_cast<uint8_t>(mnemonicRows[row].name[i])];
+    return keys;
+}();
+
 } // namespace
 
 void KeyTable::insert(uint64_t key, uint32_t position) {
@@ -233,21 +242,27 @@ uint64_t localKey(const Symbol *scope, int number) {
            static_cast<uint64_t>(number);
 }
 
+// True when stored is the name whose folded key is key: most often it is
+// spelled exactly as name, which saves the folding.
+bool isName(const Name &stored, const Name &name, uint64_t key) {
+    return stored == name || foldedKey(stored) == key;
+}
+
 } // namespace
 
 Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key) {
     if (key == DotKey)
         return &as.dot;
     uint32_t position = as.symbolTable.find(
-        key, [&](uint32_t p) { return foldedKey(as.symbolStore[p].name) == key; });
+        key, [&](uint32_t p) { return isName(as.symbolStore[p].name, name, key); });
     if (position != KeyTable::None)
         return &as.symbolStore[position];
     return createSymbol(as, name, key);
 }
 
 const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key) {
-    uint32_t position = as.mnemonicTable.find(
-        key, [&](uint32_t p) { return foldedKey(mnemonicRows[p].name) == key; });
+    uint32_t position =
+        as.mnemonicTable.find(key, [&](uint32_t p) { return mnemonicKeys[p] == key; });
     return position != KeyTable::None ? &mnemonicRows[position] : nullptr;
 }
 
@@ -298,9 +313,9 @@ LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
 
 void initTables(Assembler &as) {
     for (size_t i = 0; i < std::size(mnemonicRows); ++i) { // the last row of a name is found
-        uint64_t key = foldedKey(mnemonicRows[i].name);
+        uint64_t key = mnemonicKeys[i];
         as.mnemonicTable.assign(key, static_cast<uint32_t>(i),
-                                [&](uint32_t p) { return foldedKey(mnemonicRows[p].name) == key; });
+                                [&](uint32_t p) { return mnemonicKeys[p] == key; });
     }
 
     as.dot = Symbol{};
