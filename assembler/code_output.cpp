@@ -1,7 +1,7 @@
 // Code output and relocation: the location counter advances in every pass; in
-// pass 2 each byte also goes to the line's listing buffers and, with -o, into
-// the pending T/R pair. A pair always starts at the address of its first item
-// and is written before the location counter jumps (flushCode).
+// pass 2 each byte also goes, with -l, to the line's listing buffers and, with
+// -o, into the pending T/R pair. A pair always starts at the address of its
+// first item and is written before the location counter jumps (flushCode).
 #include "code_output.h"
 
 #include "object_file.h"
@@ -10,9 +10,9 @@ namespace talbrin {
 
 namespace {
 
-// Appends to lineBytes/lineMarks while there is room.
+// With a listing: appends to lineBytes/lineMarks while there is room.
 void listByte(Assembler &as, uint8_t b, uint16_t mark) {
-    if (as.lineByteCount >= LineByteCapacity)
+    if (!as.listFile || as.lineByteCount >= LineByteCapacity)
         return;
     as.lineBytes[as.lineByteCount] = b;
     as.lineMarks[as.lineByteCount] = mark;
@@ -21,6 +21,8 @@ void listByte(Assembler &as, uint8_t b, uint16_t mark) {
 
 // Two listByte calls, low byte first.
 void listWord(Assembler &as, uint16_t w, uint16_t mark) {
+    if (!as.listFile)
+        return;
     uint16_t highMark = mark != 0 ? static_cast<uint16_t>(mark | MarkHighByte) : 0;
     listByte(as, static_cast<uint8_t>(w & 0xFF), mark);
     listByte(as, static_cast<uint8_t>(w >> 8), highMark);
@@ -28,14 +30,8 @@ void listWord(Assembler &as, uint16_t w, uint16_t mark) {
 
 // Writes the pending pair if it holds code, and empties both lines.
 void writeCodeRecords(Assembler &as) {
-    if (as.codeLength > 2 && as.objectFile) {
-        as.objectFile->put('T');
-        writeByteList(as, as.codeRecord, as.codeLength);
-        as.objectFile->put('\n');
-        as.objectFile->put('R');
-        writeByteList(as, as.relocRecord, as.relocLength);
-        as.objectFile->put('\n');
-    }
+    if (as.codeLength > 2 && as.objectFile)
+        writeCodeLines(as);
     as.codeLength = 0;
     as.relocLength = 0;
 }

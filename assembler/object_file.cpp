@@ -142,23 +142,25 @@ void writeObjectHeader(Assembler &as) {
     }
 }
 
-void writeByteList(Assembler &as, const uint8_t *bytes, int count) {
-    const RadixForm &form = radixForm(as.options.listRadix);
+void writeCodeLines(Assembler &as) {
     const auto &texts = byteTexts[static_cast<size_t>(as.options.listRadix)];
-    const size_t width = static_cast<size_t>(form.byteDigits) + 1; // blank and digits
-    constexpr size_t limit = ObjectRecordSize * 4;                 // characters of one line piece
-    char text[limit + 1 + sizeof(ByteText)]; // room for the whole byte text copied after the last
-    size_t length = 0;
-    for (int i = 0; i < count; ++i) {
-        if (length + width > limit) {
-            writeLine(as, text, length);
-            length = 0;
+    const size_t digits = static_cast<size_t>(radixForm(as.options.listRadix).byteDigits);
+    // letter, 16 fields of a blank and up to 3 digits, line end; twice, with
+    // the spare chars of the last byte text copy
+    char *start = as.objectFile->space(2 * (2 + ObjectRecordSize * 4) + sizeof(ByteText));
+    char *out = start;
+    auto writeLine = [&](char letter, const uint8_t *bytes, int count) {
+        *out++ = letter;
+        for (int i = 0; i < count; ++i) {
+            *out++ = ' ';
+            std::memcpy(out, texts[bytes[i]].data(), sizeof(ByteText));
+            out += digits;
         }
-        text[length] = ' ';
-        std::memcpy(text + length + 1, texts[bytes[i]].data(), sizeof(ByteText));
-        length += width;
-    }
-    writeLine(as, text, length);
+        *out++ = '\n';
+    };
+    writeLine('T', as.codeRecord, as.codeLength);
+    writeLine('R', as.relocRecord, as.relocLength);
+    as.objectFile->commit(out);
 }
 
 } // namespace talbrin
