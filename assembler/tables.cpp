@@ -235,13 +235,6 @@ int storedNumber(int number) {
     return static_cast<int8_t>(static_cast<uint8_t>(number));
 }
 
-// The key of the temporary label n$ of scope, for its hash only (the label
-// record confirms scope and number).
-uint64_t localKey(const Symbol *scope, int number) {
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) * 128 +
-           static_cast<uint64_t>(number);
-}
-
 // True when stored is the name whose folded key is key: most often it is
 // spelled exactly as name, which saves the folding.
 bool isName(const Name &stored, const Name &name, uint64_t key) {
@@ -290,25 +283,59 @@ Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
 LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number) {
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
-    uint32_t position = as.localTable.find(localKey(scope, number), [&](uint32_t p) {
-        const LocalLabel &label = as.localStore[p];
-        return label.scope == scope && label.number == number;
-    });
-    return position != KeyTable::None ? const_cast<LocalLabel *>(&as.localStore[position])
-                                      : nullptr;
+    return as.localTable.find(scope, number);
 }
 
 LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
-    auto position = static_cast<uint32_t>(as.localStore.size());
-    LocalLabel *label = &as.localStore.emplace_back();
-    label->scope = scope;
-    label->number = static_cast<int8_t>(storedNumber(number));
-    if (label->number >= 0) // the newest label of a number is the one found
-        as.localTable.assign(localKey(scope, label->number), position, [&](uint32_t p) {
-            const LocalLabel &old = as.localStore[p];
-            return old.scope == scope && old.number == label->number;
-        });
-    return label;
+    // The newest label of a number is the one found: it takes the place of an older one.
+    return as.localTable.enter(scope, storedNumber(number));
+}
+
+size_t LocalTable::homeOf(const Symbol *scope, int number) const {
+    auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) * 256 +
+               static_cast<uint8_t>(number);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+LocalLabel *LocalTable::find(const Symbol *scope, int number) const {
+    if (slots_.empty())
+        return nullptr;
+    for (size_t i = homeOf(scope, number); slots_[i].scope != nullptr; i = (i + 1) & mask_)
+        if (slots_[i].scope == scope && slots_[i].number == number)
+            return const_cast<LocalLabel *>(&slots_[i]);
+    return nullptr;
+}
+
+LocalLabel *LocalTable::enter(const Symbol *scope, int number) {
+    if (LocalLabel *old = find(scope, number)) {
+        *old = LocalLabel{scope, nullptr, 0, 0, static_cast<int8_t>(number)};
+        return old;
+    }
+    if (5 * (count_ + 1) > 4 * slots_.size())
+        grow();
+    size_t i = homeOf(scope, number);
+    while (slots_[i].scope != nullptr)
+        i = (i + 1) & mask_;
+    slots_[i] = LocalLabel{scope, nullptr, 0, 0, static_cast<int8_t>(number)};
+    ++count_;
+    return &slots_[i];
+}
+
+// Doubles the slots and enters every label again at its home in the new size.
+void LocalTable::grow() {
+    std::vector<LocalLabel> old = std::move(slots_);
+    size_t size = old.empty() ? 256 : 2 * old.size();
+    slots_.assign(size, LocalLabel{});
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+    for (const LocalLabel &label : old) {
+        if (label.scope == nullptr)
+            continue;
+        size_t i = homeOf(label.scope, label.number);
+        while (slots_[i].scope != nullptr)
+            i = (i + 1) & mask_;
+        slots_[i] = label;
+    }
 }
 
 void initTables(Assembler &as) {

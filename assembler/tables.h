@@ -1,12 +1,13 @@
 // Tables: the fixed mnemonic table, the symbol table, the temporary labels
-// and the area list. Each kind of record has one index: an open-addressing
-// KeyTable keyed by the case-folded name (temporary labels: by scope and
-// number). Records are kept in their stores in creation order; the outputs
-// that list them walk the stores.
+// and the area list. Mnemonics, symbols and areas have one index each: an
+// open-addressing KeyTable keyed by the case-folded name over records kept in
+// creation order (the outputs that list them walk the stores). Temporary
+// labels live in one table of their own, keyed by scope and number.
 // The chief header includes this one: the run state holds the tables.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,25 @@ class KeyTable {
     size_t mask_ = 0;         // slots_.size() - 1
     int shift_ = 64;          // 64 minus the bits of a slot number
     size_t count_ = 0;        // entries
+};
+
+// The temporary labels themselves in an open-addressing table keyed by scope
+// and stored number: linear probing, grown at 0.8 load. Growing moves the
+// labels, so a label is looked up again in each statement that uses it.
+class LocalTable {
+  public:
+    // The label of scope and stored number, or nullptr.
+    LocalLabel *find(const Symbol *scope, int number) const;
+    // A fresh label of scope and stored number, in place of any label of the same key.
+    LocalLabel *enter(const Symbol *scope, int number);
+
+  private:
+    size_t homeOf(const Symbol *scope, int number) const;
+    void grow();
+    std::vector<LocalLabel> slots_; // power-of-two count; scope nullptr: empty
+    size_t mask_ = 0;               // slots_.size() - 1
+    int shift_ = 64;                // 64 minus the bits of a slot number
+    size_t count_ = 0;              // labels entered
 };
 
 // Name from text: at most 8 characters, NUL-padded.

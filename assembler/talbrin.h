@@ -48,9 +48,9 @@ struct Area {
     uint16_t flags = 0;   // OR of the area options given at creation
 };
 
-// A temporary label n$ under one scope symbol.
+// A temporary label n$ under one scope symbol (kept in localTable).
 struct LocalLabel {
-    const Symbol *scope = nullptr; // the symbol it belongs to
+    const Symbol *scope = nullptr; // the symbol it belongs to; none: an empty table slot
     Area *area = nullptr;          // area at its definition
     uint16_t value = 0;            // location counter at its definition
     uint8_t flags = 0;             // SymMultiple when defined more than once
@@ -235,16 +235,15 @@ struct Assembler {
     std::string consoleText;                 // console lines not yet written to console
 
     // Tables
-    Area *areaList = nullptr;          // newest first; _CODE is last
-    Symbol dot;                        // "." : area = current area, value = location counter
-    Area defaultArea;                  // _CODE
-    std::deque<Symbol> symbolStore;    // every Symbol but dot, in creation order (never moved)
-    std::deque<LocalLabel> localStore; // every LocalLabel, in creation order
-    std::deque<Area> areaStore;        // every Area but _CODE, in creation order
-    KeyTable symbolTable;              // folded name -> position in symbolStore
-    KeyTable mnemonicTable;            // folded name -> row of the mnemonic table
-    KeyTable areaTable;                // folded name -> position in areaStore
-    KeyTable localTable;               // scope and number 0..127 -> the newest LocalLabel
+    Area *areaList = nullptr;       // newest first; _CODE is last
+    Symbol dot;                     // "." : area = current area, value = location counter
+    Area defaultArea;               // _CODE
+    std::deque<Symbol> symbolStore; // every Symbol but dot, in creation order (never moved)
+    std::deque<Area> areaStore;     // every Area but _CODE, in creation order
+    KeyTable symbolTable;           // folded name -> position in symbolStore
+    KeyTable mnemonicTable;         // folded name -> row of the mnemonic table
+    KeyTable areaTable;             // folded name -> position in areaStore
+    LocalTable localTable;          // every temporary label by scope and number
 
     // Line assembler
     uint8_t listMode = ListNone;              // how the line is listed

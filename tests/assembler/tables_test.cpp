@@ -95,42 +95,56 @@ TEST(Tables, MnemonicsAreFoundInAnyCase) {
     EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName("."))), nullptr);
 }
 
+// Adds the temporary label n$ to scope with value as its value (labels move
+// in their table, so they are told apart by value).
+void addLabel(Assembler &as, Symbol *scope, int number, uint16_t value) {
+    addLocalLabel(as, scope, number)->value = value;
+}
+
+// The value of the temporary label n$ of scope, or -1 when none is found.
+int valueOf(const Assembler &as, const Symbol *scope, int number) {
+    const LocalLabel *label = findLocalLabel(as, scope, number);
+    return label == nullptr ? -1 : label->value;
+}
+
 TEST(Tables, TemporaryLabelNumbersAreSignedBytes) {
     auto as = freshTables();
     Symbol *scope = lookup(*as, makeName("lab"));
-    LocalLabel *first = addLocalLabel(*as, scope, 5);
-    EXPECT_EQ(findLocalLabel(*as, scope, 5), first);
-    LocalLabel *second = addLocalLabel(*as, scope, 5);
-    EXPECT_EQ(findLocalLabel(*as, scope, 5), second); // the newest of a number is found
-    EXPECT_EQ(findLocalLabel(*as, &as->dot, 5), nullptr);
-    addLocalLabel(*as, scope, 127);
-    EXPECT_NE(findLocalLabel(*as, scope, 127), nullptr);
-    addLocalLabel(*as, scope, 200); // stored as -56: never found
-    EXPECT_EQ(findLocalLabel(*as, scope, 200), nullptr);
-    EXPECT_EQ(findLocalLabel(*as, scope, 200 - 256), nullptr);
-    LocalLabel *wrapped = addLocalLabel(*as, scope, 256); // stored as 0
-    EXPECT_EQ(findLocalLabel(*as, scope, 256), nullptr);
-    EXPECT_EQ(findLocalLabel(*as, scope, 0), wrapped);
+    addLabel(*as, scope, 5, 1);
+    EXPECT_EQ(valueOf(*as, scope, 5), 1);
+    addLabel(*as, scope, 5, 2);
+    EXPECT_EQ(valueOf(*as, scope, 5), 2); // the newest of a number is found
+    EXPECT_EQ(valueOf(*as, &as->dot, 5), -1);
+    addLabel(*as, scope, 127, 3);
+    EXPECT_EQ(valueOf(*as, scope, 127), 3);
+    addLabel(*as, scope, 200, 4); // stored as -56: never found
+    EXPECT_EQ(valueOf(*as, scope, 200), -1);
+    EXPECT_EQ(valueOf(*as, scope, 200 - 256), -1);
+    addLabel(*as, scope, 256, 5); // stored as 0
+    EXPECT_EQ(valueOf(*as, scope, 256), -1);
+    EXPECT_EQ(valueOf(*as, scope, 0), 5);
+    EXPECT_EQ(findLocalLabel(*as, scope, 0)->flags, 0);
 }
 
 TEST(Tables, ManyTemporaryLabelsAreFoundAsTheirRulesSay) {
-    // Labels of random numbers 0..299 under three scopes, checked after every
-    // addition against a model: per scope and stored byte, the newest label;
-    // only the numbers 0..127 find anything.
+    // Labels of random numbers 0..299 under three scopes, each with its own
+    // value, checked after every addition against a model: per scope and
+    // stored byte, the newest label; only the numbers 0..127 find anything.
     auto as = freshTables();
     Symbol *scopes[] = {lookup(*as, makeName("a")), lookup(*as, makeName("b")), &as->dot};
-    std::map<std::pair<const Symbol *, int>, LocalLabel *> newest;
+    std::map<std::pair<const Symbol *, int>, int> newest;
     std::mt19937 random(7);
     for (int added = 0; added < 300; ++added) {
         Symbol *scope = scopes[random() % 3];
         int number = static_cast<int>(random() % 300);
-        newest[{scope, number % 256}] = addLocalLabel(*as, scope, number);
+        addLabel(*as, scope, number, static_cast<uint16_t>(added));
+        newest[{scope, number % 256}] = added;
         for (Symbol *s : scopes)
             for (int n = 0; n < 300; ++n) {
                 SCOPED_TRACE(std::to_string(added) + " labels, n = " + std::to_string(n));
                 auto it = newest.find({s, n});
-                LocalLabel *expected = n <= 127 && it != newest.end() ? it->second : nullptr;
-                ASSERT_EQ(findLocalLabel(*as, s, n), expected);
+                int expected = n <= 127 && it != newest.end() ? it->second : -1;
+                ASSERT_EQ(valueOf(*as, s, n), expected);
             }
     }
 }
