@@ -1,7 +1,7 @@
 // Listing file: one text line per listed source line plus continuation rows
 // for long byte runs, in pages of 60 lines that start with a form feed and a
-// four-line header. A line is formatted in place in the listing file's
-// buffer (OutputFile::space). Every column follows from the widths of the
+// four-line header. A line is built in a local buffer and written with a
+// single OutputFile::write. Every column follows from the widths of the
 // listing radix (radixForm): the line number always starts in column 27.
 #include "listing.h"
 
@@ -117,7 +117,8 @@ void listLine(Assembler &as) {
     const RadixForm &form = radixForm(as.options.listRadix);
     pageCheck(as, file);
 
-    char *end = formatErrorColumns(as, file.space(LineTextCapacity));
+    char text[LineTextCapacity];
+    char *end = formatErrorColumns(as, text);
     int count = std::clamp(as.lineByteCount, 0, LineByteCapacity);
     if (as.listMode == ListSource) {
         end = formatBlanks(end, LineNumberColumn - 1 - ErrorColumns);
@@ -137,7 +138,7 @@ void listLine(Assembler &as) {
     std::memcpy(end, source.data(), source.size());
     end += source.size();
     *end++ = '\n';
-    file.commit(end);
+    file.write(std::string_view(text, static_cast<size_t>(end - text)));
 
     if (as.listMode == ListCode)
         listContinuationRows(as, file, count);

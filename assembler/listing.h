@@ -1,6 +1,6 @@
 // Listing file (LST): per line error letters, address or value, code bytes
 // with relocation flags, line number and source; 60-line pages with headers.
-// Each listed line is formatted in place in the file's buffer, in one piece;
+// Each listed line is composed in a local buffer and written in one piece;
 // numbers come from the shared formatter and byte-text table (numbers.h).
 #pragma once
 
