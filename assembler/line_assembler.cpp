@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "code_output.h"
+#include "diagnostics.h"
 #include "encoder.h"
-#include "errors.h"
 #include "expressions.h"
 #include "lexer.h"
 #include "listing.h"

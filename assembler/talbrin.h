@@ -1,20 +1,23 @@
 // talbrin, the Z80 / HD64180 cross assembler: shared records and run state.
 // Every unit works on one `Assembler` (the state of a single run), passed by
 // reference. Records are allocated one at a time and never freed or moved, so
-// pointers between them stay valid for the whole run. Each unit declares its
-// operations in its own header (tables.h, lexer.h, expressions.h, ...); the
-// classes that the run state holds come from output_file.h, source_file.h
-// and tables.h.
+// pointers between them stay valid for the whole run; only the temporary
+// labels, which nothing points to, move within their table. Each unit
+// declares its operations in its own header (tables.h, lexer.h,
+// expressions.h, ...); the classes that the run state holds come from
+// command_line.h, output_file.h, source_file.h and tables.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_line.h"
 #include "output_file.h"
 #include "source_file.h"
 #include "tables.h"
@@ -24,15 +27,13 @@ namespace talbrin {
 // ---- Machine description ------------------------------------------------
 inline constexpr const char *versionText = "V01.50";
 inline constexpr const char *cpuName = "Zilog Z80 / Hitachi HD64180";
-inline constexpr bool highByteFirst = false; // words are stored low byte first
 inline constexpr const char *defaultSourceExt = "ASM";
 
 // ---- Tables (tables.h) --------------------------------------------------
 // Symbol flag bits.
-inline constexpr uint8_t SymGlobal = 0x01;      // global (name::, ==, .globl, -g, -a)
-inline constexpr uint8_t SymAssigned = 0x02;    // value set by "=" or "=="
-inline constexpr uint8_t SymMultiple = 0x04;    // defined more than once (set in pass 0)
-inline constexpr uint8_t SymLastBuiltin = 0x08; // last entry of the built-in symbol table
+inline constexpr uint8_t SymGlobal = 0x01;   // global (name::, ==, .globl, -g, -a)
+inline constexpr uint8_t SymAssigned = 0x02; // value set by "=" or "=="
+inline constexpr uint8_t SymMultiple = 0x04; // defined more than once (set in pass 0)
 
 // Area flag bits (the area options).
 inline constexpr uint16_t AreaOverlay = 0x04;  // OVR
@@ -48,38 +49,31 @@ struct Area {
     uint16_t flags = 0;   // OR of the area options given at creation
 };
 
-// A temporary label n$ under one scope symbol.
+// A temporary label n$ under one scope symbol (kept in localTable).
 struct LocalLabel {
-    LocalLabel *link = nullptr; // next LocalLabel of the same scope symbol
-    int8_t number = 0;          // n of n$, stored in a signed byte (only 0..127 match again)
-    uint8_t flags = 0;          // SymMultiple when defined more than once
-    Area *area = nullptr;       // area at its definition
-    uint16_t value = 0;         // location counter at its definition
+    const Symbol *scope = nullptr; // the symbol it belongs to; none: an empty table slot
+    Area *area = nullptr;          // area at its definition
+    uint16_t value = 0;            // location counter at its definition
+    uint8_t flags = 0;             // SymMultiple when defined more than once
+    int8_t number = 0;             // n of n$, stored in a signed byte (only 0..127 match again)
 };
 
 // A name used in the source (label, assigned symbol, reference), or `dot`.
-// The small fields sit together at the end: 40 bytes instead of 48, so more
-// of a large symbol table stays in the caches.
 struct Symbol {
-    Symbol *link = nullptr;       // next Symbol in the same hash chain
-    LocalLabel *locals = nullptr; // temporary labels defined under it, newest first
-    Name name{};                  // spelling of the first appearance
-    Area *area = nullptr;         // area the value is relative to; none: absolute
-    uint16_t ref = 0;             // number in the object file's symbol list
-    uint16_t value = 0;           // the value
-    uint8_t type = 0;             // 0 undefined, 1 defined
-    uint8_t flags = 0;            // Sym* bits
+    Name name{};          // spelling of the first appearance
+    Area *area = nullptr; // area the value is relative to; none: absolute
+    uint16_t ref = 0;     // number in the object file's symbol list
+    uint16_t value = 0;   // the value
+    uint8_t type = 0;     // 0 undefined, 1 defined
+    uint8_t flags = 0;    // Sym* bits
 };
-static_assert(sizeof(Symbol) <= 40, "hot symbol records stay compact");
 
 // One row of the fixed mnemonic table: directive, area option or instruction.
 struct Mnemonic {
     Name name{};        // the word as written in the source
     uint8_t type = 0;   // handler class: 5..25 directives, 12 area option, >= 0x3C machine
-    uint8_t flags = 0;  // 0x08 marks the last row
     uint16_t value = 0; // handler argument: option bits, element size or opcode
 };
-inline constexpr uint8_t MnemonicLastRow = 0x08;
 
 // Handler classes of the directive rows (Mnemonic::type).
 enum DirectiveType : uint8_t {
@@ -177,7 +171,6 @@ enum ListMode : uint8_t {
 
 inline constexpr int IfStackSize = 11;  // entries 0..10; at most 10 open .if
 inline constexpr int IncludeDepth = 6;  // open include files at most
-inline constexpr int MaxInputFiles = 6; // source files on the command line
 inline constexpr int TextCapacity = 63; // characters of titleText / subtitleText
 
 // One open conditional.
@@ -189,24 +182,8 @@ struct IfEntry {
 // ---- Lexer (lexer.h) ----------------------------------------------------
 inline constexpr int LineBufferSize = 128; // lineBuffer bytes: 127 characters + NUL
 
-// ---- Errors (errors.h) --------------------------------------------------
+// ---- Diagnostics (diagnostics.h) ----------------------------------------
 inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
-
-// Thrown by reportError('q'): abandons the rest of the line; the per-line loop catches it.
-struct LineAbandoned {};
-
-// Thrown for the fatal conditions of the run (command line, files, outputs
-// that cannot be written); runAssembler, where the run ends, prints `message`
-// on the console and returns `status`.
-struct FatalError {
-    std::string message; // complete text, newline included
-    int status = 1;      // exit status
-};
-
-// ---- Numbers in the outputs (numbers.h) ---------------------------------
-// The radix of every number in the REL, LST and SYM files (-x, -q, -d).
-enum class Radix : uint8_t { Hex, Octal, Decimal };
-inline constexpr size_t RadixCount = 3;
 
 // ---- Listing (listing.h) ------------------------------------------------
 inline constexpr unsigned PageLength = 60; // lines of a listing page, header included
@@ -217,14 +194,7 @@ enum class FixPass { WhenNeeded, Always, Never };
 
 // ---- The run state ------------------------------------------------------
 struct Assembler {
-    // Options (driver)
-    uint16_t optList = 0;         // -l given
-    uint16_t optObject = 0;       // -o given
-    uint16_t optSymbols = 0;      // -s given
-    uint16_t optUndefGlobal = 0;  // -g given
-    uint16_t optAllGlobal = 0;    // -a given
-    Radix listRadix = Radix::Hex; // radix of the numbers in the outputs
-    int flagLevel = 0;            // number of letters f
+    Options options; // the command line
 
     // Files (driver)
     std::array<std::unique_ptr<SourceFile>, MaxInputFiles> inputFiles; // command-line order
@@ -233,8 +203,7 @@ struct Assembler {
     std::unique_ptr<OutputFile> listFile;   // LST, when created
     std::unique_ptr<OutputFile> objectFile; // REL, when created
     std::unique_ptr<OutputFile> symbolFile; // SYM, when created
-    std::unique_ptr<OutputFile>
-        console; // the run's error stream, buffered (none: errors not shown)
+    std::ostream *console = nullptr;        // the run's error stream (none: errors not shown)
 
     // Pass state
     int pass = 0; // 0, 1 or 2
@@ -264,22 +233,18 @@ struct Assembler {
     char lineErrors[MaxLineErrors + 1] = {}; // letters of this line, in order raised
     int lineErrorCount = 0;                  // letters recorded in lineErrors
     unsigned errorLinesShown = 0;            // console error lines written in pass 2
+    std::string consoleText;                 // console lines not yet written to console
 
     // Tables
-    std::array<Symbol *, HashChains> symbolHash{};           // symbol chains
-    std::array<const Mnemonic *, HashChains> mnemonicHash{}; // mnemonic chains
-    std::vector<const Mnemonic *> mnemonicLink; // chain link of each mnemonic row, by row index
-    Area *areaList = nullptr;                   // newest first; _CODE is last
-    Symbol dot;                             // "." : area = current area, value = location counter
-    Area defaultArea;                       // _CODE
-    std::deque<Symbol> symbolStore;         // allocation of Symbols (never moved)
-    std::deque<LocalLabel> localStore;      // allocation of LocalLabels
-    std::deque<Area> areaStore;             // allocation of Areas
-    KeyTable<uint64_t, Symbol> symbolTable; // folded name -> the Symbol its chain walk finds
-    KeyTable<uint64_t, const Mnemonic> mnemonicTable; // folded name -> the row its chain walk finds
-    KeyTable<uint64_t, Area> areaTable;               // folded name -> the Area the list walk finds
-    KeyTable<LocalKey, LocalLabel>
-        localTable; // scope and number 0..127 -> the newest LocalLabel (scopes of over 8)
+    Area *areaList = nullptr;       // newest first; _CODE is last
+    Symbol dot;                     // "." : area = current area, value = location counter
+    Area defaultArea;               // _CODE
+    std::deque<Symbol> symbolStore; // every Symbol but dot, in creation order (never moved)
+    std::deque<Area> areaStore;     // every Area but _CODE, in creation order
+    KeyTable symbolTable;           // folded name -> position in symbolStore
+    KeyTable mnemonicTable;         // folded name -> row of the mnemonic table
+    KeyTable areaTable;             // folded name -> position in areaStore
+    LocalTable localTable;          // every temporary label by scope and number
 
     // Line assembler
     uint8_t listMode = ListNone;              // how the line is listed
@@ -290,7 +255,7 @@ struct Assembler {
     int moduleCount = 0;                      // .module statements read in this pass
 
     // Encoder
-    uint16_t hd64Enabled = 0; // nonzero after .hd64 in this pass
+    bool hd64Enabled = false; // .hd64 seen in this pass
 
     // Code output
     uint8_t codeRecord[ObjectRecordSize] = {};  // pending T line
