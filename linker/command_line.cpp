@@ -3,6 +3,8 @@
 // getopt takes them, so "-so NAME", "-oNAME" and "-aA=1000" all work.
 #include "command_line.h"
 
+#include "messages.h"
+
 namespace veslin {
 
 namespace {
@@ -18,7 +20,7 @@ Placement parsePlacement(const std::string &value) {
     if (equals != std::string::npos && equals > 0)
         address = parseAddress(std::string_view(value).substr(equals + 1));
     if (!address)
-        usageError("malformed -a value \"" + value +
+        usageError("malformed -a value \"" + shownName(value) +
                    "\" (expected AREA=ADDR, ADDR hexadecimal up to FFFF)");
     return Placement{value, value.substr(0, equals), *address};
 }
@@ -66,7 +68,7 @@ bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Op
             }
             return true;
         default:
-            usageError(std::string("unknown option -") + letter);
+            usageError("unknown option -" + shownName(std::string(1, letter)));
         }
     }
     return true;
@@ -88,8 +90,10 @@ CommandLine parseCommandLine(const std::vector<std::string> &args) {
             return line;
         }
         if (arg == "-" || arg.rfind("--", 0) == 0)
-            usageError("unknown option " + arg);
-        if (arg.empty() || arg[0] != '-') {
+            usageError("unknown option " + shownName(arg));
+        if (arg.empty())
+            usageError("empty argument");
+        if (arg[0] != '-') {
             options.objects.push_back(objectFileName(arg));
             continue;
         }

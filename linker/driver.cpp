@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -21,6 +22,25 @@ namespace veslin {
 namespace {
 
 constexpr std::size_t MaxReaders = 8; // threads reading object files at once
+
+// Frees what the run holds but the file names and identities, reports the
+// allocation failure and removes the outputs, as after any other fault.
+void reportOutOfMemory(Linker &linker) {
+    for (Module &module : linker.modules) {
+        Module kept;
+        kept.fileName = std::move(module.fileName);
+        kept.device = module.device;
+        kept.inode = module.inode;
+        module = std::move(kept);
+    }
+    linker.areas = {};
+    linker.symbols = {};
+    linker.image.bytes = {};
+    linker.image.loadedBy = {};
+    linker.image.loaders = {};
+    linker.errors.push_back("veslin: out of memory");
+    removeOutputs(linker, plannedOutputs(linker.options));
+}
 
 } // namespace
 
@@ -88,8 +108,12 @@ int runVeslin(const std::vector<std::string> &args, std::ostream &out, std::ostr
     }
     Linker linker;
     linker.options = std::move(line.options);
-    linkObjects(linker);
-    writeOutputs(linker);
+    try {
+        linkObjects(linker);
+        writeOutputs(linker);
+    } catch (const std::bad_alloc &) {
+        reportOutOfMemory(linker);
+    }
     for (const std::string &message : linker.errors)
         err << message << '\n';
     return linker.errors.empty() ? 0 : 1;

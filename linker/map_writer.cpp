@@ -17,8 +17,8 @@ void appendPadded(std::string &text, std::string_view name, std::size_t width) {
 }
 
 // Appends an address or a size: four digits, five for 10000 (the end of the space).
-void appendAddress(std::string &text, std::uint32_t value) {
-    appendHex(text, value, value < AddressSpace ? 4 : 5);
+void appendAddress(std::string &text, std::uint64_t value) {
+    appendHex(text, static_cast<std::uint32_t>(value), value < AddressSpace ? 4 : 5);
     text += value < AddressSpace ? "  " : " ";
 }
 

@@ -21,20 +21,25 @@ std::string formatText(const char *format, ...) {
 }
 
 std::string placeText(const Linker &linker, Place place) {
-    const std::string &file = linker.modules[place.module].fileName;
+    std::string file = shownName(linker.modules[place.module].fileName);
     return place.line == 0 ? file : file + ":" + std::to_string(place.line);
+}
+
+std::string shownName(std::string_view name) {
+    std::string shown;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= ' ' && byte <= '~')
+            shown.push_back(c);
+        else
+            shown += formatText("\\x%02X", byte);
+    }
+    return shown;
 }
 
 std::string shownText(std::string_view text) {
     constexpr std::size_t longest = 24;
-    std::string shown;
-    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= ' ' && c <= '~')
-            shown.push_back(static_cast<char>(c));
-        else
-            shown += formatText("\\x%02X", c);
-    }
+    std::string shown = shownName(text.substr(0, longest));
     if (text.size() > longest)
         shown += "...";
     return shown;

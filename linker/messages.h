@@ -20,6 +20,9 @@ std::string placeText(const Linker &linker, Place place);
 // Input text for a message: bytes outside blank..tilde as \xNN, cut after 24 characters.
 std::string shownText(std::string_view text);
 
+// A file name or option value for a message: bytes outside blank..tilde as \xNN, never cut.
+std::string shownName(std::string_view name);
+
 // Appends the low digits (at most 8) hexadecimal digits of value, upper case, leading zeros kept.
 inline void appendHex(std::string &text, std::uint32_t value, int digits) {
     constexpr const char *hexDigits = "0123456789ABCDEF";

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace veslin {
 
@@ -34,14 +36,39 @@ bool isInput(const Linker &linker, const std::string &name) {
     return false;
 }
 
-// Removes every output that exists, except inputs; a folder in its place stays.
-void removeOutputs(const Linker &linker, const std::vector<Output> &outputs) {
+// The regular file that name stands for, created empty if it is not there
+// (nothing is truncated); nullopt for a device (several outputs may go to
+// /dev/null) and when it cannot be opened (writing it reports why).
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string &name) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    bool known = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!known)
+        return std::nullopt;
+    return std::make_pair(info.st_dev, info.st_ino);
+}
+
+// Reports each output that is the same file as an earlier one (through a
+// symbolic or a hard link); false when there was one.
+bool outputsAreDistinct(Linker &linker, const std::vector<Output> &outputs) {
+    std::vector<std::optional<std::pair<dev_t, ino_t>>> identities;
+    bool distinct = true;
     for (const Output &output : outputs) {
-        struct stat info {};
-        const char *name = output.name.c_str();
-        if (::lstat(name, &info) == 0 && !S_ISDIR(info.st_mode) && !isInput(linker, output.name))
-            ::unlink(name);
+        identities.push_back(fileIdentity(output.name));
+        for (std::size_t before = 0; before + 1 < identities.size(); ++before) {
+            if (identities.back() && identities.back() == identities[before]) {
+                linker.errors.push_back(shownName(output.name) +
+                                        ": output file is the same file as " +
+                                        shownName(outputs[before].name));
+                distinct = false;
+                break;
+            }
+        }
     }
+    return distinct;
 }
 
 // One file being written: created at once, written in blocks, closed; the
@@ -85,7 +112,7 @@ class FileWriter {
   private:
     void fail(const char *what) {
         if (message_.empty())
-            message_ = name_ + ": " + what + ": " + std::strerror(errno);
+            message_ = shownName(name_) + ": " + what + ": " + std::strerror(errno);
     }
 
     std::string name_;
@@ -114,6 +141,18 @@ bool writeOutput(const Linker &linker, const Output &output, std::string &messag
 
 } // namespace
 
+void removeOutputs(Linker &linker, const std::vector<Output> &outputs) {
+    for (const Output &output : outputs) {
+        struct stat info {};
+        const char *name = output.name.c_str();
+        if (::lstat(name, &info) != 0 || S_ISDIR(info.st_mode) || isInput(linker, output.name))
+            continue;
+        if (::unlink(name) != 0)
+            linker.errors.push_back("cannot remove " + shownName(output.name) + ": " +
+                                    std::strerror(errno));
+    }
+}
+
 std::vector<Output> plannedOutputs(const Options &options) {
     std::vector<Output> outputs;
     if (options.writesHex())
@@ -129,8 +168,8 @@ void writeOutputs(Linker &linker) {
     std::vector<Output> outputs = plannedOutputs(linker.options);
     for (const Output &output : outputs)
         if (isInput(linker, output.name))
-            linker.errors.push_back(output.name + ": output file is also an input file");
-    if (!linker.errors.empty())
+            linker.errors.push_back(shownName(output.name) + ": output file is also an input file");
+    if (!linker.errors.empty() || !outputsAreDistinct(linker, outputs))
         return removeOutputs(linker, outputs);
     // The files are independent: each is written by its own thread, and the
     // failures are reported in the order of the outputs.

@@ -24,6 +24,10 @@ struct Output {
 // The files this run writes, in the order written.
 std::vector<Output> plannedOutputs(const Options &options);
 
+// Removes every output of the run that exists, except a folder or an input
+// file; one that cannot be removed is reported.
+void removeOutputs(Linker &linker, const std::vector<Output> &outputs);
+
 // Writes every output of a faultless link; removes them all when the link had
 // a fault or a file cannot be written completely.
 void writeOutputs(Linker &linker);

@@ -19,6 +19,13 @@ namespace veslin {
 
 namespace {
 
+// The largest object file read: far more than any link of a 64 KiB space needs,
+// so that memory stays bounded whatever a file or device holds.
+constexpr std::size_t MaxObjectSize = std::size_t{64} << 20;
+
+// Faults reported of one file before the rest of it is left unread.
+constexpr std::size_t MaxFaults = 100;
+
 constexpr bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -145,7 +152,14 @@ class Reader {
     std::string positionFault(char kind) const;
 
     void fault(std::uint32_t line, const std::string &message) {
+        if (stopped_)
+            return;
         messages_.push_back(placeText(linker_, {moduleIndex_, line}) + ": " + message);
+        if (++faults_ == MaxFaults) {
+            messages_.push_back(placeText(linker_, {moduleIndex_, 0}) +
+                                ": too many faults; the rest was not read");
+            stopped_ = true;
+        }
     }
 
     const Linker &linker_;
@@ -166,6 +180,8 @@ class Reader {
     bool pendingBroken_ = false;         // ... and it was faulty
     CodeLine pendingCode_;               // ... its record
     std::vector<std::uint8_t> fields_;   // byte fields of the R line being read
+    std::size_t faults_ = 0;             // faults reported so far
+    bool stopped_ = false;               // MaxFaults reached: the rest is not read
 };
 
 void Reader::readAll(std::string_view text) {
@@ -176,7 +192,7 @@ void Reader::readAll(std::string_view text) {
         return;
     }
     std::size_t position = 0;
-    while (position < text.size()) {
+    while (position < text.size() && !stopped_) {
         std::size_t end = text.find('\n', position);
         if (end == std::string_view::npos)
             end = text.size();
@@ -192,7 +208,8 @@ void Reader::readAll(std::string_view text) {
             readLine(line);
         }
     }
-    finish();
+    if (!stopped_)
+        finish();
 }
 
 // radix = ("X" | "Q" | "D") "L"
@@ -522,6 +539,8 @@ bool readWhole(int fd, const struct stat &info, std::string &text, int &error) {
         std::size_t used = text.size();
         if (regular && used == static_cast<std::size_t>(info.st_size) && used > 0)
             return true;
+        if (used > MaxObjectSize)
+            return true; // the caller refuses it
         if (text.capacity() == used)
             text.reserve(std::max(2 * text.capacity(), used + block));
         text.resize(text.capacity());
@@ -567,7 +586,7 @@ void readObjectFile(Linker &linker, std::uint32_t module, std::vector<std::strin
     Module &object = linker.modules[module];
     int fd = ::open(object.fileName.c_str(), O_RDONLY);
     if (fd < 0) {
-        messages.push_back(object.fileName + ": cannot open: " + std::strerror(errno));
+        messages.push_back(shownName(object.fileName) + ": cannot open: " + std::strerror(errno));
         return;
     }
     struct stat info {};
@@ -576,10 +595,17 @@ void readObjectFile(Linker &linker, std::uint32_t module, std::vector<std::strin
     object.device = static_cast<std::uint64_t>(info.st_dev);
     object.inode = static_cast<std::uint64_t>(info.st_ino);
     std::string text;
-    ok = ok && readWhole(fd, info, text, error);
+    bool tooLarge =
+        ok && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > MaxObjectSize;
+    ok = ok && (tooLarge || readWhole(fd, info, text, error));
     ::close(fd);
     if (!ok) {
-        messages.push_back(object.fileName + ": cannot read: " + std::strerror(error));
+        messages.push_back(shownName(object.fileName) + ": cannot read: " + std::strerror(error));
+        return;
+    }
+    if (tooLarge || text.size() > MaxObjectSize) {
+        messages.push_back(shownName(object.fileName) +
+                           ": larger than 64 MiB, too large for an object file");
         return;
     }
     readObjectText(linker, module, text, messages);

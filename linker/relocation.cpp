@@ -111,7 +111,10 @@ void loadCodeLine(Linker &linker, std::uint32_t m, const CodeLine &code) {
         reportAt(linker, here,
                  formatText("code at offset %04X passes the end of area %s (size %04X)", offset,
                             part.name.c_str(), part.size));
-    LineLoader out(linker, here, absolute ? offset : part.base + offset, absolute);
+    // A part past the address space (reported by the layout) loads nothing.
+    std::uint64_t start =
+        absolute ? offset : std::min<std::uint64_t>(part.base + offset, 0xFFFFFFFF);
+    LineLoader out(linker, here, static_cast<std::uint32_t>(start), absolute);
     std::uint32_t e = 0;
     for (std::uint32_t i = 2; i < code.byteCount;) {
         if (e == code.entryCount || entries[e].index != i) {

@@ -86,7 +86,7 @@ void defineSymbols(Linker &linker) {
                              " already defined in " + placeText(linker, symbol.definition));
                 continue;
             }
-            std::uint32_t base = entry.part == NoArea ? 0 : module.parts[entry.part].base;
+            std::uint64_t base = entry.part == NoArea ? 0 : module.parts[entry.part].base;
             symbol.defined = true;
             symbol.definition = here;
             symbol.entry = e;

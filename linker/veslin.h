@@ -83,7 +83,7 @@ struct AreaPart {
     std::uint8_t flags = 0; // area option bits
     std::uint32_t line = 0; // line of the A line
     std::uint32_t area = 0; // index into Linker::areas (layout)
-    std::uint32_t base = 0; // address of this part (layout; 0 for ABS)
+    std::uint64_t base = 0; // address of this part (layout; 0 for ABS); past FFFF in a faulty link
 };
 
 inline constexpr std::int32_t NoArea = -1; // SymbolEntry::part of an absolute symbol
@@ -153,8 +153,8 @@ struct Area {
     Place first;                           // the first A line of the area
     std::vector<PartRef> parts;            // every module's part, in command-line order
     std::optional<std::uint32_t> placedAt; // -a address
-    std::uint32_t base = 0;                // address of the area
-    std::uint32_t size = 0;                // sum of the parts (CON) or the largest (OVR, ABS)
+    std::uint64_t base = 0;                // address of the area; past FFFF in a faulty link
+    std::uint64_t size = 0;                // sum of the parts (CON) or the largest (OVR, ABS)
 };
 
 // ---- Symbols (symbols.h) ------------------------------------------------
