@@ -16,17 +16,14 @@ std::vector<LoadedRun> loadedRuns(const Image &image) {
     return runs;
 }
 
-std::string binaryImage(const Image &image) {
-    std::vector<LoadedRun> runs = loadedRuns(image);
-    if (runs.empty())
-        return {};
-    std::uint32_t first = runs.front().first;
-    std::uint32_t end = runs.back().first + runs.back().length;
-    std::string bytes(end - first, '\0');
-    for (const LoadedRun &run : runs)
-        for (std::uint32_t a = run.first; a < run.first + run.length; ++a)
-            bytes[a - first] = static_cast<char>(image.bytes[a]);
-    return bytes;
+std::string_view binaryImage(const Image &image) {
+    std::uint32_t first = 0;
+    while (first < AddressSpace && !isLoaded(image, first))
+        ++first;
+    std::uint32_t end = AddressSpace;
+    while (end > first && !isLoaded(image, end - 1))
+        --end;
+    return {reinterpret_cast<const char *>(image.bytes.data()) + first, end - first};
 }
 
 } // namespace veslin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veslin.h"
@@ -40,8 +41,8 @@ struct LoadedRun {
 // The runs of loaded addresses, in ascending address order.
 std::vector<LoadedRun> loadedRuns(const Image &image);
 
-// The bytes from the lowest to the highest loaded address, gaps as 0x00;
-// empty when nothing was loaded.
-std::string binaryImage(const Image &image);
+// The bytes from the lowest to the highest loaded address, gaps as 0x00
+// (an address that no code line loaded holds 0); empty when nothing was loaded.
+std::string_view binaryImage(const Image &image);
 
 } // namespace veslin

@@ -2,7 +2,9 @@
 // appearance and the -a options, part bases inside each area.
 #include "layout.h"
 
-#include "messages.h"
+#include "diagnostics.h"
+
+#include <algorithm>
 
 namespace veslin {
 
@@ -52,13 +54,11 @@ void collectAreas(Linker &linker) {
         Module &module = linker.modules[m];
         for (std::uint32_t p = 0; p < module.parts.size(); ++p) {
             AreaPart &part = module.parts[p];
-            std::uint32_t index = linker.areaIndex.find(part.key);
-            if (index == NameIndex::NotFound) {
-                index = static_cast<std::uint32_t>(linker.areas.size());
-                linker.areaIndex.insert(part.key, index);
+            auto [index, isNew] =
+                linker.areaIds.insert(part.key, static_cast<std::uint32_t>(linker.areas.size()));
+            if (isNew) {
                 Area area;
                 area.name = part.name;
-                area.key = part.key;
                 area.flags = part.flags;
                 area.first = {m, part.line};
                 linker.areas.push_back(std::move(area));
@@ -82,28 +82,26 @@ void collectAreas(Linker &linker) {
 }
 
 void applyPlacements(Linker &linker) {
-    NameIndex placed;
-    for (std::uint32_t i = 0; i < linker.options.placements.size(); ++i) {
-        const Placement &placement = linker.options.placements[i];
+    NameTable placed;
+    for (const Placement &placement : linker.options.placements) {
         std::string prefix = "veslin: -a " + shownName(placement.text) + ": ";
         std::string areaName = shownName(placement.area);
         NameKey key = nameKey(placement.area);
-        std::uint32_t index = linker.areaIndex.find(key);
-        if (placed.find(key) != NameIndex::NotFound) {
-            linker.errors.push_back(prefix + "area " + areaName + " placed twice");
+        if (!placed.insert(key, 0).second) {
+            report(linker, prefix + "area " + areaName + " placed twice");
             continue;
         }
-        placed.insert(key, i);
-        if (index == NameIndex::NotFound) {
-            linker.errors.push_back(prefix + "no module has an area " + areaName);
+        std::uint32_t index = linker.areaIds.find(key);
+        if (index == NameTable::NotFound) {
+            report(linker, prefix + "no module has an area " + areaName);
             continue;
         }
         Area &area = linker.areas[index];
         if (isAbsolute(area)) {
-            linker.errors.push_back(prefix + "area " + area.name + " is absolute");
+            report(linker, prefix + "area " + area.name + " is absolute");
         } else if ((area.flags & AreaPaged) != 0 && placement.address % PageSize != 0) {
-            linker.errors.push_back(prefix + "paged area " + area.name +
-                                    " must start at a multiple of 0100");
+            report(linker,
+                   prefix + "paged area " + area.name + " must start at a multiple of 0100");
         } else {
             area.placedAt = placement.address;
         }

@@ -1,9 +1,9 @@
 // Area placement: concatenated parts in command-line order, overlaid parts,
 // paged areas, empty areas, -a placements, absolute areas, names matched
 // without case on 8 characters; and the layout faults with their messages.
+#include "diagnostics.h"
 #include "image.h"
 #include "link_harness.h"
-#include "messages.h"
 
 #include <gtest/gtest.h>
 

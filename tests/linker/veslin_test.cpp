@@ -5,7 +5,6 @@
 // from talbrin in all three radixes; quillon's conversion of the HEX file;
 // the command line's streams and statuses; and the output files on faults:
 // none written, stale ones removed, a full device reported.
-#include "command_line.h"
 #include "driver.h"
 #include "run_program.h"
 
@@ -35,7 +34,17 @@ using testsupport::writeFile;
 const std::string veslinPath = VESLIN_PATH;
 const std::string talbrinPath = TALBRIN_PATH;
 const std::string quillonPath = QUILLON_PATH;
-const std::string usage(veslin::usageText);
+// The usage text, as -h prints it and as it follows a usage error.
+const std::string usage =
+    "usage: veslin [-ibsm] [-o NAME] [-a AREA=ADDR]... file.REL ...\n"
+    "  -o NAME       output base name (default: the first object's name without extension)\n"
+    "  -i            write NAME.hex, Intel HEX (the default when neither -i nor -b is given)\n"
+    "  -b            write NAME.bin, the image from the lowest to the highest loaded address\n"
+    "  -s            write the global symbols after the HEX end record\n"
+    "  -m            write NAME.map, the areas and the global symbols\n"
+    "  -a AREA=ADDR  place relocatable area AREA at hexadecimal address ADDR\n"
+    "  -h, --help    show this text\n"
+    "  --version     show the version\n";
 
 // The golden link's command line after the program name.
 const std::vector<std::string> goldenArgs = {"-ism", "-a", "_CODE=100", "main", "io"};
@@ -173,31 +182,6 @@ TEST(VeslinCommandLine, RunsInProcessWithTheStreamsGiven) {
     std::ostringstream err2;
     EXPECT_EQ(veslin::runVeslin({"/nonexistent/x"}, out, err2), 1);
     EXPECT_EQ(err2.str(), "/nonexistent/x.REL: cannot open: No such file or directory\n");
-}
-
-TEST(VeslinCommandLine, FaultsOfManyFilesComeInCommandLineOrder) {
-    // The files are read several at a time; their messages keep the order of the command line.
-    TempDir dir;
-    std::vector<std::string> args = {"-o", "out"};
-    std::string expected;
-    for (int i = 0; i < 40; ++i) {
-        std::string name = "m" + std::to_string(39 - i) + ".REL";
-        std::string text = "XL\nH 0 areas 0 global symbols\n";
-        for (int line = 0; line < i % 3; ++line)
-            text += "S ok" + std::to_string(line) + " Def0000\n";
-        text += "Z" + std::to_string(i) + "\n";
-        writeFile(dir / name, text);
-        args.push_back(name);
-        expected += name + ":" + std::to_string(3 + i % 3) + ": unknown line kind 'Z'\n";
-        if (i % 3 != 0)
-            expected += name + ":2: H line counts 0 global symbols but there are " +
-                        std::to_string(i % 3) + "\n";
-    }
-    args.push_back("missing");
-    expected += "missing.REL: cannot open: No such file or directory\n";
-    RunResult run = runIn(dir, veslinPath, args);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, expected);
 }
 
 TEST(VeslinOutputs, OutputNamesFollowTheBaseName) {

@@ -1,10 +1,18 @@
-// Message text helpers.
-#include "messages.h"
+// The fault list and the message text helpers.
+#include "diagnostics.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 namespace veslin {
+
+void report(Linker &linker, std::string message) {
+    linker.errors.push_back(std::move(message));
+}
+
+void reportAt(Linker &linker, Place place, const std::string &message) {
+    report(linker, placeText(linker, place) + ": " + message);
+}
 
 std::string formatText(const char *format, ...) {
     va_list args;
@@ -43,10 +51,6 @@ std::string shownText(std::string_view text) {
     if (text.size() > longest)
         shown += "...";
     return shown;
-}
-
-void reportAt(Linker &linker, Place place, const std::string &message) {
-    linker.errors.push_back(placeText(linker, place) + ": " + message);
 }
 
 } // namespace veslin
