@@ -5,7 +5,7 @@ namespace veslin {
 
 std::vector<LoadedRun> loadedRuns(const Image &image) {
     std::vector<LoadedRun> runs;
-    for (std::uint32_t address = 0; address < AddressSpace; ++address) {
+    for (std::uint32_t address = image.lowest; address < image.end; ++address) {
         if (!isLoaded(image, address))
             continue;
         if (!runs.empty() && runs.back().first + runs.back().length == address)
@@ -17,13 +17,10 @@ std::vector<LoadedRun> loadedRuns(const Image &image) {
 }
 
 std::string_view binaryImage(const Image &image) {
-    std::uint32_t first = 0;
-    while (first < AddressSpace && !isLoaded(image, first))
-        ++first;
-    std::uint32_t end = AddressSpace;
-    while (end > first && !isLoaded(image, end - 1))
-        --end;
-    return {reinterpret_cast<const char *>(image.bytes.data()) + first, end - first};
+    if (image.end == 0)
+        return {};
+    return {reinterpret_cast<const char *>(image.bytes.data()) + image.lowest,
+            image.end - image.lowest};
 }
 
 } // namespace veslin

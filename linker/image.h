@@ -3,6 +3,7 @@
 // found at once and both places can be named.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ inline std::uint32_t loadByte(Image &image, std::uint32_t address, std::uint8_t 
         return before - 1;
     image.loadedBy[address] = loader + 1;
     image.bytes[address] = byte;
+    image.lowest = std::min(image.lowest, address);
+    image.end = std::max(image.end, address + 1);
     return NotLoaded;
 }
 

@@ -163,6 +163,8 @@ RelocatedItem relocateItem(const RelocMode &mode, std::uint16_t value, std::uint
 }
 
 void loadCode(Linker &linker) {
+    linker.image.bytes.assign(AddressSpace, 0);
+    linker.image.loadedBy.assign(AddressSpace, 0);
     for (std::uint32_t m = 0; m < linker.modules.size(); ++m)
         for (const CodeLine &code : linker.modules[m].lines)
             loadCodeLine(linker, m, code);

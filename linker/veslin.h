@@ -188,12 +188,15 @@ struct Symbol {
 
 inline constexpr std::uint32_t AddressSpace = 0x10000; // bytes the image can hold
 
-// The address space: each address holds a byte and the code line that loaded it.
+// The address space: each address holds a byte and the code line that loaded
+// it. Its arrays are made when the code is loaded (a link that stops before
+// has none).
 struct Image {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(AddressSpace); // the bytes
-    std::vector<std::uint32_t> loadedBy =
-        std::vector<std::uint32_t>(AddressSpace); // 0: free, else loaders index + 1
-    std::vector<Place> loaders;                   // the T line of each code line loaded so far
+    std::vector<std::uint8_t> bytes;     // AddressSpace bytes, 0 where nothing was loaded
+    std::vector<std::uint32_t> loadedBy; // of each address: 0 free, else loaders index + 1
+    std::vector<Place> loaders;          // the T line of each code line loaded so far
+    std::uint32_t lowest = AddressSpace; // the lowest loaded address (none: AddressSpace)
+    std::uint32_t end = 0;               // one past the highest loaded address
 };
 
 // ---- The run ------------------------------------------------------------
