@@ -10,26 +10,16 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#ifndef __AFL_FUZZ_TESTCASE_LEN
-// Outside AFL++: one test case from standard input.
-namespace {
-unsigned char standardInput[1 << 20];
-ssize_t standardInputLength = 0;
-int standardInputRounds = 1;
-} // namespace
-#define __AFL_FUZZ_INIT()
-#define __AFL_INIT() (standardInputLength = ::read(0, standardInput, sizeof standardInput))
-#define __AFL_FUZZ_TESTCASE_BUF standardInput
-#define __AFL_FUZZ_TESTCASE_LEN (standardInputLength > 0 ? standardInputLength : 0)
-#define __AFL_LOOP(rounds) (standardInputRounds-- > 0)
-#endif
-
+#ifdef __AFL_FUZZ_TESTCASE_LEN
 __AFL_FUZZ_INIT();
+#endif
 
 namespace {
 
@@ -50,6 +40,17 @@ bool writeInput(const char *name, const unsigned char *bytes, std::size_t length
     return ::close(fd) == 0 && ok;
 }
 
+// One run on the test case: written to input, then linked with args.
+bool runOnce(const char *input, const std::vector<std::string> &args, const unsigned char *bytes,
+             std::size_t length) {
+    if (!writeInput(input, bytes, length))
+        return false;
+    std::ostringstream out;
+    std::ostringstream err;
+    veslin::runVeslin(args, out, err);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -59,15 +60,17 @@ int main(int argc, char **argv) {
     }
     const char *input = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
+#ifdef __AFL_FUZZ_TESTCASE_LEN
     __AFL_INIT();
     const unsigned char *testCase = __AFL_FUZZ_TESTCASE_BUF;
-    while (__AFL_LOOP(10000)) {
-        auto length = static_cast<std::size_t>(__AFL_FUZZ_TESTCASE_LEN);
-        if (!writeInput(input, testCase, length))
+    while (__AFL_LOOP(10000))
+        if (!runOnce(input, args, testCase, static_cast<std::size_t>(__AFL_FUZZ_TESTCASE_LEN)))
             return 1;
-        std::ostringstream out;
-        std::ostringstream err;
-        veslin::runVeslin(args, out, err);
-    }
     return 0;
+#else
+    std::string testCase(std::istreambuf_iterator<char>(std::cin), {});
+    bool ran = runOnce(input, args, reinterpret_cast<const unsigned char *>(testCase.data()),
+                       testCase.size());
+    return ran ? 0 : 1;
+#endif
 }
