@@ -77,8 +77,10 @@ TEST(VeslinHostile, RunningOutOfMemoryIsOneMessage) {
     TempDir dir;
     writeFile(dir / "many.REL", text);
     writeFile(dir / "small.REL", smallObject);
+    // The limit leaves room for a small link, whose outputs the failing run must remove.
     RunResult fits = runLimited(dir, "ulimit -v 20000", {"-ism", "-o", "out", "small"});
-    ASSERT_EQ(fits.status, 0) << fits.err; // the limit leaves room for a small link
+    ASSERT_EQ(fits.status, 0) << fits.err;
+    ASSERT_TRUE(readFileIfExists(dir / "out.map"));
     RunResult run = runLimited(dir, "ulimit -v 20000", {"-ism", "-o", "out", "many"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "veslin: out of memory\n");
