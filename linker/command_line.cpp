@@ -3,6 +3,8 @@
 // getopt takes them, so "-so NAME", "-oNAME" and "-aA=1000" all work.
 #include "command_line.h"
 
+#include "diagnostics.h"
+
 namespace veslin {
 
 namespace {
@@ -12,13 +14,31 @@ namespace {
 }
 
 // "-a AREA=ADDR" into a Placement.
+// The object file an argument names: ".REL" added when its last path component has no ".".
+std::string objectFileName(const std::string &argument) {
+    std::size_t slash = argument.rfind('/');
+    std::size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
+    bool hasDot = argument.find('.', lastStart) != std::string::npos;
+    return hasDot ? argument : argument + ".REL";
+}
+
+// The default output base name: the object's name without the extension of its last component.
+std::string defaultBaseName(const std::string &object) {
+    std::size_t slash = object.rfind('/');
+    std::size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = object.rfind('.');
+    if (dot == std::string::npos || dot <= lastStart) // ".name" has no extension
+        return object;
+    return object.substr(0, dot);
+}
+
 Placement parsePlacement(const std::string &value) {
     std::size_t equals = value.find('=');
     std::optional<std::uint32_t> address;
     if (equals != std::string::npos && equals > 0)
         address = parseAddress(std::string_view(value).substr(equals + 1));
     if (!address)
-        usageError("malformed -a value \"" + value +
+        usageError("malformed -a value \"" + shownName(value) +
                    "\" (expected AREA=ADDR, ADDR hexadecimal up to FFFF)");
     return Placement{value, value.substr(0, equals), *address};
 }
@@ -66,7 +86,7 @@ bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Op
             }
             return true;
         default:
-            usageError(std::string("unknown option -") + letter);
+            usageError("unknown option -" + shownName(std::string(1, letter)));
         }
     }
     return true;
@@ -74,35 +94,32 @@ bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Op
 
 } // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string> &args) {
-    CommandLine line;
-    Options &options = line.options;
+Options parseCommandLine(const std::vector<std::string> &args) {
+    Options options;
     for (std::size_t next = 0; next < args.size(); ++next) {
         const std::string &arg = args[next];
-        if (arg == "--help") {
-            line.action = Action::Help;
-            return line;
-        }
-        if (arg == "--version") {
-            line.action = Action::Version;
-            return line;
+        if (arg == "--help" || arg == "--version") {
+            options.action = arg == "--help" ? Action::Help : Action::Version;
+            return options;
         }
         if (arg == "-" || arg.rfind("--", 0) == 0)
-            usageError("unknown option " + arg);
-        if (arg.empty() || arg[0] != '-') {
+            usageError("unknown option " + shownName(arg));
+        if (arg.empty())
+            usageError("empty argument");
+        if (arg[0] != '-') {
             options.objects.push_back(objectFileName(arg));
             continue;
         }
         if (!readOptionGroup(args, next, options)) {
-            line.action = Action::Help;
-            return line;
+            options.action = Action::Help;
+            return options;
         }
     }
     if (options.objects.empty())
         usageError("no object file");
     if (options.baseName.empty()) // -o never leaves it empty
         options.baseName = defaultBaseName(options.objects.front());
-    return line;
+    return options;
 }
 
 std::optional<std::uint32_t> parseAddress(std::string_view text) {
@@ -125,22 +142,6 @@ std::optional<std::uint32_t> parseAddress(std::string_view text) {
             return std::nullopt;
     }
     return value;
-}
-
-std::string objectFileName(const std::string &argument) {
-    std::size_t slash = argument.rfind('/');
-    std::size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
-    bool hasDot = argument.find('.', lastStart) != std::string::npos;
-    return hasDot ? argument : argument + ".REL";
-}
-
-std::string defaultBaseName(const std::string &object) {
-    std::size_t slash = object.rfind('/');
-    std::size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t dot = object.rfind('.');
-    if (dot == std::string::npos || dot <= lastStart) // ".name" has no extension
-        return object;
-    return object.substr(0, dot);
 }
 
 } // namespace veslin

@@ -14,19 +14,6 @@
 
 namespace veslin {
 
-// What the run is to do.
-enum class Action {
-    Link,    // link the objects
-    Help,    // print the usage on standard output
-    Version, // print the version line
-};
-
-// The command line as read.
-struct CommandLine {
-    Action action = Action::Link; // what to do
-    Options options;              // for Action::Link
-};
-
 // Printed for -h and --help (standard output) and after a usage error (standard error).
 inline constexpr std::string_view usageText =
     "usage: veslin [-ibsm] [-o NAME] [-a AREA=ADDR]... file.REL ...\n"
@@ -40,15 +27,9 @@ inline constexpr std::string_view usageText =
     "  --version     show the version\n";
 
 // Reads args (without the program name); throws FatalError{message, 2} on a usage error.
-CommandLine parseCommandLine(const std::vector<std::string> &args);
+Options parseCommandLine(const std::vector<std::string> &args);
 
 // An -a address: 0x1000, 0X1000, 1000h, 1000H or 1000, at most FFFF; nullopt if malformed.
 std::optional<std::uint32_t> parseAddress(std::string_view text);
-
-// The object file an argument names: ".REL" added when its last path component has no ".".
-std::string objectFileName(const std::string &argument);
-
-// The default output base name: the object's name without the extension of its last component.
-std::string defaultBaseName(const std::string &object);
 
 } // namespace veslin

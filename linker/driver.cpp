@@ -1,26 +1,60 @@
 // The main sequence. Every object file is read and checked first; when one
 // cannot be read or is malformed, the link stops after the reading (its other
 // faults would only echo the first ones). Otherwise layout, symbols and
-// relocation all run, so one link reports every fault it has.
+// relocation all run, so one link reports every fault it has. Running out of
+// memory anywhere ends the run as any other fault does.
 #include "driver.h"
 
 #include "command_line.h"
+#include "diagnostics.h"
 #include "layout.h"
-#include "output_files.h"
+#include "outputs.h"
 #include "rel_reader.h"
 #include "relocation.h"
 #include "symbols.h"
 
-#include <algorithm>
-#include <atomic>
-#include <system_error>
-#include <thread>
+#include <new>
 
 namespace veslin {
 
 namespace {
 
-constexpr std::size_t MaxReaders = 8; // threads reading object files at once
+// Reads every object of linker.options into linker.modules, in command-line order.
+void readObjects(Linker &linker) {
+    linker.modules.resize(linker.options.objects.size());
+    for (std::uint32_t m = 0; m < linker.modules.size(); ++m) {
+        linker.modules[m].fileName = linker.options.objects[m];
+        readObjectFile(linker, m);
+    }
+}
+
+// Frees what the run holds but the file names and identities, reports the
+// allocation failure and removes the outputs, as after any other fault.
+void reportOutOfMemory(Linker &linker) {
+    for (Module &module : linker.modules) {
+        Module kept;
+        kept.fileName = std::move(module.fileName);
+        kept.device = module.device;
+        kept.inode = module.inode;
+        module = std::move(kept);
+    }
+    linker.areas = {};
+    linker.areaIds = {};
+    linker.symbols = {};
+    linker.symbolIds = {};
+    linker.image.bytes = {};
+    linker.image.loadedBy = {};
+    linker.image.loaders = {};
+    report(linker, "veslin: out of memory");
+    removeOutputs(linker);
+}
+
+// Prints the run's faults; returns the exit status.
+int finishLink(const Linker &linker, std::ostream &err) {
+    for (const std::string &message : linker.errors)
+        err << message << '\n';
+    return linker.errors.empty() ? 0 : 1;
+}
 
 } // namespace
 
@@ -30,69 +64,43 @@ void linkModules(Linker &linker) {
     placeAreas(linker);
     defineSymbols(linker);
     resolveReferences(linker);
-    sortSymbols(linker);
+    if (linker.options.map || (linker.options.symbolLines && linker.options.writesHex()))
+        sortSymbols(linker);
     loadCode(linker);
 }
 
-void readObjects(Linker &linker) {
-    for (const std::string &object : linker.options.objects) {
-        Module module;
-        module.fileName = object;
-        linker.modules.push_back(std::move(module));
-    }
-    const std::size_t count = linker.modules.size();
-    std::vector<std::vector<std::string>> messages(count);
-    std::atomic<std::size_t> next{0};
-    auto readSome = [&] {
-        for (std::size_t m = next++; m < count; m = next++)
-            readObjectFile(linker, static_cast<std::uint32_t>(m), messages[m]);
-    };
-    std::size_t workers = std::min<std::size_t>(
-        {MaxReaders, std::max(1u, std::thread::hardware_concurrency()), (count + 3) / 4});
-    std::vector<std::thread> helpers;
-    try {
-        while (helpers.size() + 1 < workers)
-            helpers.emplace_back(readSome);
-    } catch (const std::system_error &) {
-        // no more threads to be had: those started and this one read the rest
-    }
-    readSome();
-    for (std::thread &helper : helpers)
-        helper.join();
-    for (std::vector<std::string> &fileMessages : messages)
-        for (std::string &message : fileMessages)
-            linker.errors.push_back(std::move(message));
-}
-
-void linkObjects(Linker &linker) {
-    readObjects(linker);
-    if (linker.errors.empty())
-        linkModules(linker);
-}
-
 int runVeslin(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
-    CommandLine line;
+    int status = 0;
     try {
-        line = parseCommandLine(args);
+        Options options = parseCommandLine(args);
+        if (options.action == Action::Help) {
+            out << usageText;
+        } else if (options.action == Action::Version) {
+            out << versionLine << '\n';
+        } else {
+            Linker linker;
+            linker.options = std::move(options);
+            try {
+                readObjects(linker);
+                if (linker.errors.empty())
+                    linkModules(linker);
+                writeOutputs(linker);
+            } catch (const std::bad_alloc &) {
+                reportOutOfMemory(linker);
+            }
+            status = finishLink(linker, err);
+        }
     } catch (const FatalError &error) {
         err << error.message << '\n' << usageText;
-        return error.status;
+        status = error.status;
     }
-    if (line.action == Action::Help) {
-        out << usageText;
-        return 0;
+    if (!out.flush()) { // the usage or version text did not arrive
+        err << "veslin: cannot write the standard output\n";
+        status = 1;
     }
-    if (line.action == Action::Version) {
-        out << versionLine << '\n';
-        return 0;
-    }
-    Linker linker;
-    linker.options = std::move(line.options);
-    linkObjects(linker);
-    writeOutputs(linker);
-    for (const std::string &message : linker.errors)
-        err << message << '\n';
-    return linker.errors.empty() ? 0 : 1;
+    if (!err.flush() && status == 0)
+        status = 1;
+    return status;
 }
 
 } // namespace veslin

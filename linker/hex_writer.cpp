@@ -2,8 +2,8 @@
 // data, checksum (the two's complement of the sum of the bytes before it).
 #include "hex_writer.h"
 
+#include "diagnostics.h"
 #include "image.h"
-#include "messages.h"
 #include "symbols.h"
 
 #include <algorithm>
@@ -15,15 +15,16 @@ namespace {
 constexpr std::uint32_t RecordBytes = 16; // data bytes of a full record
 
 // The symbol lines, "; VVVV NAME" each, in Linker::byValue order.
-void writeSymbolLines(const Linker &linker, TextSink &sink) {
+void writeSymbolLines(const Linker &linker, OutputFile &file) {
+    std::string text;
     for (std::uint32_t index : linker.byValue) {
         const Symbol &symbol = linker.symbols[index];
-        sink.text += "; ";
-        appendHex(sink.text, symbol.address, 4);
-        sink.text += ' ';
-        sink.text += symbolName(linker, symbol);
-        sink.text += '\n';
-        sink.spill();
+        text = "; ";
+        appendHex(text, symbol.address, 4);
+        text += ' ';
+        text += symbolName(linker, symbol);
+        text += '\n';
+        file.write(text);
     }
 }
 
@@ -52,19 +53,22 @@ void appendRecord(std::string &text, std::uint32_t address, std::uint8_t type,
     text.append(line, used);
 }
 
-void writeHex(const Linker &linker, TextSink &sink) {
+void writeHex(const Linker &linker, OutputFile &file) {
     const Image &image = linker.image;
+    std::string record;
     for (const LoadedRun &run : loadedRuns(image))
         for (std::uint32_t done = 0; done < run.length; done += RecordBytes) {
             std::uint32_t address = run.first + done;
-            appendRecord(sink.text, address, 0x00, &image.bytes[address],
+            record.clear();
+            appendRecord(record, address, 0x00, &image.bytes[address],
                          std::min(RecordBytes, run.length - done));
-            sink.spill();
+            file.write(record);
         }
-    appendRecord(sink.text, 0, 0x01, nullptr, 0);
+    record.clear();
+    appendRecord(record, 0, 0x01, nullptr, 0);
+    file.write(record);
     if (linker.options.symbolLines)
-        writeSymbolLines(linker, sink);
-    sink.finish();
+        writeSymbolLines(linker, file);
 }
 
 } // namespace veslin

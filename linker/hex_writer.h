@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "output_file.h"
 #include "veslin.h"
 
 namespace veslin {
@@ -16,6 +17,6 @@ void appendRecord(std::string &text, std::uint32_t address, std::uint8_t type,
                   const std::uint8_t *data, std::uint32_t count);
 
 // Writes the whole HEX file of the run (symbol lines when -s is given).
-void writeHex(const Linker &linker, TextSink &sink);
+void writeHex(const Linker &linker, OutputFile &file);
 
 } // namespace veslin

@@ -5,7 +5,7 @@ namespace veslin {
 
 std::vector<LoadedRun> loadedRuns(const Image &image) {
     std::vector<LoadedRun> runs;
-    for (std::uint32_t address = 0; address < AddressSpace; ++address) {
+    for (std::uint32_t address = image.lowest; address < image.end; ++address) {
         if (!isLoaded(image, address))
             continue;
         if (!runs.empty() && runs.back().first + runs.back().length == address)
@@ -16,17 +16,11 @@ std::vector<LoadedRun> loadedRuns(const Image &image) {
     return runs;
 }
 
-std::string binaryImage(const Image &image) {
-    std::vector<LoadedRun> runs = loadedRuns(image);
-    if (runs.empty())
+std::string_view binaryImage(const Image &image) {
+    if (image.end == 0)
         return {};
-    std::uint32_t first = runs.front().first;
-    std::uint32_t end = runs.back().first + runs.back().length;
-    std::string bytes(end - first, '\0');
-    for (const LoadedRun &run : runs)
-        for (std::uint32_t a = run.first; a < run.first + run.length; ++a)
-            bytes[a - first] = static_cast<char>(image.bytes[a]);
-    return bytes;
+    return {reinterpret_cast<const char *>(image.bytes.data()) + image.lowest,
+            image.end - image.lowest};
 }
 
 } // namespace veslin

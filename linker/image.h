@@ -3,8 +3,10 @@
 // found at once and both places can be named.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veslin.h"
@@ -23,6 +25,8 @@ inline std::uint32_t loadByte(Image &image, std::uint32_t address, std::uint8_t 
         return before - 1;
     image.loadedBy[address] = loader + 1;
     image.bytes[address] = byte;
+    image.lowest = std::min(image.lowest, address);
+    image.end = std::max(image.end, address + 1);
     return NotLoaded;
 }
 
@@ -40,8 +44,8 @@ struct LoadedRun {
 // The runs of loaded addresses, in ascending address order.
 std::vector<LoadedRun> loadedRuns(const Image &image);
 
-// The bytes from the lowest to the highest loaded address, gaps as 0x00;
-// empty when nothing was loaded.
-std::string binaryImage(const Image &image);
+// The bytes from the lowest to the highest loaded address, gaps as 0x00
+// (an address that no code line loaded holds 0); empty when nothing was loaded.
+std::string_view binaryImage(const Image &image);
 
 } // namespace veslin

@@ -2,7 +2,9 @@
 // appearance and the -a options, part bases inside each area.
 #include "layout.h"
 
-#include "messages.h"
+#include "diagnostics.h"
+
+#include <algorithm>
 
 namespace veslin {
 
@@ -15,10 +17,11 @@ bool isAbsolute(const Area &area) {
 }
 
 // Concatenated areas add their parts up; overlaid and absolute ones take the largest.
-std::uint32_t areaSize(const Linker &linker, const Area &area) {
-    std::uint32_t size = 0;
+// The sum is taken in 64 bits: it cannot wrap, so it always shows when an area passes FFFF.
+std::uint64_t areaSize(const Linker &linker, const Area &area) {
+    std::uint64_t size = 0;
     for (PartRef part : area.parts) {
-        std::uint32_t partSize = linker.modules[part.module].parts[part.part].size;
+        std::uint64_t partSize = linker.modules[part.module].parts[part.part].size;
         if ((area.flags & (AreaOverlay | AreaAbsolute)) != 0)
             size = std::max(size, partSize);
         else
@@ -30,7 +33,7 @@ std::uint32_t areaSize(const Linker &linker, const Area &area) {
 // Gives every part of the area its base: the area's base plus the parts before it (CON) or the
 // area's base (OVR); absolute parts keep 0, their code is placed by its own addresses.
 void placeParts(Linker &linker, const Area &area) {
-    std::uint32_t offset = 0;
+    std::uint64_t offset = 0;
     for (PartRef part : area.parts) {
         AreaPart &record = linker.modules[part.module].parts[part.part];
         record.base = isAbsolute(area) ? 0 : area.base + offset;
@@ -51,13 +54,11 @@ void collectAreas(Linker &linker) {
         Module &module = linker.modules[m];
         for (std::uint32_t p = 0; p < module.parts.size(); ++p) {
             AreaPart &part = module.parts[p];
-            std::uint32_t index = linker.areaIndex.find(part.key);
-            if (index == NameIndex::NotFound) {
-                index = static_cast<std::uint32_t>(linker.areas.size());
-                linker.areaIndex.insert(part.key, index);
+            auto [index, isNew] =
+                linker.areaIds.insert(part.key, static_cast<std::uint32_t>(linker.areas.size()));
+            if (isNew) {
                 Area area;
                 area.name = part.name;
-                area.key = part.key;
                 area.flags = part.flags;
                 area.first = {m, part.line};
                 linker.areas.push_back(std::move(area));
@@ -81,27 +82,26 @@ void collectAreas(Linker &linker) {
 }
 
 void applyPlacements(Linker &linker) {
-    NameIndex placed;
-    for (std::uint32_t i = 0; i < linker.options.placements.size(); ++i) {
-        const Placement &placement = linker.options.placements[i];
-        std::string prefix = "veslin: -a " + placement.text + ": ";
+    NameTable placed;
+    for (const Placement &placement : linker.options.placements) {
+        std::string prefix = "veslin: -a " + shownName(placement.text) + ": ";
+        std::string areaName = shownName(placement.area);
         NameKey key = nameKey(placement.area);
-        std::uint32_t index = linker.areaIndex.find(key);
-        if (placed.find(key) != NameIndex::NotFound) {
-            linker.errors.push_back(prefix + "area " + placement.area + " placed twice");
+        if (!placed.insert(key, 0).second) {
+            report(linker, prefix + "area " + areaName + " placed twice");
             continue;
         }
-        placed.insert(key, i);
-        if (index == NameIndex::NotFound) {
-            linker.errors.push_back(prefix + "no module has an area " + placement.area);
+        std::uint32_t index = linker.areaIds.find(key);
+        if (index == NameTable::NotFound) {
+            report(linker, prefix + "no module has an area " + areaName);
             continue;
         }
         Area &area = linker.areas[index];
         if (isAbsolute(area)) {
-            linker.errors.push_back(prefix + "area " + area.name + " is absolute");
+            report(linker, prefix + "area " + area.name + " is absolute");
         } else if ((area.flags & AreaPaged) != 0 && placement.address % PageSize != 0) {
-            linker.errors.push_back(prefix + "paged area " + area.name +
-                                    " must start at a multiple of 0100");
+            report(linker,
+                   prefix + "paged area " + area.name + " must start at a multiple of 0100");
         } else {
             area.placedAt = placement.address;
         }
@@ -109,7 +109,7 @@ void applyPlacements(Linker &linker) {
 }
 
 void placeAreas(Linker &linker) {
-    std::uint32_t cursor = 0; // where the next area without -a starts
+    std::uint64_t cursor = 0; // where the next area without -a starts
     for (Area &area : linker.areas) {
         area.size = areaSize(linker, area);
         if (isAbsolute(area)) {
@@ -128,10 +128,13 @@ void placeAreas(Linker &linker) {
             continue; // an empty area leaves the layout where it was
         if (paged && area.size > PageSize)
             reportArea(linker, area,
-                       formatText("is paged and its size %04X is more than 0100", area.size));
+                       formatText("is paged and its size %04llX is more than 0100",
+                                  static_cast<unsigned long long>(area.size)));
         if (area.base + area.size > AddressSpace)
             reportArea(linker, area,
-                       formatText("at %04X with size %04X passes FFFF", area.base, area.size));
+                       formatText("at %04llX with size %04llX passes FFFF",
+                                  static_cast<unsigned long long>(area.base),
+                                  static_cast<unsigned long long>(area.size)));
         cursor = area.base + area.size;
     }
 }

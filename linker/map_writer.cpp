@@ -3,7 +3,7 @@
 // addresses and sizes four hexadecimal digits.
 #include "map_writer.h"
 
-#include "messages.h"
+#include "diagnostics.h"
 #include "symbols.h"
 
 namespace veslin {
@@ -17,48 +17,56 @@ void appendPadded(std::string &text, std::string_view name, std::size_t width) {
 }
 
 // Appends an address or a size: four digits, five for 10000 (the end of the space).
-void appendAddress(std::string &text, std::uint32_t value) {
-    appendHex(text, value, value < AddressSpace ? 4 : 5);
+void appendAddress(std::string &text, std::uint64_t value) {
+    appendHex(text, static_cast<std::uint32_t>(value), value < AddressSpace ? 4 : 5);
     text += value < AddressSpace ? "  " : " ";
 }
 
-void writeAreas(const Linker &linker, TextSink &sink) {
-    std::string &text = sink.text;
-    text += "Areas\n"
-            "Area      Base  Size  Flags\n"
-            "  Module  Base  Size  File\n";
+void writeAreas(const Linker &linker, OutputFile &file) {
+    file.write("Areas\n"
+               "Area      Base  Size  Flags\n"
+               "  Module  Base  Size  File\n");
+    std::string text;
     for (const Area &area : linker.areas) {
+        text.clear();
         appendPadded(text, area.name, 10);
         appendAddress(text, area.base);
         appendAddress(text, area.size);
         appendHex(text, area.flags, 2);
         text += ' ' + flagWords(area.flags) + '\n';
+        file.write(text);
         for (PartRef ref : area.parts) {
             const Module &module = linker.modules[ref.module];
             const AreaPart &part = module.parts[ref.part];
-            text += "  ";
+            text = "  ";
             appendPadded(text, module.name, 8);
             appendAddress(text, part.base);
             appendAddress(text, part.size);
-            text += module.fileName + '\n';
-            sink.spill();
+            text += module.fileName;
+            text += '\n';
+            file.write(text);
         }
     }
 }
 
-// One symbol row: name and value in the order given by valueFirst, then the
-// defining module (the area lines give its file).
-void writeSymbol(TextSink &sink, const Linker &linker, const Symbol &symbol, bool valueFirst) {
-    std::string &text = sink.text;
-    if (!valueFirst)
-        appendPadded(text, symbolName(linker, symbol), 10);
-    appendHex(text, symbol.address, 4);
-    text += "   ";
-    if (valueFirst)
-        appendPadded(text, symbolName(linker, symbol), 10);
-    text += linker.modules[symbol.definition.module].name;
-    text += '\n';
-    sink.spill();
+// The symbol rows in the order given: name and value in the order that
+// valueFirst says, then the defining module (the area lines give its file).
+void writeSymbols(const Linker &linker, const std::vector<std::uint32_t> &order, bool valueFirst,
+                  OutputFile &file) {
+    std::string text;
+    for (std::uint32_t index : order) {
+        const Symbol &symbol = linker.symbols[index];
+        text.clear();
+        if (!valueFirst)
+            appendPadded(text, symbolName(linker, symbol), 10);
+        appendHex(text, symbol.address, 4);
+        text += "   ";
+        if (valueFirst)
+            appendPadded(text, symbolName(linker, symbol), 10);
+        text += linker.modules[symbol.definition.module].name;
+        text += '\n';
+        file.write(text);
+    }
 }
 
 } // namespace
@@ -72,17 +80,14 @@ std::string flagWords(std::uint8_t flags) {
     return words;
 }
 
-void writeMap(const Linker &linker, TextSink &sink) {
-    writeAreas(linker, sink);
-    sink.text += "\nSymbols by name\n"
-                 "Name      Value  Module\n";
-    for (std::uint32_t index : linker.byName)
-        writeSymbol(sink, linker, linker.symbols[index], false);
-    sink.text += "\nSymbols by value\n"
-                 "Value  Name      Module\n";
-    for (std::uint32_t index : linker.byValue)
-        writeSymbol(sink, linker, linker.symbols[index], true);
-    sink.finish();
+void writeMap(const Linker &linker, OutputFile &file) {
+    writeAreas(linker, file);
+    file.write("\nSymbols by name\n"
+               "Name      Value  Module\n");
+    writeSymbols(linker, linker.byName, false, file);
+    file.write("\nSymbols by value\n"
+               "Value  Name      Module\n");
+    writeSymbols(linker, linker.byValue, true, file);
 }
 
 } // namespace veslin

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "output_file.h"
 #include "veslin.h"
 
 namespace veslin {
@@ -14,6 +15,6 @@ namespace veslin {
 std::string flagWords(std::uint8_t flags);
 
 // Writes the whole map file of the run.
-void writeMap(const Linker &linker, TextSink &sink);
+void writeMap(const Linker &linker, OutputFile &file);
 
 } // namespace veslin

@@ -5,7 +5,7 @@
 // parsed, so the numbering of the lines after it stays as the file means it.
 #include "rel_reader.h"
 
-#include "messages.h"
+#include "diagnostics.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +18,13 @@
 namespace veslin {
 
 namespace {
+
+// The largest object file read: far more than any link of a 64 KiB space needs,
+// so that memory stays bounded whatever a file or device holds.
+constexpr std::size_t MaxObjectSize = std::size_t{64} << 20;
+
+// Faults reported of one file before the rest of it is left unread.
+constexpr std::size_t MaxFaults = 100;
 
 constexpr bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -42,24 +49,23 @@ constexpr std::uint32_t digitValue(char c) {
 // The words of a line, one after the other.
 class Words {
   public:
-    explicit Words(std::string_view line) : rest_(line) {}
+    explicit Words(std::string_view line) : next_(line.data()), end_(line.data() + line.size()) {}
     // The next word; false at the end of the line.
     bool next(std::string_view &word) {
-        std::size_t start = 0;
-        while (start < rest_.size() && isBlank(rest_[start]))
-            ++start;
-        if (start == rest_.size())
+        while (next_ != end_ && isBlank(*next_))
+            ++next_;
+        if (next_ == end_)
             return false;
-        std::size_t end = start;
-        while (end < rest_.size() && !isBlank(rest_[end]))
-            ++end;
-        word = rest_.substr(start, end - start);
-        rest_.remove_prefix(end);
+        const char *start = next_;
+        while (next_ != end_ && !isBlank(*next_))
+            ++next_;
+        word = std::string_view(start, static_cast<std::size_t>(next_ - start));
         return true;
     }
 
   private:
-    std::string_view rest_;
+    const char *next_; // the rest of the line
+    const char *end_;
 };
 
 // Cuts line into at most Max words; returns the count, or Max + 1 when more follow.
@@ -118,9 +124,8 @@ std::string fileStem(const std::string &fileName) {
 // Reads one file's lines into its module.
 class Reader {
   public:
-    Reader(Linker &linker, std::uint32_t module, std::vector<std::string> &messages)
-        : linker_(linker), moduleIndex_(module), module_(linker.modules[module]),
-          messages_(messages) {}
+    Reader(Linker &linker, std::uint32_t module)
+        : linker_(linker), moduleIndex_(module), module_(linker.modules[module]) {}
 
     void readAll(std::string_view text);
 
@@ -145,27 +150,34 @@ class Reader {
     std::string positionFault(char kind) const;
 
     void fault(std::uint32_t line, const std::string &message) {
-        messages_.push_back(placeText(linker_, {moduleIndex_, line}) + ": " + message);
+        if (stopped_)
+            return;
+        reportAt(linker_, {moduleIndex_, line}, message);
+        if (++faults_ == MaxFaults) {
+            reportAt(linker_, {moduleIndex_, 0}, "too many faults; the rest was not read");
+            stopped_ = true;
+        }
     }
 
-    const Linker &linker_;
+    Linker &linker_;
     std::uint32_t moduleIndex_;
     Module &module_;
-    std::vector<std::string> &messages_; // where the faults go
-    int radix_ = 16;                     // of the file's numbers
-    std::size_t textSize_ = 0;           // bytes of the file
-    std::uint32_t line_ = 0;             // number of the line being read
-    bool sawHeader_ = false;             // an H line was read
-    bool headerCounts_ = false;          // ... and its counts are known
-    std::uint32_t headerLine_ = 0;       // ... its line
-    std::uint32_t headerAreas_ = 0;      // ... its area count
-    std::uint32_t headerSymbols_ = 0;    // ... its symbol count
-    bool inCode_ = false;                // a T line was read
-    std::int32_t currentPart_ = NoArea;  // the last A line's part
-    bool pending_ = false;               // a T line waits for its R line
-    bool pendingBroken_ = false;         // ... and it was faulty
-    CodeLine pendingCode_;               // ... its record
-    std::vector<std::uint8_t> fields_;   // byte fields of the R line being read
+    int radix_ = 16;                    // of the file's numbers
+    std::size_t textSize_ = 0;          // bytes of the file
+    std::uint32_t line_ = 0;            // number of the line being read
+    bool sawHeader_ = false;            // an H line was read
+    bool headerCounts_ = false;         // ... and its counts are known
+    std::uint32_t headerLine_ = 0;      // ... its line
+    std::uint32_t headerAreas_ = 0;     // ... its area count
+    std::uint32_t headerSymbols_ = 0;   // ... its symbol count
+    bool inCode_ = false;               // a T line was read
+    std::int32_t currentPart_ = NoArea; // the last A line's part
+    bool pending_ = false;              // a T line waits for its R line
+    bool pendingBroken_ = false;        // ... and it was faulty
+    CodeLine pendingCode_;              // ... its record
+    std::vector<std::uint8_t> fields_;  // byte fields of the R line being read
+    std::size_t faults_ = 0;            // faults reported so far
+    bool stopped_ = false;              // MaxFaults reached: the rest is not read
 };
 
 void Reader::readAll(std::string_view text) {
@@ -176,7 +188,7 @@ void Reader::readAll(std::string_view text) {
         return;
     }
     std::size_t position = 0;
-    while (position < text.size()) {
+    while (position < text.size() && !stopped_) {
         std::size_t end = text.find('\n', position);
         if (end == std::string_view::npos)
             end = text.size();
@@ -192,7 +204,8 @@ void Reader::readAll(std::string_view text) {
             readLine(line);
         }
     }
-    finish();
+    if (!stopped_)
+        finish();
 }
 
 // radix = ("X" | "Q" | "D") "L"
@@ -344,9 +357,7 @@ std::string Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
         return "malformed S line (expected \"S name Defnnnn\" or \"S name Refnnnn\")";
     if (!validName(w[1]))
         return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
-    symbol.name = static_cast<std::uint32_t>(module_.names.size());
-    module_.names += w[1];
-    module_.names += '\0';
+    symbol.name.assign(w[1]);
     symbol.defined = w[2][0] == 'D';
     symbol.part = symbol.defined ? currentPart_ : NoArea;
     std::uint32_t value = 0;
@@ -358,7 +369,7 @@ std::string Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
 }
 
 void Reader::readSymbolLine(std::string_view text) {
-    SymbolEntry symbol;
+    SymbolEntry &symbol = module_.symbols.emplace_back();
     symbol.line = line_;
     std::string problem = parseSymbol(text, symbol);
     std::string position = positionFault('S');
@@ -366,12 +377,10 @@ void Reader::readSymbolLine(std::string_view text) {
         problem = position;
     if (!problem.empty())
         fault(line_, problem);
-    module_.symbols.push_back(std::move(symbol));
 }
 
-// Appends the byte fields after the line's letter to bytes. This is the
-// reader's hot path: the digits are read in place, and a message is made only
-// for a fault.
+// Appends the byte fields after the line's letter to bytes; each field is
+// read in place, and a message is made only for a fault.
 std::string Reader::parseBytes(std::string_view text, const char *letter,
                                std::vector<std::uint8_t> &bytes) {
     const char *next = text.data() + 1;
@@ -380,32 +389,22 @@ std::string Reader::parseBytes(std::string_view text, const char *letter,
         return formatText("malformed %s line (expected \"%s\" and bytes)", letter, letter);
     const auto radix = static_cast<std::uint32_t>(radix_);
     for (;;) {
-        // The assembler's own hexadecimal spelling, a blank and two digits, at once.
-        if (radix == 16 && end - next >= 3 && next[0] == ' ' &&
-            (end - next == 3 || isBlank(next[3]))) {
-            std::uint32_t high = digitValue(next[1]);
-            std::uint32_t low = digitValue(next[2]);
-            if ((high | low) < 16) {
-                bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
-                next += 3;
-                continue;
-            }
-        }
         while (next != end && isBlank(*next))
             ++next;
         if (next == end)
             return {};
         const char *start = next;
         std::uint32_t value = 0;
-        bool digits = true;
         for (; next != end && !isBlank(*next); ++next) {
             std::uint32_t digit = digitValue(*next);
-            digits = digits && digit < radix;
-            value = std::min<std::uint32_t>(value * radix + digit, 0x100); // 0x100: too big
+            value = value * radix + digit;
+            if (digit >= radix || value > 0xFF) { // the whole field tells which fault
+                while (next != end && !isBlank(*next))
+                    ++next;
+                return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
+                                   0xFF, value);
+            }
         }
-        if (!digits || value > 0xFF)
-            return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
-                               0xFF, value);
         bytes.push_back(static_cast<std::uint8_t>(value));
     }
 }
@@ -446,16 +445,16 @@ std::string Reader::checkRelocation(CodeLine &code) {
     code.part = area;
     code.entries = static_cast<std::uint32_t>(module_.entries.size());
     for (std::size_t i = 4; i < fields_.size(); i += 4) {
-        RelocEntry entry{fields_[i], fields_[i + 1],
+        const RelocMode *mode = findRelocMode(fields_[i]);
+        if (mode == nullptr)
+            return formatText("relocation mode %02X unknown", fields_[i]);
+        RelocEntry entry{static_cast<std::uint8_t>(mode - relocModes.data()), fields_[i + 1],
                          static_cast<std::uint16_t>(fields_[i + 2] | fields_[i + 3] << 8)};
-        constexpr std::array<std::uint8_t, 6> modes{0x00, 0x02, 0x09, 0x0B, 0x0D, 0x0F};
-        if (std::find(modes.begin(), modes.end(), entry.mode) == modes.end())
-            return formatText("relocation mode %02X unknown", entry.mode);
         if (entry.index < 2)
             return formatText("relocation index %u below 2", entry.index);
-        if (entry.index + 1u >= code.byteCount)
+        if (entry.index + std::uint32_t{mode->lineBytes} > code.byteCount)
             return formatText("relocation index %u beyond the code line", entry.index);
-        bool symbol = (entry.mode & RelSymbol) != 0;
+        bool symbol = mode->symbol;
         std::size_t limit = symbol ? module_.symbols.size() : module_.parts.size();
         if (entry.number >= limit)
             return formatText("%s number %u beyond %s", symbol ? "symbol" : "area", entry.number,
@@ -468,7 +467,7 @@ std::string Reader::checkRelocation(CodeLine &code) {
     if (!std::is_sorted(first, module_.entries.end(), byIndex)) // the assembler writes them sorted
         std::sort(first, module_.entries.end(), byIndex);
     for (auto e = first; e != module_.entries.end() && e + 1 != module_.entries.end(); ++e)
-        if ((e + 1)->index < e->index + 2)
+        if ((e + 1)->index < e->index + e->mode().lineBytes)
             return formatText("relocation entries at index %u and %u overlap", e->index,
                               (e + 1)->index);
     code.entryCount = static_cast<std::uint32_t>(module_.entries.end() - first);
@@ -510,29 +509,20 @@ void Reader::finish() {
                                       headerSymbols_, module_.symbols.size()));
 }
 
-// Reads everything fd holds into text, straight into the string (no block
-// copies); false with the error number when a read fails. A regular file is
-// read in one call when it can be.
-bool readWhole(int fd, const struct stat &info, std::string &text, int &error) {
-    constexpr std::size_t block = 1 << 16;
-    bool regular = S_ISREG(info.st_mode);
-    if (regular)
-        text.reserve(static_cast<std::size_t>(info.st_size) + 1);
-    for (;;) {
-        std::size_t used = text.size();
-        if (regular && used == static_cast<std::size_t>(info.st_size) && used > 0)
-            return true;
-        if (text.capacity() == used)
-            text.reserve(std::max(2 * text.capacity(), used + block));
-        text.resize(text.capacity());
-        ssize_t got = ::read(fd, text.data() + used, text.size() - used);
-        error = errno;
-        text.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
+// Reads what fd holds into text, but stops once text holds more than
+// MaxObjectSize bytes; returns 0, or the error number of a failed read.
+int readWhole(int fd, std::string &text) {
+    std::array<char, 1 << 16> block;
+    while (text.size() <= MaxObjectSize) {
+        ssize_t got = ::read(fd, block.data(), block.size());
         if (got == 0)
-            return true;
-        if (got < 0 && error != EINTR)
-            return false;
+            return 0;
+        if (got < 0 && errno != EINTR)
+            return errno;
+        if (got > 0)
+            text.append(block.data(), static_cast<std::size_t>(got));
     }
+    return 0;
 }
 
 } // namespace
@@ -558,31 +548,32 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
     return NumberFault::None;
 }
 
-void readObjectText(Linker &linker, std::uint32_t module, std::string_view text,
-                    std::vector<std::string> &messages) {
-    Reader(linker, module, messages).readAll(text);
+void readObjectText(Linker &linker, std::uint32_t module, std::string_view text) {
+    Reader(linker, module).readAll(text);
 }
 
-void readObjectFile(Linker &linker, std::uint32_t module, std::vector<std::string> &messages) {
+void readObjectFile(Linker &linker, std::uint32_t module) {
     Module &object = linker.modules[module];
-    int fd = ::open(object.fileName.c_str(), O_RDONLY);
-    if (fd < 0) {
-        messages.push_back(object.fileName + ": cannot open: " + std::strerror(errno));
-        return;
-    }
+    Place file{module, 0};
+    int fd = ::open(object.fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return reportAt(linker, file, std::string("cannot open: ") + std::strerror(errno));
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    int error = errno;
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
     object.device = static_cast<std::uint64_t>(info.st_dev);
     object.inode = static_cast<std::uint64_t>(info.st_ino);
+    // A regular file's size tells at once (a sparse file may claim terabytes).
+    bool tooLarge = error == 0 && S_ISREG(info.st_mode) &&
+                    static_cast<std::uintmax_t>(info.st_size) > MaxObjectSize;
     std::string text;
-    ok = ok && readWhole(fd, info, text, error);
+    if (error == 0 && !tooLarge)
+        error = readWhole(fd, text);
     ::close(fd);
-    if (!ok) {
-        messages.push_back(object.fileName + ": cannot read: " + std::strerror(error));
-        return;
-    }
-    readObjectText(linker, module, text, messages);
+    if (error != 0)
+        return reportAt(linker, file, std::string("cannot read: ") + std::strerror(error));
+    if (tooLarge || text.size() > MaxObjectSize)
+        return reportAt(linker, file, "larger than 64 MiB, too large for an object file");
+    readObjectText(linker, module, text);
 }
 
 } // namespace veslin

@@ -1,8 +1,8 @@
 // Reads object files as the assembler writes them: the radix line (XL, QL or
 // DL), the H line, M, A and S lines, then T/R pairs, every number in the
 // file's radix. Every line is checked; a faulty line gives one message
-// "file:line: what" and reading goes on with the next line, so one run shows
-// every fault of every file.
+// "file:line: what" and reading goes on with the next line, up to the 100th
+// fault of a file. A file larger than 64 MiB is not read.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +25,12 @@ enum class NumberFault {
 // either case, any count of digits) whose value must not exceed limit.
 NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit, std::uint32_t &value);
 
-// Reads the text of linker.modules[module]'s file into that module; its faults
-// go to messages. Touches no other module, so files can be read at the same
-// time.
-void readObjectText(Linker &linker, std::uint32_t module, std::string_view text,
-                    std::vector<std::string> &messages);
+// Reads the text of linker.modules[module]'s file into that module; its
+// faults go to the run's errors.
+void readObjectText(Linker &linker, std::uint32_t module, std::string_view text);
 
 // Reads linker.modules[module]'s file from disk as above; a file that cannot
-// be opened or read whole is reported.
-void readObjectFile(Linker &linker, std::uint32_t module, std::vector<std::string> &messages);
+// be opened or read whole, or is too large, is reported.
+void readObjectFile(Linker &linker, std::uint32_t module);
 
 } // namespace veslin

@@ -1,10 +1,12 @@
 // The walk of the code lines. A LineLoader puts one line's bytes into the
 // image and gathers the addresses that were loaded before into one message
-// per run of addresses and earlier place.
+// per run of addresses and earlier place; finish() reports the last run.
 #include "relocation.h"
 
+#include "diagnostics.h"
 #include "image.h"
-#include "messages.h"
+
+#include <algorithm>
 
 namespace veslin {
 
@@ -18,10 +20,6 @@ class LineLoader {
         loader_ = static_cast<std::uint32_t>(linker.image.loaders.size());
         linker.image.loaders.push_back(place);
     }
-    ~LineLoader() { reportConflict(); }
-    LineLoader(const LineLoader &) = delete;
-    LineLoader &operator=(const LineLoader &) = delete;
-
     std::uint32_t address() const { return address_; } // of the next byte
 
     void put(std::uint8_t byte) {
@@ -36,6 +34,9 @@ class LineLoader {
             noteConflict(before);
         ++address_;
     }
+
+    // Reports the addresses of the line that were loaded before and not reported yet.
+    void finish() { reportConflict(); }
 
   private:
     // Extends the current run of twice-loaded addresses or starts a new one.
@@ -82,19 +83,21 @@ class LineLoader {
 std::uint16_t entryAmount(const Linker &linker, const Module &module, const RelocEntry &entry,
                           bool &known) {
     known = true;
-    if ((entry.mode & RelSymbol) == 0)
+    if (!entry.mode().symbol)
         return static_cast<std::uint16_t>(module.parts[entry.number].base);
     const Symbol &symbol = linker.symbols[module.symbols[entry.number].symbol];
     known = symbol.defined;
     return symbol.address;
 }
 
-// Image bytes of a code line: its code bytes less one for each byte item.
+// Image bytes of a code line: its code bytes, less what each item takes in
+// the T line beyond what it gives the image.
 std::uint32_t imageLength(const Module &module, const CodeLine &code) {
     std::uint32_t length = code.byteCount - 2;
-    for (std::uint32_t e = 0; e < code.entryCount; ++e)
-        if ((module.entries[code.entries + e].mode & RelByte) != 0)
-            --length;
+    for (std::uint32_t e = 0; e < code.entryCount; ++e) {
+        const RelocMode &mode = module.entries[code.entries + e].mode();
+        length -= mode.lineBytes - mode.imageBytes;
+    }
     return length;
 }
 
@@ -111,7 +114,10 @@ void loadCodeLine(Linker &linker, std::uint32_t m, const CodeLine &code) {
         reportAt(linker, here,
                  formatText("code at offset %04X passes the end of area %s (size %04X)", offset,
                             part.name.c_str(), part.size));
-    LineLoader out(linker, here, absolute ? offset : part.base + offset, absolute);
+    // A part past the address space (reported by the layout) loads nothing.
+    std::uint64_t start =
+        absolute ? offset : std::min<std::uint64_t>(part.base + offset, 0xFFFFFFFF);
+    LineLoader out(linker, here, static_cast<std::uint32_t>(start), absolute);
     std::uint32_t e = 0;
     for (std::uint32_t i = 2; i < code.byteCount;) {
         if (e == code.entryCount || entries[e].index != i) {
@@ -122,7 +128,7 @@ void loadCodeLine(Linker &linker, std::uint32_t m, const CodeLine &code) {
         bool known = true;
         std::uint16_t amount = entryAmount(linker, module, entry, known);
         auto value = static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8);
-        RelocatedItem item = relocateItem(entry.mode, value, amount, out.address());
+        RelocatedItem item = relocateItem(entry.mode(), value, amount, out.address());
         if (known && !item.inRange)
             reportAt(linker, here,
                      formatText("pc-relative displacement %d at address %04X out of range "
@@ -130,28 +136,25 @@ void loadCodeLine(Linker &linker, std::uint32_t m, const CodeLine &code) {
                                 item.displacement, out.address()));
         for (std::uint32_t b = 0; b < item.count; ++b)
             out.put(item.bytes[b]);
-        i += 2;
+        i += entry.mode().lineBytes;
     }
+    out.finish();
 }
 
 } // namespace
 
-RelocatedItem relocateItem(std::uint8_t mode, std::uint16_t value, std::uint16_t amount,
+RelocatedItem relocateItem(const RelocMode &mode, std::uint16_t value, std::uint16_t amount,
                            std::uint32_t address) {
     RelocatedItem item;
     auto sum = static_cast<std::uint16_t>(value + amount);
-    if ((mode & RelByte) == 0) {
+    item.count = mode.imageBytes;
+    if (!mode.pcRelative) {
         item.bytes = {static_cast<std::uint8_t>(sum & 0xFF), static_cast<std::uint8_t>(sum >> 8)};
-        item.count = 2;
         return item;
     }
-    item.count = 1;
-    if ((mode & RelPcRelative) == 0) {
-        item.bytes[0] = static_cast<std::uint8_t>(sum & 0xFF);
-        return item;
-    }
-    // The program counter wraps: the distance is taken modulo 65536 and read as signed.
-    auto distance = static_cast<std::uint16_t>(sum - (address + 1));
+    // The distance from the address after the item; the program counter wraps,
+    // so it is taken modulo 65536 and read as signed.
+    auto distance = static_cast<std::uint16_t>(sum - (address + mode.imageBytes));
     item.displacement =
         distance < 0x8000 ? distance : static_cast<std::int32_t>(distance) - 0x10000;
     item.inRange = item.displacement >= -128 && item.displacement <= 127;
@@ -160,6 +163,8 @@ RelocatedItem relocateItem(std::uint8_t mode, std::uint16_t value, std::uint16_t
 }
 
 void loadCode(Linker &linker) {
+    linker.image.bytes.assign(AddressSpace, 0);
+    linker.image.loadedBy.assign(AddressSpace, 0);
     for (std::uint32_t m = 0; m < linker.modules.size(); ++m)
         for (const CodeLine &code : linker.modules[m].lines)
             loadCodeLine(linker, m, code);

@@ -16,13 +16,13 @@ namespace veslin {
 // The image bytes that one relocation entry gives.
 struct RelocatedItem {
     std::array<std::uint8_t, 2> bytes{}; // low byte first
-    std::uint32_t count = 0;             // 2 for a word, else 1
+    std::uint32_t count = 0;             // the mode's image bytes
     bool inRange = true;                 // a pc-relative displacement fits -128..127
     std::int32_t displacement = 0;       // the pc-relative displacement, signed
 };
 
 // The item of mode for the T value value plus amount, at image address address.
-RelocatedItem relocateItem(std::uint8_t mode, std::uint16_t value, std::uint16_t amount,
+RelocatedItem relocateItem(const RelocMode &mode, std::uint16_t value, std::uint16_t amount,
                            std::uint32_t address);
 
 // Walks every code line of every module into the image (needs the layout and

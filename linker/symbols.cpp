@@ -1,11 +1,9 @@
-// Symbol definitions, references and the two sorted orders. The orders are
-// radix sorts on the name key (unique among defined symbols) and the address,
-// so they stay linear in the symbol count.
+// Symbol definitions, references and the two sorted orders.
 #include "symbols.h"
 
-#include "messages.h"
+#include "diagnostics.h"
 
-#include <array>
+#include <algorithm>
 
 namespace veslin {
 
@@ -14,52 +12,18 @@ namespace {
 // The index of the symbol named by module m's S line entry, entered
 // (undefined, named by that line) if it is new.
 std::uint32_t symbolFor(Linker &linker, std::uint32_t m, std::uint32_t entry) {
-    const Module &module = linker.modules[m];
-    const SymbolEntry &line = module.symbols[entry];
-    NameKey key = nameKey(entryName(module, line));
-    std::uint32_t index = linker.symbolIndex.find(key);
-    if (index != NameIndex::NotFound)
-        return index;
-    index = static_cast<std::uint32_t>(linker.symbols.size());
-    linker.symbolIndex.insert(key, index);
-    Symbol symbol;
-    symbol.key = key;
-    symbol.definition = {m, line.line};
-    symbol.entry = entry;
-    linker.symbols.push_back(symbol);
-    return index;
-}
-
-// Stable counting sort of order by the byte at shift of each symbol's sort
-// key; a byte that all share leaves the order as it is and is skipped.
-template <class KeyOf>
-void sortByByte(std::vector<std::uint32_t> &order, std::vector<std::uint32_t> &spare, KeyOf keyOf,
-                int shift) {
-    std::array<std::size_t, 257> start{};
-    for (std::uint32_t i : order)
-        ++start[(keyOf(i) >> shift & 0xFF) + 1];
-    for (std::size_t b = 1; b < start.size(); ++b) {
-        if (start[b] == order.size())
-            return;
-        start[b] += start[b - 1];
+    const SymbolEntry &line = linker.modules[m].symbols[entry];
+    NameKey key = nameKey(line.name);
+    auto [index, isNew] =
+        linker.symbolIds.insert(key, static_cast<std::uint32_t>(linker.symbols.size()));
+    if (isNew) {
+        Symbol symbol;
+        symbol.key = key;
+        symbol.definition = {m, line.line};
+        symbol.entry = entry;
+        linker.symbols.push_back(symbol);
     }
-    spare.resize(order.size());
-    for (std::uint32_t i : order)
-        spare[start[keyOf(i) >> shift & 0xFF]++] = i;
-    order.swap(spare);
-}
-
-// The defined symbols sorted by the 64-bit key that keyOf gives each symbol
-// index (a radix sort, least significant byte first).
-template <class KeyOf> std::vector<std::uint32_t> sortedSymbols(const Linker &linker, KeyOf keyOf) {
-    std::vector<std::uint32_t> order;
-    for (std::uint32_t i = 0; i < linker.symbols.size(); ++i)
-        if (linker.symbols[i].defined)
-            order.push_back(i);
-    std::vector<std::uint32_t> spare;
-    for (int shift = 0; shift < 64; shift += 8)
-        sortByByte(order, spare, keyOf, shift);
-    return order;
+    return index;
 }
 
 } // namespace
@@ -70,7 +34,7 @@ void defineSymbols(Linker &linker) {
         for (const SymbolEntry &entry : module.symbols)
             definitions += entry.defined ? 1 : 0;
     linker.symbols.reserve(definitions);
-    linker.symbolIndex.reserve(definitions);
+    linker.symbolIds.reserve(definitions);
     for (std::uint32_t m = 0; m < linker.modules.size(); ++m) {
         Module &module = linker.modules[m];
         for (std::uint32_t e = 0; e < module.symbols.size(); ++e) {
@@ -82,11 +46,11 @@ void defineSymbols(Linker &linker) {
             Place here{m, entry.line};
             if (symbol.defined) {
                 reportAt(linker, here,
-                         "symbol " + std::string(entryName(module, entry)) +
-                             " already defined in " + placeText(linker, symbol.definition));
+                         "symbol " + entry.name + " already defined in " +
+                             placeText(linker, symbol.definition));
                 continue;
             }
-            std::uint32_t base = entry.part == NoArea ? 0 : module.parts[entry.part].base;
+            std::uint64_t base = entry.part == NoArea ? 0 : module.parts[entry.part].base;
             symbol.defined = true;
             symbol.definition = here;
             symbol.entry = e;
@@ -108,8 +72,8 @@ void resolveReferences(Linker &linker) {
             entry.symbol = symbolFor(linker, m, e);
             if (linker.symbols[entry.symbol].defined)
                 continue;
-            slot.resize(linker.symbols.size(), NameIndex::NotFound);
-            if (slot[entry.symbol] == NameIndex::NotFound) {
+            slot.resize(linker.symbols.size(), NameTable::NotFound);
+            if (slot[entry.symbol] == NameTable::NotFound) {
                 slot[entry.symbol] = static_cast<std::uint32_t>(undefined.size());
                 undefined.push_back(entry.symbol);
                 references.emplace_back();
@@ -131,13 +95,22 @@ void resolveReferences(Linker &linker) {
 
 void sortSymbols(Linker &linker) {
     const std::vector<Symbol> &symbols = linker.symbols;
-    linker.byName = sortedSymbols(linker, [&](std::uint32_t i) { return symbols[i].key; });
-    // The sort is stable: sorting the name order by address keeps names in order within a value.
-    linker.byValue = linker.byName;
-    std::vector<std::uint32_t> spare;
-    auto address = [&](std::uint32_t i) { return std::uint64_t{symbols[i].address}; };
-    sortByByte(linker.byValue, spare, address, 0);
-    sortByByte(linker.byValue, spare, address, 8);
+    std::vector<std::uint32_t> defined;
+    for (std::uint32_t i = 0; i < symbols.size(); ++i)
+        if (symbols[i].defined)
+            defined.push_back(i);
+    // Keys are unique among the defined symbols, so both orders are total.
+    if (linker.options.map) {
+        linker.byName = defined;
+        std::sort(
+            linker.byName.begin(), linker.byName.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return symbols[a].key < symbols[b].key; });
+    }
+    linker.byValue = std::move(defined);
+    std::sort(linker.byValue.begin(), linker.byValue.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return symbols[a].address != symbols[b].address ? symbols[a].address < symbols[b].address
+                                                        : symbols[a].key < symbols[b].key;
+    });
 }
 
 } // namespace veslin

@@ -5,9 +5,7 @@
 // refers to it.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "veslin.h"
 
@@ -15,8 +13,7 @@ namespace veslin {
 
 // The name of a symbol as its defining module spells it (else its first reference).
 inline std::string_view symbolName(const Linker &linker, const Symbol &symbol) {
-    const Module &module = linker.modules[symbol.definition.module];
-    return entryName(module, module.symbols[symbol.entry]);
+    return linker.modules[symbol.definition.module].symbols[symbol.entry].name;
 }
 
 // Enters every Def into Linker::symbols with its final address (needs the
@@ -26,8 +23,9 @@ void defineSymbols(Linker &linker);
 // Links every Ref to its symbol; reports each undefined name once.
 void resolveReferences(Linker &linker);
 
-// Fills Linker::byName with the defined symbols sorted by name (compared with
-// A-Z folded) and Linker::byValue with them sorted by address, then by name.
+// Fills Linker::byValue with the defined symbols sorted by address, then by
+// name (compared with A-Z folded), and with -m Linker::byName with them
+// sorted by name.
 void sortSymbols(Linker &linker);
 
 } // namespace veslin

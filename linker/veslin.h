@@ -1,16 +1,16 @@
 // veslin, the linker: REL object files in, Intel HEX, binary image and map out.
 // The road of one link: command_line (options, file names), rel_reader (every
 // line of every object checked into a Module), layout (areas across modules,
-// their bases), symbols (global definitions, references), relocation (code
-// lines walked into the image), image (the 64 KiB array and its written-twice
-// check), hex_writer, map_writer, output_files, driver; names (name keys and
-// their hash table) and messages (message text) serve them all. Every unit
-// works on one `Linker`, the state of a single run; faults are collected as
-// messages in `Linker::errors` and printed by the driver when the run ends.
+// their bases), symbols (global definitions, references, the sorted orders),
+// relocation (code lines walked into the image), image (the 64 KiB array and
+// its written-twice check), hex_writer, map_writer, outputs (the files of a
+// run, removed on a fault), output_file (one file written and checked),
+// driver; diagnostics (the fault list and message texts) serves them all.
+// Every unit works on one `Linker`, the state of a single run.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,13 +22,6 @@ namespace veslin {
 
 inline constexpr const char *versionLine = "veslin 1.0";
 
-// A condition that ends the run before any file is read (the command line):
-// the message and the exit status that go with it.
-struct FatalError {
-    std::string message; // one line, without its line feed
-    int status;          // exit status of the run
-};
-
 // ---- Command line (command_line.h) --------------------------------------
 
 // One -a AREA=ADDR.
@@ -38,8 +31,16 @@ struct Placement {
     std::uint32_t address; // ADDR, at most 0xFFFF
 };
 
+// What the run is to do.
+enum class Action {
+    Link,    // link the objects
+    Help,    // print the usage on standard output
+    Version, // print the version line
+};
+
 // What the command line asks for.
 struct Options {
+    Action action = Action::Link;      // -h, --help and --version act where reached
     std::vector<std::string> objects;  // object file names, ".REL" added where needed
     std::string baseName;              // output base name (-o, or from the first object)
     bool hex = false;                  // -i: NAME.hex
@@ -59,14 +60,34 @@ inline constexpr std::uint8_t AreaAbsolute = 0x08; // T addresses are absolute (
 inline constexpr std::uint8_t AreaPaged = 0x10;    // base on a 256-byte page, size <= 256 (PAG)
 inline constexpr std::uint8_t AreaFlagsKnown = AreaOverlay | AreaAbsolute | AreaPaged;
 
-// Mode bits of a relocation entry. The modes that occur:
-//   0x00 word + area      0x02 word + symbol
-//   0x09 byte + area      0x0B byte + symbol           (byte in a two-byte field)
-//   0x0D pc-rel + area    0x0F pc-rel + symbol         (byte in a two-byte field)
-inline constexpr std::uint8_t RelByte = 0x01;         // the item is one image byte
-inline constexpr std::uint8_t RelSymbol = 0x02;       // number is a symbol, else an area
-inline constexpr std::uint8_t RelPcRelative = 0x04;   // displacement from the next address
-inline constexpr std::uint8_t RelTwoByteField = 0x08; // the byte stands as a word in the T line
+// One relocation mode: what an entry of that mode does with the T bytes at
+// its index. The reader accepts the modes of this table and no other; the
+// relocation walks each item by its row.
+struct RelocMode {
+    std::uint8_t mode;       // the mode byte of the entry
+    std::uint8_t lineBytes;  // T line bytes the item takes (its 16-bit value)
+    std::uint8_t imageBytes; // bytes it puts into the image, low byte first
+    bool pcRelative;         // the byte is the distance from the next address
+    bool symbol;             // the entry's number is a symbol, else an area
+};
+
+inline constexpr std::array<RelocMode, 6> relocModes{{
+    // mode  T bytes  image bytes  pc-relative  symbol
+    {0x00, 2, 2, false, false}, // word + area base
+    {0x02, 2, 2, false, true},  // word + symbol
+    {0x09, 2, 1, false, false}, // byte + area base
+    {0x0B, 2, 1, false, true},  // byte + symbol
+    {0x0D, 2, 1, true, false},  // pc-relative byte + area base
+    {0x0F, 2, 1, true, true},   // pc-relative byte + symbol
+}};
+
+// The row of mode in relocModes, or nullptr for a mode that is not there.
+inline const RelocMode *findRelocMode(std::uint8_t mode) {
+    for (const RelocMode &row : relocModes)
+        if (row.mode == mode)
+            return &row;
+    return nullptr;
+}
 
 // Where something stands: a module (its index in Linker::modules) and a line
 // of its file (0 for the file as a whole).
@@ -83,14 +104,14 @@ struct AreaPart {
     std::uint8_t flags = 0; // area option bits
     std::uint32_t line = 0; // line of the A line
     std::uint32_t area = 0; // index into Linker::areas (layout)
-    std::uint32_t base = 0; // address of this part (layout; 0 for ABS)
+    std::uint64_t base = 0; // address of this part (layout; 0 for ABS); past FFFF in a faulty link
 };
 
 inline constexpr std::int32_t NoArea = -1; // SymbolEntry::part of an absolute symbol
 
 // One S line.
 struct SymbolEntry {
-    std::uint32_t name = 0;     // the name as spelled: its first character in Module::names
+    std::string name;           // as spelled in the file
     std::uint32_t line = 0;     // line of the S line
     std::uint32_t symbol = 0;   // index into Linker::symbols (symbols)
     std::int32_t part = NoArea; // index into Module::parts for a Def after an A line
@@ -101,9 +122,11 @@ struct SymbolEntry {
 // One relocation entry of an R line:
 //   byte 0 mode, byte 1 index into the T line, bytes 2-3 number (low byte first)
 struct RelocEntry {
-    std::uint8_t mode = 0;    // RelByte | RelSymbol | RelPcRelative | RelTwoByteField
+    std::uint8_t kind = 0;    // its row of relocModes
     std::uint8_t index = 0;   // T line position of the item's first byte (2 or more)
-    std::uint16_t number = 0; // symbol number (RelSymbol) or area number
+    std::uint16_t number = 0; // symbol number (mode().symbol) or area number
+
+    const RelocMode &mode() const { return relocModes[kind]; }
 };
 
 // One T line with the R line after it:
@@ -124,18 +147,12 @@ struct Module {
     std::string name;                 // last M line, else the file's name without extension
     std::vector<AreaPart> parts;      // A lines, numbered from 0
     std::vector<SymbolEntry> symbols; // S lines, numbered from 0
-    std::string names;                // the names of the S lines, each ended by a NUL
     std::vector<std::uint8_t> code;   // the bytes of every T line, one after the other
     std::vector<RelocEntry> entries;  // the entries of every R line
     std::vector<CodeLine> lines;      // T/R pairs in file order
     std::uint64_t device = 0;         // st_dev of the file read, so no output replaces it
     std::uint64_t inode = 0;          // st_ino of the file read; 0: not opened
 };
-
-// The name of an S line as its file spells it.
-inline std::string_view entryName(const Module &module, const SymbolEntry &entry) {
-    return std::string_view(module.names.c_str() + entry.name);
-}
 
 // ---- Layout (layout.h) --------------------------------------------------
 
@@ -148,13 +165,12 @@ struct PartRef {
 // An area: one name across all modules.
 struct Area {
     std::string name;                      // as the first module spells it
-    NameKey key = 0;                       // nameKey(name)
     std::uint8_t flags = 0;                // as the first module gives them
     Place first;                           // the first A line of the area
     std::vector<PartRef> parts;            // every module's part, in command-line order
     std::optional<std::uint32_t> placedAt; // -a address
-    std::uint32_t base = 0;                // address of the area
-    std::uint32_t size = 0;                // sum of the parts (CON) or the largest (OVR, ABS)
+    std::uint64_t base = 0;                // address of the area; past FFFF in a faulty link
+    std::uint64_t size = 0;                // sum of the parts (CON) or the largest (OVR, ABS)
 };
 
 // ---- Symbols (symbols.h) ------------------------------------------------
@@ -172,36 +188,15 @@ struct Symbol {
 
 inline constexpr std::uint32_t AddressSpace = 0x10000; // bytes the image can hold
 
-// The address space: each address holds a byte and the code line that loaded it.
+// The address space: each address holds a byte and the code line that loaded
+// it. Its arrays are made when the code is loaded (a link that stops before
+// has none).
 struct Image {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(AddressSpace); // the bytes
-    std::vector<std::uint32_t> loadedBy =
-        std::vector<std::uint32_t>(AddressSpace); // 0: free, else loaders index + 1
-    std::vector<Place> loaders;                   // the T line of each code line loaded so far
-};
-
-// ---- Output text (hex_writer.h, map_writer.h, output_files.h) ------------
-
-// Text on its way to an output file. A writer appends to text and calls
-// spill() after each line; with drain set, spill passes the text on in blocks
-// of about 64 KiB, so a large file never stands whole in memory. Without
-// drain, text keeps everything.
-struct TextSink {
-    static constexpr std::size_t BlockSize = 1 << 16;
-    std::string text;                            // appended, not yet passed on
-    std::function<void(std::string_view)> drain; // takes a block; empty: keep all in text
-
-    void spill() {
-        if (drain && text.size() >= BlockSize)
-            finish();
-    }
-    // Passes on what is left.
-    void finish() {
-        if (drain && !text.empty()) {
-            drain(text);
-            text.clear();
-        }
-    }
+    std::vector<std::uint8_t> bytes;     // AddressSpace bytes, 0 where nothing was loaded
+    std::vector<std::uint32_t> loadedBy; // of each address: 0 free, else loaders index + 1
+    std::vector<Place> loaders;          // the T line of each code line loaded so far
+    std::uint32_t lowest = AddressSpace; // the lowest loaded address (none: AddressSpace)
+    std::uint32_t end = 0;               // one past the highest loaded address
 };
 
 // ---- The run ------------------------------------------------------------
@@ -211,13 +206,13 @@ struct Linker {
     Options options;                    // the command line
     std::vector<Module> modules;        // object files in command-line order
     std::vector<Area> areas;            // in order of first appearance
-    NameIndex areaIndex;                // area key -> index into areas
+    NameTable areaIds;                  // area key -> index into areas
     std::vector<Symbol> symbols;        // in order of first appearance
-    NameIndex symbolIndex;              // symbol key -> index into symbols
-    std::vector<std::uint32_t> byName;  // defined symbols sorted by name (sortSymbols)
-    std::vector<std::uint32_t> byValue; // defined symbols sorted by address, then name
+    NameTable symbolIds;                // symbol key -> index into symbols
+    std::vector<std::uint32_t> byName;  // with -m: defined symbols sorted by name
+    std::vector<std::uint32_t> byValue; // with -s or -m: sorted by address, then name
     Image image;                        // the loaded bytes
-    std::vector<std::string> errors;    // every fault found, in the order found
+    std::vector<std::string> errors;    // every fault found, in the order found (report)
 };
 
 } // namespace veslin

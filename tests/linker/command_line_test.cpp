@@ -2,7 +2,8 @@
 // --version where they are reached, object names and the default base name,
 // -a addresses, and the usage errors with their messages.
 #include "command_line.h"
-#include "output_files.h"
+#include "diagnostics.h"
+#include "outputs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,15 @@
 namespace {
 
 using veslin::Action;
-using veslin::CommandLine;
 using veslin::FatalError;
 using veslin::parseCommandLine;
 
 // The options as one line of text, for whole comparisons.
-std::string describe(const CommandLine &line) {
-    if (line.action == Action::Help)
+std::string describe(const veslin::Options &o) {
+    if (o.action == Action::Help)
         return "help";
-    if (line.action == Action::Version)
+    if (o.action == Action::Version)
         return "version";
-    const veslin::Options &o = line.options;
     std::string text = "base=" + o.baseName;
     text += std::string(" hex=") + (o.hex ? "1" : "0") + " bin=" + (o.binary ? "1" : "0") +
             " sym=" + (o.symbolLines ? "1" : "0") + " map=" + (o.map ? "1" : "0");
@@ -93,6 +92,16 @@ TEST(CommandLine, UsageErrorsHaveStatusTwo) {
         {{"a", "-o"}, "veslin: option -o needs a value"},
         {{"a", "-sa"}, "veslin: option -a needs a value"},
         {{"-o", "", "a"}, "veslin: empty -o value"},
+        {{"a", ""}, "veslin: empty argument"}, // not the object ".REL"
+        {{"", "a"}, "veslin: empty argument"},
+        {{"-i\x1b", "a"}, "veslin: unknown option -\\x1B"}, // control characters escaped
+        {{"--\x9b"
+          "2J",
+          "a"},
+         "veslin: unknown option --\\x9B2J"},
+        {{"-a", "\x1b[7mX", "a"},
+         "veslin: malformed -a value \"\\x1B[7mX\" (expected AREA=ADDR, ADDR hexadecimal up to "
+         "FFFF)"},
         {{"-a", "DATA", "a"},
          "veslin: malformed -a value \"DATA\" (expected AREA=ADDR, ADDR hexadecimal up to FFFF)"},
         {{"-a", "=100", "a"},
@@ -135,8 +144,7 @@ TEST(CommandLine, OutputsFollowTheOptions) {
     for (const ParseRow &row : rows) {
         SCOPED_TRACE(row.expected);
         std::string names;
-        for (const veslin::Output &output :
-             veslin::plannedOutputs(parseCommandLine(row.args).options))
+        for (const veslin::Output &output : veslin::plannedOutputs(parseCommandLine(row.args)))
             names += (names.empty() ? "" : " ") + output.name;
         EXPECT_EQ(names, row.expected);
     }

@@ -1,8 +1,9 @@
 // Area placement: concatenated parts in command-line order, overlaid parts,
 // paged areas, empty areas, -a placements, absolute areas, names matched
 // without case on 8 characters; and the layout faults with their messages.
+#include "diagnostics.h"
+#include "image.h"
 #include "link_harness.h"
-#include "messages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,13 @@ using linktest::relText;
 std::string describeLayout(const veslin::Linker &linker) {
     std::string text;
     for (const veslin::Area &area : linker.areas) {
-        text += veslin::formatText("%s %04X %04X:", area.name.c_str(), area.base, area.size);
+        text += veslin::formatText("%s %04llX %04llX:", area.name.c_str(),
+                                   static_cast<unsigned long long>(area.base),
+                                   static_cast<unsigned long long>(area.size));
         for (veslin::PartRef ref : area.parts)
-            text += veslin::formatText(" %04X", linker.modules[ref.module].parts[ref.part].base);
+            text += veslin::formatText(
+                " %04llX",
+                static_cast<unsigned long long>(linker.modules[ref.module].parts[ref.part].base));
         text += "\n";
     }
     return text;
@@ -172,6 +177,18 @@ TEST(Layout, ReportsLayoutFaults) {
         auto linker = linktest::link(row.objects, row.options);
         EXPECT_EQ(linktest::messages(*linker), row.messages);
     }
+}
+
+TEST(Layout, SizesAddUpWithoutWrapping) {
+    // 65,537 parts of FFFF and one of 2 are 2^32 + 1 bytes: a sum in 32 bits
+    // would wrap to 1 and load the tail's byte at 0000.
+    std::vector<ObjectText> objects(65537, {"big.REL", relText({"A _CODE size FFFF flags 0"})});
+    objects.push_back({"tail.REL", relText({"A _CODE size 2 flags 0", "S t Def0001", "T 01 00 AA",
+                                            "R 00 00 00 00"})});
+    auto linker = linktest::link(objects);
+    EXPECT_EQ(linktest::messages(*linker),
+              "big.REL:3: area _CODE at 0000 with size 100000001 passes FFFF\n");
+    EXPECT_FALSE(veslin::isLoaded(linker->image, 0));
 }
 
 } // namespace

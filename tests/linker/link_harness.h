@@ -1,14 +1,18 @@
 // In-process links for the unit tests: REL texts are read as object files
 // and linked by the library, so each test sees the run state, the messages
-// and the output texts without touching the disk.
+// and the output texts (written to a scratch folder and read back).
 #pragma once
 
 #include "command_line.h"
 #include "driver.h"
 #include "hex_writer.h"
 #include "map_writer.h"
+#include "output_file.h"
 #include "rel_reader.h"
+#include "run_program.h"
 #include "veslin.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
@@ -32,8 +36,8 @@ inline std::unique_ptr<veslin::Linker> read(const std::vector<ObjectText> &objec
         veslin::Module module;
         module.fileName = object.fileName;
         linker->modules.push_back(std::move(module));
-        readObjectText(*linker, static_cast<std::uint32_t>(linker->modules.size() - 1), object.text,
-                       linker->errors);
+        readObjectText(*linker, static_cast<std::uint32_t>(linker->modules.size() - 1),
+                       object.text);
     }
     return linker;
 }
@@ -55,18 +59,23 @@ inline std::string messages(const veslin::Linker &linker) {
     return text;
 }
 
+// What write puts into an output file, read back from a scratch folder.
+template <class Write> std::string outputOf(Write write) {
+    testsupport::TempDir dir;
+    veslin::OutputFile file((dir / "out").string());
+    write(file);
+    EXPECT_EQ(file.close(), "");
+    return testsupport::readFile(dir / "out");
+}
+
 // The HEX file of a link.
 inline std::string hexOf(const veslin::Linker &linker) {
-    veslin::TextSink sink;
-    writeHex(linker, sink);
-    return sink.text;
+    return outputOf([&](veslin::OutputFile &file) { writeHex(linker, file); });
 }
 
 // The map file of a link.
 inline std::string mapOf(const veslin::Linker &linker) {
-    veslin::TextSink sink;
-    writeMap(linker, sink);
-    return sink.text;
+    return outputOf([&](veslin::OutputFile &file) { writeMap(linker, file); });
 }
 
 // Lines joined with line feeds, each ending in one.

@@ -2,8 +2,8 @@
 // and their ranges, and whole files read into module records. One module is
 // written in several spellings (octal, decimal, CR LF, TABs, lower case,
 // leading zeros, no last line feed); each must read to the same records.
+#include "diagnostics.h"
 #include "link_harness.h"
-#include "messages.h"
 #include "rel_reader.h"
 
 #include <gtest/gtest.h>
@@ -67,16 +67,17 @@ std::string describe(const veslin::Module &module) {
         text += veslin::formatText("A %s size %X flags %X line %u\n", part.name.c_str(), part.size,
                                    part.flags, part.line);
     for (const veslin::SymbolEntry &entry : module.symbols)
-        text += veslin::formatText(
-            "S %s %s%04X part %d line %u\n", std::string(entryName(module, entry)).c_str(),
-            entry.defined ? "Def" : "Ref", entry.value, entry.part, entry.line);
+        text +=
+            veslin::formatText("S %s %s%04X part %d line %u\n", entry.name.c_str(),
+                               entry.defined ? "Def" : "Ref", entry.value, entry.part, entry.line);
     for (const veslin::CodeLine &code : module.lines) {
         text += veslin::formatText("T line %u part %u:", code.line, code.part);
         for (std::uint32_t b = 0; b < code.byteCount; ++b)
             text += veslin::formatText(" %02X", module.code[code.bytes + b]);
         for (std::uint32_t e = 0; e < code.entryCount; ++e) {
             const veslin::RelocEntry &entry = module.entries[code.entries + e];
-            text += veslin::formatText(" [%02X %u %u]", entry.mode, entry.index, entry.number);
+            text +=
+                veslin::formatText(" [%02X %u %u]", entry.mode().mode, entry.index, entry.number);
         }
         text += "\n";
     }
@@ -241,8 +242,8 @@ TEST(ReadObject, AFileThatCannotBeReadIsReported) {
     veslin::Module folder;
     folder.fileName = "/";
     linker.modules.push_back(folder);
-    readObjectFile(linker, 0, linker.errors);
-    readObjectFile(linker, 1, linker.errors);
+    readObjectFile(linker, 0);
+    readObjectFile(linker, 1);
     EXPECT_EQ(linktest::messages(linker),
               "/nonexistent/dir/x.REL: cannot open: No such file or directory\n"
               "/: cannot read: Is a directory\n");

@@ -50,12 +50,12 @@ TEST(RelocateItem, EachModeMakesItsItem) {
     };
     for (const ItemRow &row : rows) {
         SCOPED_TRACE(row.what);
-        veslin::RelocatedItem item =
-            veslin::relocateItem(row.mode, row.value, row.amount, row.address);
+        veslin::RelocatedItem item = veslin::relocateItem(*veslin::findRelocMode(row.mode),
+                                                          row.value, row.amount, row.address);
         std::vector<int> bytes(item.bytes.begin(), item.bytes.begin() + item.count);
         EXPECT_EQ(bytes, row.bytes);
         EXPECT_EQ(item.inRange, row.inRange);
-        if ((row.mode & veslin::RelPcRelative) != 0) {
+        if (veslin::findRelocMode(row.mode)->pcRelative) {
             EXPECT_EQ(item.displacement, row.displacement);
         }
     }

@@ -1,13 +1,17 @@
 // Global symbols: addresses from their parts, absolute symbols, names
 // matched without case on 8 characters, duplicates and undefined names with
 // their messages, and the two sorted orders of the map and the symbol lines.
+#include "diagnostics.h"
 #include "link_harness.h"
-#include "messages.h"
 #include "symbols.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,40 +19,66 @@ namespace {
 using linktest::ObjectText;
 using linktest::relText;
 
-// The defined symbols in the order given, "name=address" each.
-std::string describeOrder(const veslin::Linker &linker, const std::vector<std::uint32_t> &order) {
-    std::string text;
-    for (std::uint32_t index : order) {
-        const veslin::Symbol &symbol = linker.symbols[index];
-        text += veslin::formatText("%s=%04X ", std::string(symbolName(linker, symbol)).c_str(),
-                                   symbol.address);
+// Links the objects with -s and -m.
+std::unique_ptr<veslin::Linker> linkWithSymbols(const std::vector<ObjectText> &objects) {
+    veslin::Options options;
+    options.symbolLines = true;
+    options.map = true;
+    return linktest::link(objects, options);
+}
+
+// The rows of one symbol section of the map ("Symbols by name" or "Symbols
+// by value") as "name=value " each, in the map's order.
+std::string mapSymbols(const veslin::Linker &linker, const std::string &section) {
+    std::istringstream map(linktest::mapOf(linker));
+    std::string line;
+    while (std::getline(map, line) && line != section) {
     }
-    return text;
+    std::getline(map, line); // the column heads
+    std::string rows;
+    while (std::getline(map, line) && !line.empty()) {
+        std::istringstream row(line);
+        std::string first, second;
+        row >> first >> second;
+        rows +=
+            section == "Symbols by name" ? first + "=" + second + " " : second + "=" + first + " ";
+    }
+    return rows;
+}
+
+// The symbol lines of the HEX file as "name=value " each, in their order.
+std::string hexSymbols(const veslin::Linker &linker) {
+    std::istringstream hex(linktest::hexOf(linker));
+    std::string line;
+    std::string rows;
+    while (std::getline(hex, line))
+        if (line.rfind("; ", 0) == 0)
+            rows += line.substr(7) + "=" + line.substr(2, 4) + " ";
+    return rows;
 }
 
 TEST(Symbols, AddressesAreValuesPlusTheirPartBase) {
-    auto linker = linktest::link({
+    auto linker = linkWithSymbols({
         {"a.REL", relText({"S abs Def1234", "A _CODE size 10 flags 0", "S first Def0004",
                            "A DATA size 8 flags 4", "S buf Def0002"})},
         {"b.REL", relText({"A _CODE size 6 flags 0", "S second Def0001", "A DATA size 4 flags 4",
                            "S buf2 Def0003", "A VEC size 10 flags C", "S vec Def0008"})},
     });
     EXPECT_EQ(linktest::messages(*linker), "");
-    EXPECT_EQ(describeOrder(*linker, linker->byName),
+    EXPECT_EQ(mapSymbols(*linker, "Symbols by name"),
               "abs=1234 buf=0018 buf2=0019 first=0004 second=0011 vec=0008 ");
 }
 
 TEST(Symbols, NamesMatchOnEightCharactersWithoutCase) {
     // References spelt in other cases, and longer names that agree in their
     // first 8 characters, find the definition; the map keeps its spelling.
-    auto linker = linktest::link({
+    auto linker = linkWithSymbols({
         {"a.REL", relText({"A _CODE size 2 flags 0", "S PrintChar Def0001"})},
         {"b.REL",
          relText({"S printcha Ref0000", "S PRINTCHARACTER Ref0000", "A _CODE size 1 flags 0"})},
     });
     EXPECT_EQ(linktest::messages(*linker), "");
-    ASSERT_EQ(linker->symbols.size(), 1u);
-    EXPECT_EQ(describeOrder(*linker, linker->byName), "PrintChar=0001 ");
+    EXPECT_EQ(mapSymbols(*linker, "Symbols by name"), "PrintChar=0001 ");
 }
 
 struct FaultRow {
@@ -90,37 +120,51 @@ TEST(Symbols, ReportsDuplicateAndUndefinedNames) {
 }
 
 TEST(Symbols, SortedByNameWithoutCaseAndByValueThenName) {
-    auto linker = linktest::link({
+    auto linker = linkWithSymbols({
         {"a.REL", relText({"S ax Def0010", "S _x Def0010", "S Bee Def0001", "S b Def0010",
                            "S AAA Def0002", "S zz Def0000", "S Zy Def0010"})},
     });
     EXPECT_EQ(linktest::messages(*linker), "");
     // "_" (5F) sorts before the letters, which compare as lower case (61-7A).
-    EXPECT_EQ(describeOrder(*linker, linker->byName),
+    EXPECT_EQ(mapSymbols(*linker, "Symbols by name"),
               "_x=0010 AAA=0002 ax=0010 b=0010 Bee=0001 Zy=0010 zz=0000 ");
-    EXPECT_EQ(describeOrder(*linker, linker->byValue),
-              "zz=0000 Bee=0001 AAA=0002 _x=0010 ax=0010 b=0010 Zy=0010 ");
+    const std::string byValue = "zz=0000 Bee=0001 AAA=0002 _x=0010 ax=0010 b=0010 Zy=0010 ";
+    EXPECT_EQ(mapSymbols(*linker, "Symbols by value"), byValue);
+    EXPECT_EQ(hexSymbols(*linker), byValue);
 }
 
-TEST(Symbols, SortsAreStableOverManySymbols) {
-    // 3000 names over a few values: the value order keeps the name order within each value.
+// A name with A-Z folded to a-z, as the orders compare names.
+std::string folded(std::string name) {
+    for (char &c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+TEST(Symbols, OrdersHoldOverManySymbols) {
+    // 3000 names in mixed case over a few values, defined in no order.
     std::string text = "XL\nH 0 areas BB8 global symbols\n";
     for (int i = 0; i < 3000; ++i)
-        text += veslin::formatText("S n%04d Def%04X\n", 2999 - i, (i * 7) % 5);
-    auto linker = linktest::link({{"a.REL", text}});
+        text += veslin::formatText("S %s%04d Def%04X\n", i % 2 ? "N" : "n", 2999 - i, (i * 7) % 5);
+    auto linker = linkWithSymbols({{"a.REL", text}});
     ASSERT_EQ(linktest::messages(*linker), "");
-    ASSERT_EQ(linker->byValue.size(), 3000u);
-    for (std::size_t i = 1; i < linker->byValue.size(); ++i) {
-        const veslin::Symbol &before = linker->symbols[linker->byValue[i - 1]];
-        const veslin::Symbol &after = linker->symbols[linker->byValue[i]];
-        ASSERT_TRUE(before.address < after.address ||
-                    (before.address == after.address &&
-                     symbolName(*linker, before) < symbolName(*linker, after)))
-            << i;
-    }
-    for (std::size_t i = 1; i < linker->byName.size(); ++i)
-        ASSERT_LT(symbolName(*linker, linker->symbols[linker->byName[i - 1]]),
-                  symbolName(*linker, linker->symbols[linker->byName[i]]));
+    // The symbol lines: by value, then by folded name.
+    std::istringstream hex(linktest::hexOf(*linker));
+    std::string line;
+    std::vector<std::pair<std::string, std::string>> lines; // value, folded name
+    while (std::getline(hex, line))
+        if (line.rfind("; ", 0) == 0)
+            lines.emplace_back(line.substr(2, 4), folded(line.substr(7)));
+    ASSERT_EQ(lines.size(), 3000u);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
+    // The map's name order: by folded name.
+    std::istringstream names(mapSymbols(*linker, "Symbols by name"));
+    std::vector<std::string> byName;
+    for (std::string row; names >> row;)
+        byName.push_back(folded(row));
+    ASSERT_EQ(byName.size(), 3000u);
+    EXPECT_TRUE(std::is_sorted(byName.begin(), byName.end()));
 }
 
 } // namespace

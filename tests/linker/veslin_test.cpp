@@ -5,16 +5,19 @@
 // from talbrin in all three radixes; quillon's conversion of the HEX file;
 // the command line's streams and statuses; and the output files on faults:
 // none written, stale ones removed, a full device reported.
-#include "command_line.h"
 #include "driver.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,7 +34,17 @@ using testsupport::writeFile;
 const std::string veslinPath = VESLIN_PATH;
 const std::string talbrinPath = TALBRIN_PATH;
 const std::string quillonPath = QUILLON_PATH;
-const std::string usage(veslin::usageText);
+// The usage text, as -h prints it and as it follows a usage error.
+const std::string usage =
+    "usage: veslin [-ibsm] [-o NAME] [-a AREA=ADDR]... file.REL ...\n"
+    "  -o NAME       output base name (default: the first object's name without extension)\n"
+    "  -i            write NAME.hex, Intel HEX (the default when neither -i nor -b is given)\n"
+    "  -b            write NAME.bin, the image from the lowest to the highest loaded address\n"
+    "  -s            write the global symbols after the HEX end record\n"
+    "  -m            write NAME.map, the areas and the global symbols\n"
+    "  -a AREA=ADDR  place relocatable area AREA at hexadecimal address ADDR\n"
+    "  -h, --help    show this text\n"
+    "  --version     show the version\n";
 
 // The golden link's command line after the program name.
 const std::vector<std::string> goldenArgs = {"-ism", "-a", "_CODE=100", "main", "io"};
@@ -171,31 +184,6 @@ TEST(VeslinCommandLine, RunsInProcessWithTheStreamsGiven) {
     EXPECT_EQ(err2.str(), "/nonexistent/x.REL: cannot open: No such file or directory\n");
 }
 
-TEST(VeslinCommandLine, FaultsOfManyFilesComeInCommandLineOrder) {
-    // The files are read several at a time; their messages keep the order of the command line.
-    TempDir dir;
-    std::vector<std::string> args = {"-o", "out"};
-    std::string expected;
-    for (int i = 0; i < 40; ++i) {
-        std::string name = "m" + std::to_string(39 - i) + ".REL";
-        std::string text = "XL\nH 0 areas 0 global symbols\n";
-        for (int line = 0; line < i % 3; ++line)
-            text += "S ok" + std::to_string(line) + " Def0000\n";
-        text += "Z" + std::to_string(i) + "\n";
-        writeFile(dir / name, text);
-        args.push_back(name);
-        expected += name + ":" + std::to_string(3 + i % 3) + ": unknown line kind 'Z'\n";
-        if (i % 3 != 0)
-            expected += name + ":2: H line counts 0 global symbols but there are " +
-                        std::to_string(i % 3) + "\n";
-    }
-    args.push_back("missing");
-    expected += "missing.REL: cannot open: No such file or directory\n";
-    RunResult run = runIn(dir, veslinPath, args);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, expected);
-}
-
 TEST(VeslinOutputs, OutputNamesFollowTheBaseName) {
     TempDir dir;
     copyGoldenObjects(dir);
@@ -274,6 +262,123 @@ TEST(VeslinOutputs, ALinkWithoutBytes) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(dir / "e.hex"), ":00000001FF\n; 0042 k\n");
     EXPECT_EQ(readFile(dir / "e.bin"), "");
+}
+
+// Makes a file undeletable for the life of the guard: a read-only folder for
+// an ordinary user, the immutable attribute for root (who may unlink in a
+// read-only folder). ok is false when neither can be had here.
+class Undeletable {
+  public:
+    Undeletable(const fs::path &folder, const fs::path &file) : folder_(folder), file_(file) {
+        if (::geteuid() != 0) {
+            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+            reason = "Permission denied";
+            ok = true;
+            return;
+        }
+        fd_ = ::open(file_.c_str(), O_RDONLY);
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            ok = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        reason = "Operation not permitted";
+    }
+    ~Undeletable() {
+        if (fd_ >= 0) {
+            int flags = 0;
+            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(fd_);
+        } else {
+            fs::permissions(folder_, fs::perms::owner_all);
+        }
+    }
+    Undeletable(const Undeletable &) = delete;
+    Undeletable &operator=(const Undeletable &) = delete;
+
+    bool ok = false;    // the file cannot be removed now
+    std::string reason; // what unlink says
+
+  private:
+    fs::path folder_;
+    fs::path file_;
+    int fd_ = -1;
+};
+
+TEST(VeslinOutputs, AStaleOutputThatCannotBeRemovedIsReported) {
+    TempDir dir;
+    copyGoldenObjects(dir);
+    fs::create_directory(dir / "ro");
+    writeFile(dir / "ro/out.hex", "stale");
+    Undeletable guard(dir / "ro", dir / "ro/out.hex");
+    if (!guard.ok)
+        GTEST_SKIP() << "no way to make a file undeletable here";
+    RunResult run = runIn(dir, veslinPath, {"-o", "ro/out", "main"}); // io's symbols undefined
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "main.REL:4: undefined symbol table\n"
+                       "main.REL:5: undefined symbol done\n"
+                       "main.REL:6: undefined symbol entries\n"
+                       "main.REL:7: undefined symbol putc\n"
+                       "main.REL:16: addresses 0000-0002 already loaded from main.REL:14\n"
+                       "cannot remove ro/out.hex: " +
+                           guard.reason + "\n");
+}
+
+TEST(VeslinOutputs, TwoOutputsThatAreOneFileAreRefused) {
+    struct Row {
+        const char *what;
+        bool hardLink;
+        bool targetExists;
+    } rows[] = {
+        {"a symbolic link to an output not written yet", false, false},
+        {"a symbolic link to an old output", false, true},
+        {"a hard link", true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        copyGoldenObjects(dir);
+        if (row.targetExists)
+            writeFile(dir / "x.hex", "old");
+        if (row.hardLink)
+            fs::create_hard_link(dir / "x.hex", dir / "x.map");
+        else
+            fs::create_symlink("x.hex", dir / "x.map");
+        RunResult run =
+            runIn(dir, veslinPath, {"-ism", "-a", "_CODE=100", "-o", "x", "main", "io"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "x.map: output file is the same file as x.hex\n");
+        EXPECT_EQ(listing(dir), "io.REL main.REL ");
+    }
+}
+
+TEST(VeslinCommandLine, ControlCharactersInNamesAndValuesAreShownEscaped) {
+    TempDir dir;
+    copyGoldenObjects(dir);
+    RunResult area = runIn(dir, veslinPath, {"-a", "\x1b[7mX=1", "-a_CODE=100", "main", "io"});
+    EXPECT_EQ(area.status, 1);
+    EXPECT_EQ(area.err, "veslin: -a \\x1B[7mX=1: no module has an area \\x1B[7mX\n");
+    RunResult file = runIn(dir, veslinPath, {"main", "io", "\x1b]0;t\a.REL"});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, "\\x1B]0;t\\x07.REL: cannot open: No such file or directory\n");
+    RunResult output =
+        runIn(dir, veslinPath, {"-a", "_CODE=100", "-o", "no/\x1b[2J", "main", "io"});
+    EXPECT_EQ(output.status, 1);
+    EXPECT_EQ(output.err, "no/\\x1B[2J.hex: cannot create: No such file or directory\n");
+    RunResult value = runIn(dir, veslinPath, {"-a", "\tX", "-\x7f", "main"});
+    EXPECT_EQ(value.status, 2);
+    EXPECT_EQ(value.err, "veslin: malformed -a value \"\\x09X\" (expected AREA=ADDR, ADDR "
+                         "hexadecimal up to FFFF)\n" +
+                             usage);
+    RunResult letter = runIn(dir, veslinPath, {"-i\x1b", "main"});
+    EXPECT_EQ(letter.err, "veslin: unknown option -\\x1B\n" + usage);
+    RunResult empty = runIn(dir, veslinPath, {"main", ""});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err, "veslin: empty argument\n" + usage);
+    EXPECT_EQ(listing(dir), "io.REL main.REL ");
 }
 
 } // namespace

@@ -80,6 +80,12 @@ TEST(BinaryImage, RunsFromTheLowestToTheHighestLoadedAddress) {
     EXPECT_EQ(veslin::binaryImage(ends->image), whole);
 }
 
+// The options with -m added.
+veslin::Options withMap(veslin::Options options) {
+    options.map = true;
+    return options;
+}
+
 TEST(MapWriter, ListsAreasPartsAndSymbols) {
     auto linker = linktest::link(
         {{"main.REL",
@@ -88,7 +94,7 @@ TEST(MapWriter, ListsAreasPartsAndSymbols) {
                            "A LONGTABLE size 4 flags 14", "S a_very_long_name Def0002"})},
          {"lib/io.REL",
           relText({"A _CODE size 5 flags 0", "S putc Def0001", "A LONGTABLE size 8 flags 14"})}},
-        linktest::placed({"_CODE=100"}));
+        withMap(linktest::placed({"_CODE=100"})));
     ASSERT_EQ(linktest::messages(*linker), "");
     EXPECT_EQ(linktest::mapOf(*linker), "Areas\n"
                                         "Area      Base  Size  Flags\n"

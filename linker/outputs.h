@@ -1,8 +1,9 @@
-// The output files: NAME.hex, NAME.bin and NAME.map as the options ask. They
-// are written only when the link found no fault, and each is checked to the
-// last byte and its close. On any fault every output of the run is removed
-// (a stale image that looks fresh is worse than none), except a name that is
-// one of the input files, which is refused as an output and never removed.
+// The output files of a run: NAME.hex, NAME.bin and NAME.map as the options
+// ask. They are written only when the link found no fault. On any fault every
+// output of the run is removed (a stale image that looks fresh is worse than
+// none), except a name that is one of the input files, which is refused as an
+// output and never removed; two outputs that are one file are refused before
+// anything is written.
 #pragma once
 
 #include <string>
@@ -27,5 +28,9 @@ std::vector<Output> plannedOutputs(const Options &options);
 // Writes every output of a faultless link; removes them all when the link had
 // a fault or a file cannot be written completely.
 void writeOutputs(Linker &linker);
+
+// Removes every output of the run that exists, except a folder or an input
+// file; one that cannot be removed is reported.
+void removeOutputs(Linker &linker);
 
 } // namespace veslin

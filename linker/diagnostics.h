@@ -1,0 +1,49 @@
+// The faults of a run and their texts. A usage error ends the run at once as
+// a FatalError; every other fault goes into Linker::errors through report(),
+// the one way in, and the driver prints them when the run ends. Text from
+// the command line or a file is shown safely (bytes outside blank..tilde
+// escaped), so that no message can drive the terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "veslin.h"
+
+namespace veslin {
+
+// A condition that ends the run before any file is read (the command line).
+struct FatalError {
+    std::string message; // one line, without its line feed (the driver adds it)
+    int status;          // exit status of the run
+};
+
+// Appends a fault to the run's errors: one line, without its line feed.
+void report(Linker &linker, std::string message);
+
+// Appends "file:line: message" (or "file: message" for line 0) to the run's errors.
+void reportAt(Linker &linker, Place place, const std::string &message);
+
+// printf into a std::string.
+[[gnu::format(printf, 1, 2)]] std::string formatText(const char *format, ...);
+
+// "file:line" of a place, or "file" for line 0.
+std::string placeText(const Linker &linker, Place place);
+
+// A file name or option value for a message: bytes outside blank..tilde as \xNN.
+std::string shownName(std::string_view name);
+
+// A word of a file for a message: as shownName, cut after 24 characters.
+std::string shownText(std::string_view text);
+
+// Appends the low digits (at most 8) hexadecimal digits of value, upper case, leading zeros kept.
+inline void appendHex(std::string &text, std::uint32_t value, int digits) {
+    constexpr const char *hexDigits = "0123456789ABCDEF";
+    char buffer[8];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        buffer[i] = hexDigits[value & 0xF];
+    text.append(buffer, static_cast<std::size_t>(digits));
+}
+
+} // namespace veslin

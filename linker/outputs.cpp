@@ -1,0 +1,130 @@
+// Checking, writing and removing the output files.
+#include "outputs.h"
+
+#include "diagnostics.h"
+#include "hex_writer.h"
+#include "image.h"
+#include "map_writer.h"
+#include "output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace veslin {
+
+namespace {
+
+using FileIdentity = std::pair<dev_t, ino_t>; // device and inode
+
+// True when name is one of the object files: the same name, or the same file
+// as one that was opened.
+bool isInput(const Linker &linker, const std::string &name) {
+    struct stat info {};
+    bool exists = ::stat(name.c_str(), &info) == 0;
+    for (const Module &module : linker.modules) {
+        if (module.fileName == name)
+            return true;
+        if (exists && module.inode != 0 &&
+            module.inode == static_cast<std::uint64_t>(info.st_ino) &&
+            module.device == static_cast<std::uint64_t>(info.st_dev))
+            return true;
+    }
+    return false;
+}
+
+// The regular file that name stands for, created empty if it is not there
+// (nothing is truncated); nullopt for a device (several outputs may go to
+// /dev/null) and when it cannot be opened (writing it reports why).
+std::optional<FileIdentity> outputIdentity(const std::string &name) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    if (!regular)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// Reports each output that is the same file as an earlier one (through a
+// symbolic or a hard link).
+void checkDistinct(Linker &linker, const std::vector<Output> &outputs) {
+    std::vector<std::optional<FileIdentity>> identities;
+    for (const Output &output : outputs) {
+        identities.push_back(outputIdentity(output.name));
+        for (std::size_t before = 0; before + 1 < identities.size(); ++before) {
+            if (identities.back() && identities.back() == identities[before]) {
+                report(linker, shownName(output.name) + ": output file is the same file as " +
+                                   shownName(outputs[before].name));
+                break;
+            }
+        }
+    }
+}
+
+// Writes what one output file holds.
+void writeOutput(const Linker &linker, OutputKind kind, OutputFile &file) {
+    switch (kind) {
+    case OutputKind::Hex:
+        return writeHex(linker, file);
+    case OutputKind::Binary:
+        return file.write(binaryImage(linker.image));
+    case OutputKind::Map:
+        return writeMap(linker, file);
+    }
+}
+
+} // namespace
+
+std::vector<Output> plannedOutputs(const Options &options) {
+    std::vector<Output> outputs;
+    if (options.writesHex())
+        outputs.push_back({OutputKind::Hex, options.baseName + ".hex"});
+    if (options.binary)
+        outputs.push_back({OutputKind::Binary, options.baseName + ".bin"});
+    if (options.map)
+        outputs.push_back({OutputKind::Map, options.baseName + ".map"});
+    return outputs;
+}
+
+void writeOutputs(Linker &linker) {
+    std::vector<Output> outputs = plannedOutputs(linker.options);
+    for (const Output &output : outputs)
+        if (isInput(linker, output.name))
+            report(linker, shownName(output.name) + ": output file is also an input file");
+    if (linker.errors.empty())
+        checkDistinct(linker, outputs);
+    if (!linker.errors.empty())
+        return removeOutputs(linker);
+    bool failed = false;
+    for (const Output &output : outputs) {
+        OutputFile file(output.name);
+        writeOutput(linker, output.kind, file);
+        std::string failure = file.close();
+        if (!failure.empty()) {
+            report(linker, std::move(failure));
+            failed = true;
+        }
+    }
+    if (failed)
+        removeOutputs(linker); // also those written in full
+}
+
+void removeOutputs(Linker &linker) {
+    for (const Output &output : plannedOutputs(linker.options)) {
+        struct stat info {};
+        const char *name = output.name.c_str();
+        if (::lstat(name, &info) != 0 || S_ISDIR(info.st_mode) || isInput(linker, output.name))
+            continue;
+        if (::unlink(name) != 0)
+            report(linker, "cannot remove " + shownName(output.name) + ": " + std::strerror(errno));
+    }
+}
+
+} // namespace veslin
