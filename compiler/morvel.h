@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
@@ -40,10 +41,70 @@ inline constexpr TokenKind TokGroup = 'i';                       // group from a
 inline constexpr TokenKind TokColon = tokenPair(':', ':');       // ":" before a blank or line end
 inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|'); // "::"
 
+// Text read by the tokenizer: a view of the current line while its pieces
+// stand side by side there, else a copy in its own store. Before a new line
+// replaces the current one, keep() copies a view into the store.
+class LineText {
+  public:
+    // The text read so far.
+    std::string_view view() const { return view_; }
+    void clear() {
+        view_ = {};
+        stored_ = false;
+    }
+    // Appends piece, a view of the current line.
+    void append(std::string_view piece) {
+        if (!stored_ && view_.empty())
+            view_ = piece;
+        else if (!stored_ && piece.data() == view_.data() + view_.size())
+            view_ = std::string_view(view_.data(), view_.size() + piece.size());
+        else
+            appendCopy(piece);
+    }
+    // Appends piece, text that is not in the line.
+    void appendCopy(std::string_view piece) {
+        if (!stored_)
+            store();
+        store_.append(piece);
+        view_ = store_;
+    }
+    // Appends the text of other, a view of the line or a copy.
+    void append(const LineText &other) {
+        if (other.stored_)
+            appendCopy(other.view_);
+        else
+            append(other.view_);
+    }
+    // Cuts the text back to its first size characters.
+    void truncate(std::size_t size) {
+        view_ = view_.substr(0, size);
+        if (stored_) {
+            store_.resize(size);
+            view_ = store_;
+        }
+    }
+    // Makes the text independent of the current line.
+    void keep() {
+        if (!stored_ && !view_.empty())
+            store();
+    }
+
+  private:
+    void store() {
+        store_.assign(view_);
+        view_ = store_;
+        stored_ = true;
+    }
+
+    std::string_view view_; // the text: into the line, or store_
+    std::string store_;     // holds the text once it is kept
+    bool stored_ = false;   // view_ shows store_
+};
+
 // One token: its kind and its text.
 struct Token {
     TokenKind kind = TokNone; // TokNone when the lookahead is empty
-    std::string text;         // the token's characters
+    LineText text;            // the token's characters
 };
 
 // ---- Output writer (output_writer.h) --------------------------------------
@@ -117,7 +178,8 @@ struct Compiler {
     std::size_t srcBlockEnd = 0;  // bytes held in srcBlock
     bool srcStreamDone = false;   // the stream gave its last block
     int srcStreamError = 0;       // errno of the read that ended the stream; 0 at its end
-    std::string srcText;          // current line without its line end, up to a NUL
+    std::string_view srcText;     // current line without its line end, up to a NUL
+    std::string srcLineStore;     // holds a line that is not one piece of srcBlock
     std::size_t srcPos = 0;       // next character to scan in srcText
     std::uint64_t srcLineNo = 0;  // number of the last line read
     bool srcAtEnd = false;        // end of the source seen; no line is read any more
@@ -125,6 +187,7 @@ struct Compiler {
     int srcReadError = 0;         // errno of a failed read of the source; 0 if none failed
     bool nameInColumnOne = false; // last line read starts with a code 0x40..0x7F
     Token pushedToken;            // one token of lookahead
+    LineText groupText;           // the group being read by a group reader
 
     // Output writer (output_writer.h).
     OutputFile *outputFile = nullptr;                      // the assembly file, or nullptr:

@@ -52,31 +52,34 @@ std::size_t nameEnd(const Compiler &c, std::size_t pos) {
 }
 
 // Appends the line's characters from srcPos to end to text; srcPos moves to end.
-void takeText(Compiler &c, std::string &text, std::size_t end) {
-    text.append(c.srcText.data() + c.srcPos, end - c.srcPos);
+void takeText(Compiler &c, LineText &text, std::size_t end) {
+    text.append(c.srcText.substr(c.srcPos, end - c.srcPos));
     c.srcPos = end;
 }
 
 // Quoted literal at srcPos: up to the equal quote or the line end, closed by a quote.
-TokenKind scanLiteral(Compiler &c, std::string &text) {
+TokenKind scanLiteral(Compiler &c, LineText &text) {
     char quote = c.srcText[c.srcPos];
     std::size_t end = std::min(c.srcText.find(quote, c.srcPos + 1), c.srcText.size());
+    if (end < c.srcText.size()) {
+        takeText(c, text, end + 1);
+        return TokLiteral;
+    }
     takeText(c, text, end);
-    if (!atLineEnd(c))
-        ++c.srcPos;
-    text.push_back(quote);
+    text.appendCopy(std::string_view(&quote, 1));
     return TokLiteral;
 }
 
 // A name or a number; "$1F", "0x1F" and "7x10" are rewritten to 01Fh, 01Fh and 710h.
-TokenKind scanWord(Compiler &c, std::string &text) {
+TokenKind scanWord(Compiler &c, LineText &text) {
     char first = currentChar(c);
     char next = charAt(c, c.srcPos + 1);
     if (first == '$' || (isDigit(first) && (next == 'x' || next == 'X'))) {
-        text.push_back(first == '$' ? '0' : first);
+        char lead = first == '$' ? '0' : first;
+        text.appendCopy(std::string_view(&lead, 1));
         c.srcPos += first == '$' ? 1 : 2;
         takeText(c, text, nameEnd(c, c.srcPos));
-        text.push_back('h');
+        text.appendCopy("h");
         return TokNumber;
     }
     takeText(c, text, nameEnd(c, c.srcPos + 1));
@@ -113,7 +116,7 @@ void copyRawBlock(Compiler &c) {
 // lookahead. A character that is no name, number or literal is a token of
 // its own, or with the character right behind it an operator, a comment or
 // the start of a raw block.
-TokenKind scanToken(Compiler &c, std::string &text) {
+TokenKind scanToken(Compiler &c, LineText &text) {
     for (;;) {
         skipBlanks(c);
         if (atLineEnd(c)) {
@@ -135,47 +138,48 @@ TokenKind scanToken(Compiler &c, std::string &text) {
             skipBlockComment(c);
             continue;
         }
-        text.push_back(ch);
         if (ch == '{' && next == '*') {
+            text.appendCopy("{"); // the line is left for the raw block's lines
             copyRawBlock(c);
             return TokEnd;
         }
-        if (ch == ':' && (isBlank(next) || next == '\0'))
+        if (ch == ':' && (isBlank(next) || next == '\0')) {
+            text.append(c.srcText.substr(c.srcPos - 1, 1));
             return TokColon;
-        if (ch == ':' && next == ':') {
-            text.push_back(c.srcText[c.srcPos++]);
-            return TokDoubleColon;
         }
-        if (isOperatorPair(ch, next)) {
-            text.push_back(c.srcText[c.srcPos++]);
-            return tokenPair(ch, next);
-        }
-        return static_cast<unsigned char>(ch);
+        TokenKind kind = static_cast<unsigned char>(ch);
+        if (ch == ':' && next == ':')
+            kind = TokDoubleColon;
+        else if (isOperatorPair(ch, next))
+            kind = tokenPair(ch, next);
+        std::size_t length = kind > 0xFF ? 2 : 1;
+        text.append(c.srcText.substr(c.srcPos - 1, length));
+        c.srcPos += length - 1;
+        return kind;
     }
 }
 
-// getToken that appends to text instead of replacing it.
-TokenKind appendToken(Compiler &c, std::string &text) {
+// The next token appended to text: the lookahead if one waits, else the
+// stream's next token.
+TokenKind appendToken(Compiler &c, LineText &text) {
     if (c.pushedToken.kind != TokNone) {
         TokenKind kind = c.pushedToken.kind;
-        text += c.pushedToken.text;
+        text.append(c.pushedToken.text);
         c.pushedToken.kind = TokNone;
+        c.pushedToken.text.clear();
         return kind;
     }
     return scanToken(c, text);
 }
 
 // Inside a group: one blank or TAB right behind an item is kept.
-void keepFollowingBlank(Compiler &c, std::string &text) {
-    char ch = currentChar(c);
-    if (isBlank(ch)) {
-        text.push_back(ch);
-        ++c.srcPos;
-    }
+void keepFollowingBlank(Compiler &c, LineText &text) {
+    if (isBlank(currentChar(c)))
+        text.append(c.srcText.substr(c.srcPos++, 1));
 }
 
 // bracketGroup = token | "[" { token } "]"   (on one line)
-TokenKind appendBracketGroup(Compiler &c, std::string &text) {
+TokenKind appendBracketGroup(Compiler &c, LineText &text) {
     TokenKind kind = appendToken(c, text);
     if (kind != '[')
         return kind;
@@ -194,13 +198,13 @@ TokenKind appendBracketGroup(Compiler &c, std::string &text) {
 // group = bracketGroup | "(" { group } ")"   (on one line; inner drops the
 // outer parentheses). Each open level whose line ends reports its own error,
 // as a reader that called itself per level would.
-TokenKind appendGroup(Compiler &c, std::string &text, bool inner) {
-    std::size_t start = text.size();
+TokenKind appendGroup(Compiler &c, LineText &text, bool inner) {
+    std::size_t start = text.view().size();
     TokenKind kind = appendBracketGroup(c, text);
     if (kind != '(')
         return kind;
     if (inner)
-        text.resize(start);
+        text.truncate(start);
     std::size_t depth = 1;
     for (;;) {
         if (atLineEnd(c)) {
@@ -215,7 +219,7 @@ TokenKind appendGroup(Compiler &c, std::string &text, bool inner) {
         }
         if (item == ')' && --depth == 0) {
             if (inner)
-                text.pop_back();
+                text.truncate(text.view().size() - 1);
             return TokGroup;
         }
         keepFollowingBlank(c, text);
@@ -223,7 +227,7 @@ TokenKind appendGroup(Compiler &c, std::string &text, bool inner) {
 }
 
 // An index "[...]" directly behind a name or number is part of the operand.
-TokenKind appendIndex(Compiler &c, std::string &text, TokenKind kind) {
+TokenKind appendIndex(Compiler &c, LineText &text, TokenKind kind) {
     if ((kind == TokName || kind == TokNumber) && currentChar(c) == '[') {
         appendGroup(c, text, true);
         return TokName;
@@ -245,7 +249,8 @@ void resetReader(Compiler &c, std::FILE *source) {
     c.srcBlockEnd = 0;
     c.srcStreamDone = false;
     c.srcStreamError = 0;
-    c.srcText.clear();
+    c.srcText = {};
+    c.srcLineStore.clear();
     c.srcPos = 0;
     c.srcLineNo = 0;
     c.srcAtEnd = false;
@@ -253,6 +258,7 @@ void resetReader(Compiler &c, std::FILE *source) {
     c.srcReadError = 0;
     c.pushedToken.kind = TokNone;
     c.pushedToken.text.clear();
+    c.groupText.clear();
 }
 
 namespace {
@@ -282,41 +288,47 @@ int nextSourceByte(Compiler &c) {
     return static_cast<unsigned char>(c.srcBlock[c.srcBlockPos++]);
 }
 
-// True for the bytes that readSourceLine looks at one by one.
-constexpr bool isLineControl(char ch) {
-    return ch == '\n' || ch == '\r' || ch == '\0' || ch == CtrlZ;
+// Whether each byte value is one that readSourceLine looks at one by one.
+inline constexpr std::array<bool, 256> lineControls = [] {
+    std::array<bool, 256> table{};
+    table['\n'] = table['\r'] = table['\0'] = table[CtrlZ] = true;
+    return table;
+}();
+
+// The end of the bytes of the block from srcBlockPos up to the next line control byte.
+std::size_t plainBytesEnd(const Compiler &c) {
+    std::size_t end = c.srcBlockPos;
+    while (end < c.srcBlockEnd && !lineControls[static_cast<unsigned char>(c.srcBlock[end])])
+        ++end;
+    return end;
 }
 
 // Takes the bytes of the block up to the next line control byte in one
-// piece, appended to srcText unless the line was cut; false when none.
+// piece, appended to srcLineStore unless the line was cut; false when none.
 bool takePlainBytes(Compiler &c, bool cut) {
-    std::size_t end = c.srcBlockPos;
-    while (end < c.srcBlockEnd && !isLineControl(c.srcBlock[end]))
-        ++end;
+    std::size_t end = plainBytesEnd(c);
     if (end == c.srcBlockPos)
         return false;
     if (!cut)
-        c.srcText.append(c.srcBlock.data() + c.srcBlockPos, end - c.srcBlockPos);
+        c.srcLineStore.append(c.srcBlock.data() + c.srcBlockPos, end - c.srcBlockPos);
     c.srcBlockPos = end;
     return true;
 }
 
-} // namespace
+// A line that ends with an LF in the block, without other control bytes,
+// becomes a view of the block; false when the line is not such a one.
+bool takeLineInBlock(Compiler &c) {
+    std::size_t end = plainBytesEnd(c);
+    if (end == c.srcBlockEnd || c.srcBlock[end] != '\n')
+        return false;
+    c.srcText = std::string_view(c.srcBlock.data() + c.srcBlockPos, end - c.srcBlockPos);
+    c.srcBlockPos = end + 1;
+    return true;
+}
 
-// A CR is dropped and the character after it taken in its place; an LF ends
-// the line. The stream end or Ctrl-Z ends the input; a last line that ends
-// there without an LF is still returned, and the next call reports the end.
-// A read error ends the input at once and is kept in srcReadError.
-// A NUL ends the line's text (the rest up to the LF is read and dropped).
-int readSourceLine(Compiler &c) {
-    c.srcPos = 0;
-    c.srcText.clear();
-    if (c.srcAtEnd)
-        return 0;
-    if (c.srcStreamEnded) {
-        c.srcAtEnd = true;
-        return 0;
-    }
+// Any other line is put together in srcLineStore.
+int readLineInPieces(Compiler &c) {
+    c.srcLineStore.clear();
     bool anyRead = false;
     bool cut = false;
     for (;;) {
@@ -341,8 +353,33 @@ int readSourceLine(Compiler &c) {
         anyRead = true;
         cut = cut || ch == '\0';
         if (!cut)
-            c.srcText.push_back(static_cast<char>(ch));
+            c.srcLineStore.push_back(static_cast<char>(ch));
     }
+    c.srcText = c.srcLineStore;
+    return 1;
+}
+
+} // namespace
+
+// A CR is dropped and the character after it taken in its place; an LF ends
+// the line. The stream end or Ctrl-Z ends the input; a last line that ends
+// there without an LF is still returned, and the next call reports the end.
+// A read error ends the input at once and is kept in srcReadError.
+// A NUL ends the line's text (the rest up to the LF is read and dropped).
+// The lookahead and the group being read are kept before the line goes.
+int readSourceLine(Compiler &c) {
+    c.pushedToken.text.keep();
+    c.groupText.keep();
+    c.srcPos = 0;
+    c.srcText = {};
+    if (c.srcAtEnd)
+        return 0;
+    if (c.srcStreamEnded) {
+        c.srcAtEnd = true;
+        return 0;
+    }
+    if (!takeLineInBlock(c) && readLineInPieces(c) == 0)
+        return 0;
     ++c.srcLineNo;
     return 1;
 }
@@ -360,14 +397,16 @@ int nextSourceLine(Compiler &c) {
 std::string_view restOfLine(Compiler &c) {
     std::string_view rest;
     if (c.srcPos < c.srcText.size())
-        rest = std::string_view(c.srcText).substr(c.srcPos);
+        rest = c.srcText.substr(c.srcPos);
     c.srcPos = c.srcText.size();
     return rest;
 }
 
-TokenKind getToken(Compiler &c, std::string &text) {
-    text.clear();
-    return appendToken(c, text);
+TokenKind getToken(Compiler &c, std::string_view &text) {
+    c.groupText.clear();
+    TokenKind kind = appendToken(c, c.groupText);
+    text = c.groupText.view();
+    return kind;
 }
 
 const Token &peekToken(Compiler &c) {
@@ -379,30 +418,25 @@ const Token &peekToken(Compiler &c) {
 }
 
 void expectToken(Compiler &c, std::string_view expected) {
-    std::string text;
-    getToken(c, text);
-    if (text != expected)
+    c.groupText.clear();
+    appendToken(c, c.groupText);
+    if (c.groupText.view() != expected)
         compileError(c, "Missing ", expected);
 }
 
-TokenKind readBracketGroup(Compiler &c, std::string &text) {
-    text.clear();
-    return appendBracketGroup(c, text);
-}
+namespace {
 
-TokenKind readGroup(Compiler &c, std::string &text) {
-    text.clear();
-    return appendGroup(c, text, false);
-}
-
-TokenKind readInnerGroup(Compiler &c, std::string &text) {
-    text.clear();
-    return appendGroup(c, text, true);
+// Runs a group reader on groupText and hands its text over.
+template <typename Reader>
+TokenKind readIntoText(Compiler &c, std::string_view &text, Reader reader) {
+    c.groupText.clear();
+    TokenKind kind = reader(c.groupText);
+    text = c.groupText.view();
+    return kind;
 }
 
 // operand = group [ ":" innerGroup ] [ "[" ... "]" ]
-TokenKind readOperand(Compiler &c, std::string &text) {
-    text.clear();
+TokenKind appendOperand(Compiler &c, LineText &text) {
     TokenKind kind = appendGroup(c, text, false);
     if (kind == TokGroup)
         kind = TokName;
@@ -417,12 +451,33 @@ TokenKind readOperand(Compiler &c, std::string &text) {
 }
 
 // firstOperand = innerGroup [ "[" ... "]" ]
-TokenKind readFirstOperand(Compiler &c, std::string &text) {
-    text.clear();
+TokenKind appendFirstOperand(Compiler &c, LineText &text) {
     TokenKind kind = appendGroup(c, text, true);
     if (kind == TokGroup)
         kind = TokName;
     return appendIndex(c, text, kind);
+}
+
+} // namespace
+
+TokenKind readBracketGroup(Compiler &c, std::string_view &text) {
+    return readIntoText(c, text, [&](LineText &group) { return appendBracketGroup(c, group); });
+}
+
+TokenKind readGroup(Compiler &c, std::string_view &text) {
+    return readIntoText(c, text, [&](LineText &group) { return appendGroup(c, group, false); });
+}
+
+TokenKind readInnerGroup(Compiler &c, std::string_view &text) {
+    return readIntoText(c, text, [&](LineText &group) { return appendGroup(c, group, true); });
+}
+
+TokenKind readOperand(Compiler &c, std::string_view &text) {
+    return readIntoText(c, text, [&](LineText &group) { return appendOperand(c, group); });
+}
+
+TokenKind readFirstOperand(Compiler &c, std::string_view &text) {
+    return readIntoText(c, text, [&](LineText &group) { return appendFirstOperand(c, group); });
 }
 
 } // namespace morvel
