@@ -190,15 +190,16 @@ struct Compiler {
     LineText groupText;           // the group being read by a group reader
 
     // Output writer (output_writer.h).
-    OutputFile *outputFile = nullptr;                      // the assembly file, or nullptr:
-    std::ostream *outputStream = nullptr;                  // then the text goes to this stream
-    std::string translatedName;                            // source name as handed to translateFile
-    std::string outLine;                                   // the line being built
-    std::string outText;                                   // finished lines not yet written
-    std::string lineTag;                                   // ";~", source name, "("
-    bool stepCapture = false;                              // finished lines go to the step store
-    std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated
-    std::size_t stepFill = 0;                              // fill point of stepStore
+    OutputFile *outputFile = nullptr;            // the assembly file, or nullptr:
+    std::ostream *outputStream = nullptr;        // then the text goes to this stream
+    std::string translatedName;                  // source name as handed to translateFile
+    std::string outText;                         // finished lines, then the line built
+    std::size_t lineStart = 0;                   // start of the line being built in outText
+    std::string laterRemarks;                    // remark lines that go before that line
+    std::string lineTag;                         // ";~", source name, "("
+    bool stepCapture = false;                    // finished lines go to the step store
+    std::array<char, StepStoreSize> stepStore{}; // captured lines, each NUL-terminated
+    std::size_t stepFill = 0;                    // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                             // captured lines held
 

@@ -70,11 +70,17 @@ TokenKind scanLiteral(Compiler &c, LineText &text) {
     return TokLiteral;
 }
 
-// A name or a number; "$1F", "0x1F" and "7x10" are rewritten to 01Fh, 01Fh and 710h.
+// The "x" of a hexadecimal number written 0x1F.
+constexpr bool isHexMark(char ch) {
+    return ch == 'x' || ch == 'X';
+}
+
+// A name or a number; "$1F", "0x1F" and "7x10" are rewritten to 01Fh, 01Fh
+// and 710h. (scanToken takes the other names and numbers itself.)
 TokenKind scanWord(Compiler &c, LineText &text) {
     char first = currentChar(c);
     char next = charAt(c, c.srcPos + 1);
-    if (first == '$' || (isDigit(first) && (next == 'x' || next == 'X'))) {
+    if (first == '$' || (isDigit(first) && isHexMark(next))) {
         char lead = first == '$' ? '0' : first;
         text.appendCopy(std::string_view(&lead, 1));
         c.srcPos += first == '$' ? 1 : 2;
@@ -118,13 +124,25 @@ void copyRawBlock(Compiler &c) {
 // the start of a raw block.
 TokenKind scanToken(Compiler &c, LineText &text) {
     for (;;) {
-        skipBlanks(c);
-        if (atLineEnd(c)) {
+        std::string_view line = c.srcText;
+        std::size_t pos = c.srcPos;
+        while (pos < line.size() && isBlank(line[pos]))
+            ++pos;
+        c.srcPos = pos;
+        if (pos == line.size()) {
             if (nextSourceLine(c) == 0)
                 return TokEnd;
             continue;
         }
-        char ch = currentChar(c);
+        char ch = line[pos];
+        if (isNameChar(ch) && !(isDigit(ch) && isHexMark(charAt(c, pos + 1)))) {
+            std::size_t end = pos + 1;
+            while (end < line.size() && isNameChar(line[end]))
+                ++end;
+            text.append(std::string_view(line.data() + pos, end - pos));
+            c.srcPos = end;
+            return isNameStart(ch) ? TokName : TokNumber;
+        }
         if (ch == '\'' || ch == '"')
             return scanLiteral(c, text);
         if (ch == '$' || isNameChar(ch))
@@ -159,16 +177,20 @@ TokenKind scanToken(Compiler &c, LineText &text) {
     }
 }
 
+// The lookahead appended to text; the lookahead is empty again.
+TokenKind takeLookahead(Compiler &c, LineText &text) {
+    TokenKind kind = c.pushedToken.kind;
+    text.append(c.pushedToken.text);
+    c.pushedToken.kind = TokNone;
+    c.pushedToken.text.clear();
+    return kind;
+}
+
 // The next token appended to text: the lookahead if one waits, else the
 // stream's next token.
 TokenKind appendToken(Compiler &c, LineText &text) {
-    if (c.pushedToken.kind != TokNone) {
-        TokenKind kind = c.pushedToken.kind;
-        text.append(c.pushedToken.text);
-        c.pushedToken.kind = TokNone;
-        c.pushedToken.text.clear();
-        return kind;
-    }
+    if (c.pushedToken.kind != TokNone)
+        return takeLookahead(c, text);
     return scanToken(c, text);
 }
 
@@ -178,11 +200,8 @@ void keepFollowingBlank(Compiler &c, LineText &text) {
         text.append(c.srcText.substr(c.srcPos++, 1));
 }
 
-// bracketGroup = token | "[" { token } "]"   (on one line)
-TokenKind appendBracketGroup(Compiler &c, LineText &text) {
-    TokenKind kind = appendToken(c, text);
-    if (kind != '[')
-        return kind;
+// The rest of a bracket group whose "[" was read, up to its "]".
+TokenKind appendBracketRest(Compiler &c, LineText &text) {
     for (;;) {
         if (atLineEnd(c)) {
             compileError(c, " Missing ", "]");
@@ -193,6 +212,12 @@ TokenKind appendBracketGroup(Compiler &c, LineText &text) {
         if (item == ']')
             return TokGroup;
     }
+}
+
+// bracketGroup = token | "[" { token } "]"   (on one line)
+TokenKind appendBracketGroup(Compiler &c, LineText &text) {
+    TokenKind kind = appendToken(c, text);
+    return kind == '[' ? appendBracketRest(c, text) : kind;
 }
 
 // group = bracketGroup | "(" { group } ")"   (on one line; inner drops the
@@ -402,10 +427,22 @@ std::string_view restOfLine(Compiler &c) {
     return rest;
 }
 
+namespace {
+
+// The text of a finished read; text is left empty, so that no later line
+// read copies it, while its store keeps a copied text for the caller.
+std::string_view handOver(LineText &text) {
+    std::string_view finished = text.view();
+    text.clear();
+    return finished;
+}
+
+} // namespace
+
 TokenKind getToken(Compiler &c, std::string_view &text) {
     c.groupText.clear();
     TokenKind kind = appendToken(c, c.groupText);
-    text = c.groupText.view();
+    text = handOver(c.groupText);
     return kind;
 }
 
@@ -420,7 +457,7 @@ const Token &peekToken(Compiler &c) {
 void expectToken(Compiler &c, std::string_view expected) {
     c.groupText.clear();
     appendToken(c, c.groupText);
-    if (c.groupText.view() != expected)
+    if (handOver(c.groupText) != expected)
         compileError(c, "Missing ", expected);
 }
 
@@ -431,7 +468,7 @@ template <typename Reader>
 TokenKind readIntoText(Compiler &c, std::string_view &text, Reader reader) {
     c.groupText.clear();
     TokenKind kind = reader(c.groupText);
-    text = c.groupText.view();
+    text = handOver(c.groupText);
     return kind;
 }
 
