@@ -54,20 +54,14 @@ class LineText {
     }
     // Appends piece, a view of the current line.
     void append(std::string_view piece) {
-        if (!stored_ && view_.empty())
-            view_ = piece;
-        else if (!stored_ && piece.data() == view_.data() + view_.size())
-            view_ = std::string_view(view_.data(), view_.size() + piece.size());
-        else
+        if (stored_ || (!view_.empty() && piece.data() != view_.data() + view_.size()))
             appendCopy(piece);
+        else
+            view_ = std::string_view(view_.empty() ? piece.data() : view_.data(),
+                                     view_.size() + piece.size());
     }
     // Appends piece, text that is not in the line.
-    void appendCopy(std::string_view piece) {
-        if (!stored_)
-            store();
-        store_.append(piece);
-        view_ = store_;
-    }
+    void appendCopy(std::string_view piece);
     // Appends the text of other, a view of the line or a copy.
     void append(const LineText &other) {
         if (other.stored_)
@@ -90,11 +84,7 @@ class LineText {
     }
 
   private:
-    void store() {
-        store_.assign(view_);
-        view_ = store_;
-        stored_ = true;
-    }
+    void store();
 
     std::string_view view_; // the text: into the line, or store_
     std::string store_;     // holds the text once it is kept

@@ -118,6 +118,45 @@ void copyRawBlock(Compiler &c) {
     }
 }
 
+// Every token but a plain name or number, at srcPos: a literal, a rewritten
+// number, an operator of one or two characters, or the start of a raw block;
+// TokNone when a comment was skipped. Kept out of scanToken, whose loop runs
+// for every token (noinline keeps that loop small).
+[[gnu::noinline]] TokenKind scanOtherToken(Compiler &c, LineText &text) {
+    char ch = currentChar(c);
+    if (ch == '\'' || ch == '"')
+        return scanLiteral(c, text);
+    if (ch == '$' || isNameChar(ch))
+        return scanWord(c, text);
+    char next = charAt(c, ++c.srcPos);
+    if ((ch == '(' || ch == '/') && next == '/') {
+        c.srcPos = c.srcText.size();
+        return TokNone;
+    }
+    if ((ch == '(' || ch == '/') && next == '*') {
+        skipBlockComment(c);
+        return TokNone;
+    }
+    if (ch == '{' && next == '*') {
+        text.appendCopy("{"); // the line is left for the raw block's lines
+        copyRawBlock(c);
+        return TokEnd;
+    }
+    if (ch == ':' && (isBlank(next) || next == '\0')) {
+        text.append(c.srcText.substr(c.srcPos - 1, 1));
+        return TokColon;
+    }
+    TokenKind kind = static_cast<unsigned char>(ch);
+    if (ch == ':' && next == ':')
+        kind = TokDoubleColon;
+    else if (isOperatorPair(ch, next))
+        kind = tokenPair(ch, next);
+    std::size_t length = kind > 0xFF ? 2 : 1;
+    text.append(c.srcText.substr(c.srcPos - 1, length));
+    c.srcPos += length - 1;
+    return kind;
+}
+
 // The stream's next token appended to text, without looking at the
 // lookahead. A character that is no name, number or literal is a token of
 // its own, or with the character right behind it an operator, a comment or
@@ -143,37 +182,9 @@ TokenKind scanToken(Compiler &c, LineText &text) {
             c.srcPos = end;
             return isNameStart(ch) ? TokName : TokNumber;
         }
-        if (ch == '\'' || ch == '"')
-            return scanLiteral(c, text);
-        if (ch == '$' || isNameChar(ch))
-            return scanWord(c, text);
-        char next = charAt(c, ++c.srcPos);
-        if ((ch == '(' || ch == '/') && next == '/') {
-            c.srcPos = c.srcText.size();
-            continue;
-        }
-        if ((ch == '(' || ch == '/') && next == '*') {
-            skipBlockComment(c);
-            continue;
-        }
-        if (ch == '{' && next == '*') {
-            text.appendCopy("{"); // the line is left for the raw block's lines
-            copyRawBlock(c);
-            return TokEnd;
-        }
-        if (ch == ':' && (isBlank(next) || next == '\0')) {
-            text.append(c.srcText.substr(c.srcPos - 1, 1));
-            return TokColon;
-        }
-        TokenKind kind = static_cast<unsigned char>(ch);
-        if (ch == ':' && next == ':')
-            kind = TokDoubleColon;
-        else if (isOperatorPair(ch, next))
-            kind = tokenPair(ch, next);
-        std::size_t length = kind > 0xFF ? 2 : 1;
-        text.append(c.srcText.substr(c.srcPos - 1, length));
-        c.srcPos += length - 1;
-        return kind;
+        TokenKind kind = scanOtherToken(c, text);
+        if (kind != TokNone)
+            return kind;
     }
 }
 
@@ -220,14 +231,9 @@ TokenKind appendBracketGroup(Compiler &c, LineText &text) {
     return kind == '[' ? appendBracketRest(c, text) : kind;
 }
 
-// group = bracketGroup | "(" { group } ")"   (on one line; inner drops the
-// outer parentheses). Each open level whose line ends reports its own error,
-// as a reader that called itself per level would.
-TokenKind appendGroup(Compiler &c, LineText &text, bool inner) {
-    std::size_t start = text.view().size();
-    TokenKind kind = appendBracketGroup(c, text);
-    if (kind != '(')
-        return kind;
+// The rest of a group whose "(" was read, up to its ")"; start is where the
+// "(" stands in text.
+TokenKind appendParenthesisRest(Compiler &c, LineText &text, bool inner, std::size_t start) {
     if (inner)
         text.truncate(start);
     std::size_t depth = 1;
@@ -251,6 +257,15 @@ TokenKind appendGroup(Compiler &c, LineText &text, bool inner) {
     }
 }
 
+// group = bracketGroup | "(" { group } ")"   (on one line; inner drops the
+// outer parentheses). Each open level whose line ends reports its own error,
+// as a reader that called itself per level would.
+TokenKind appendGroup(Compiler &c, LineText &text, bool inner) {
+    std::size_t start = text.view().size();
+    TokenKind kind = appendBracketGroup(c, text);
+    return kind == '(' ? appendParenthesisRest(c, text, inner, start) : kind;
+}
+
 // An index "[...]" directly behind a name or number is part of the operand.
 TokenKind appendIndex(Compiler &c, LineText &text, TokenKind kind) {
     if ((kind == TokName || kind == TokNumber) && currentChar(c) == '[') {
@@ -261,6 +276,19 @@ TokenKind appendIndex(Compiler &c, LineText &text, TokenKind kind) {
 }
 
 } // namespace
+
+void LineText::appendCopy(std::string_view piece) {
+    if (!stored_)
+        store();
+    store_.append(piece);
+    view_ = store_;
+}
+
+void LineText::store() {
+    store_.assign(view_);
+    view_ = store_;
+    stored_ = true;
+}
 
 void skipBlanks(Compiler &c) {
     while (isBlank(currentChar(c)))
