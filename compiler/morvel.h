@@ -163,7 +163,7 @@ struct Compiler {
 
     // Source reader (tokenizer.h), per file.
     std::FILE *source = nullptr;  // the source stream, read in blocks
-    std::vector<char> srcBlock;   // the block read last
+    std::vector<char> srcBlock;   // the block read last, an LF behind its bytes
     std::size_t srcBlockPos = 0;  // next byte of srcBlock to take
     std::size_t srcBlockEnd = 0;  // bytes held in srcBlock
     bool srcStreamDone = false;   // the stream gave its last block

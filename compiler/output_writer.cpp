@@ -96,14 +96,8 @@ void emitChar(Compiler &c, char ch) {
         finishLine(c);
 }
 
-// The text goes over in pieces: up to each LF, which finishes a line, and the rest.
 void emitText(Compiler &c, std::string_view text) {
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        c.outText.append(text.substr(0, end + 1));
-        finishLine(c);
-        text.remove_prefix(end + 1);
-    }
-    c.outText.append(text);
+    c.outText += text;
 }
 
 void emitSeparator(Compiler &c) {
@@ -146,9 +140,17 @@ void emitOp0(Compiler &c, std::string_view op) {
     endLine(c);
 }
 
+// Only the jump form "dec cx" CR LF TAB "jz" holds a line end: its first
+// line is finished on the way.
 void emitOp1(Compiler &c, std::string_view op, std::string_view x) {
     emitSeparator(c);
-    emitText(c, op);
+    std::size_t lineFeed = op.find('\n');
+    if (lineFeed != std::string_view::npos) {
+        c.outText += op.substr(0, lineFeed + 1);
+        finishLine(c);
+        op.remove_prefix(lineFeed + 1);
+    }
+    c.outText += op;
     emitSeparator(c);
     c.outText += x;
     endLine(c);

@@ -26,7 +26,7 @@ void writeFinishedLines(Compiler &c);
 std::uint64_t outputColumn(const Compiler &c);
 // Appends one character to the line; an LF finishes the line and hands it on.
 void emitChar(Compiler &c, char ch);
-// emitChar for each character of text.
+// Appends text, which holds no line feed (a name or operand, or a fixed text).
 void emitText(Compiler &c, std::string_view text);
 // A TAB with tabMode set, one blank otherwise.
 void emitSeparator(Compiler &c);

@@ -297,7 +297,7 @@ void skipBlanks(Compiler &c) {
 
 void resetReader(Compiler &c, std::FILE *source) {
     c.source = source;
-    c.srcBlock.resize(SourceBlockSize);
+    c.srcBlock.assign(SourceBlockSize + 1, '\n'); // an LF stays behind the bytes read
     c.srcBlockPos = 0;
     c.srcBlockEnd = 0;
     c.srcStreamDone = false;
@@ -321,8 +321,9 @@ namespace {
 bool readSourceBlock(Compiler &c) {
     if (!c.srcStreamDone) {
         c.srcBlockPos = 0;
-        c.srcBlockEnd = std::fread(c.srcBlock.data(), 1, c.srcBlock.size(), c.source);
-        if (c.srcBlockEnd < c.srcBlock.size()) {
+        c.srcBlockEnd = std::fread(c.srcBlock.data(), 1, SourceBlockSize, c.source);
+        c.srcBlock[c.srcBlockEnd] = '\n';
+        if (c.srcBlockEnd < SourceBlockSize) {
             c.srcStreamDone = true;
             if (std::ferror(c.source))
                 c.srcStreamError = errno != 0 ? errno : EIO;
@@ -348,10 +349,12 @@ inline constexpr std::array<bool, 256> lineControls = [] {
     return table;
 }();
 
-// The end of the bytes of the block from srcBlockPos up to the next line control byte.
+// The end of the bytes of the block from srcBlockPos up to the next line
+// control byte, or up to srcBlockEnd, where the LF behind the block stops the loop.
 std::size_t plainBytesEnd(const Compiler &c) {
+    const char *bytes = c.srcBlock.data();
     std::size_t end = c.srcBlockPos;
-    while (end < c.srcBlockEnd && !lineControls[static_cast<unsigned char>(c.srcBlock[end])])
+    while (!lineControls[static_cast<unsigned char>(bytes[end])])
         ++end;
     return end;
 }
