@@ -124,36 +124,48 @@ void copyRawBlock(Compiler &c) {
 // for every token (noinline keeps that loop small).
 [[gnu::noinline]] TokenKind scanOtherToken(Compiler &c, LineText &text) {
     char ch = currentChar(c);
-    if (ch == '\'' || ch == '"')
-        return scanLiteral(c, text);
     if (ch == '$' || isNameChar(ch))
         return scanWord(c, text);
-    char next = charAt(c, ++c.srcPos);
-    if ((ch == '(' || ch == '/') && next == '/') {
-        c.srcPos = c.srcText.size();
-        return TokNone;
-    }
-    if ((ch == '(' || ch == '/') && next == '*') {
-        skipBlockComment(c);
-        return TokNone;
-    }
-    if (ch == '{' && next == '*') {
-        text.appendCopy("{"); // the line is left for the raw block's lines
-        copyRawBlock(c);
-        return TokEnd;
-    }
-    if (ch == ':' && (isBlank(next) || next == '\0')) {
-        text.append(c.srcText.substr(c.srcPos - 1, 1));
-        return TokColon;
-    }
+    char next = charAt(c, c.srcPos + 1);
     TokenKind kind = static_cast<unsigned char>(ch);
-    if (ch == ':' && next == ':')
-        kind = TokDoubleColon;
-    else if (isOperatorPair(ch, next))
+    switch (ch) {
+    case '\'':
+    case '"':
+        return scanLiteral(c, text);
+    case '(':
+    case '/':
+        if (next == '/') {
+            c.srcPos = c.srcText.size();
+            return TokNone;
+        }
+        if (next == '*') {
+            ++c.srcPos;
+            skipBlockComment(c);
+            return TokNone;
+        }
+        break;
+    case '{':
+        if (next == '*') {
+            ++c.srcPos;
+            text.appendCopy("{"); // the line is left for the raw block's lines
+            copyRawBlock(c);
+            return TokEnd;
+        }
+        break;
+    case ':':
+        if (isBlank(next) || next == '\0')
+            kind = TokColon;
+        else if (next == ':')
+            kind = TokDoubleColon;
+        break;
+    default:
+        break;
+    }
+    if (kind == static_cast<unsigned char>(ch) && isOperatorPair(ch, next))
         kind = tokenPair(ch, next);
-    std::size_t length = kind > 0xFF ? 2 : 1;
-    text.append(c.srcText.substr(c.srcPos - 1, length));
-    c.srcPos += length - 1;
+    std::size_t length = kind > 0xFF && kind != TokColon ? 2 : 1;
+    text.append(std::string_view(c.srcText.data() + c.srcPos, length));
+    c.srcPos += length;
     return kind;
 }
 
