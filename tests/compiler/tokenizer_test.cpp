@@ -379,6 +379,37 @@ TEST(TokenizerTest, GroupsMustEndOnTheirLine) {
     }
 }
 
+// A comment line of length bytes with its LF, so that what follows starts there.
+std::string commentLineOf(std::size_t length) {
+    return "//" + std::string(length - 3, 'p') + "\n";
+}
+
+// Tokens are views of the line; those still needed when a new line is read
+// (a group that a comment carries on to the next line, a lookahead) are
+// kept, also when the new line comes from the next block of the source,
+// which overwrites the block, or is put together in the same store (CR LF).
+TEST(TokenizerTest, TextsStayWhenTheLineChangesAtABlockBoundary) {
+    constexpr std::size_t blockSize = 65536;
+    const std::string later = commentLineOf(blockSize); // fills the next block
+    for (std::size_t end = blockSize - 8; end <= blockSize + 8; ++end) {
+        SCOPED_TRACE(end);
+        std::string groupLine = end % 2 == 0 ? "(a /*\n" : "(a /*\r\n";
+        TranslatorHarness group(commentLineOf(end - groupLine.size()) + groupLine + " */ b)\r\n" +
+                                later);
+        std::string_view text;
+        EXPECT_EQ(morvel::readGroup(group.c, text), morvel::TokGroup);
+        EXPECT_EQ(text, "(a b)");
+
+        TranslatorHarness lookahead(commentLineOf(end - 3) + "a\r\nb\r\n" + later);
+        EXPECT_EQ(morvel::peekToken(lookahead.c).text.view(), "a");
+        EXPECT_EQ(morvel::nextSourceLine(lookahead.c), 1); // as a statement at the line end does
+        EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
+        EXPECT_EQ(text, "a");
+        EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
+        EXPECT_EQ(text, "b");
+    }
+}
+
 TEST(TokenizerTest, DeeplyNestedGroupNeedsNoDeepStack) {
     constexpr std::size_t depth = 100000;
     std::string group = std::string(depth, '(') + "a" + std::string(depth, ')');
