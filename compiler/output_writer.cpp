@@ -109,19 +109,26 @@ void emitNewline(Compiler &c) {
     finishLine(c);
 }
 
-// The tag starts at column 32 (TAB mode) and names the last source line read.
+namespace {
+
+// The line tag: it starts at column 32 (TAB mode) and names the last source
+// line read. (noinline keeps it out of endLine, which runs for every line.)
+[[gnu::noinline]] void writeLineTag(Compiler &c) {
+    if (c.options.tabMode)
+        for (std::uint64_t column = outputColumn(c); column < TagColumn; column = (column | 7) + 1)
+            c.outText.push_back('\t');
+    c.outText += c.lineTag;
+    std::array<char, 24> digits{};
+    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
+    c.outText.append(digits.data(), end);
+    c.outText.push_back(')');
+}
+
+} // namespace
+
 void endLine(Compiler &c) {
-    if (c.options.lineTagMode) {
-        if (c.options.tabMode)
-            for (std::uint64_t column = outputColumn(c); column < TagColumn;
-                 column = (column | 7) + 1)
-                c.outText.push_back('\t');
-        c.outText += c.lineTag;
-        std::array<char, 24> digits{};
-        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
-        c.outText.append(digits.data(), end);
-        c.outText.push_back(')');
-    }
+    if (c.options.lineTagMode)
+        writeLineTag(c);
     emitNewline(c);
 }
 

@@ -224,7 +224,7 @@ void keepFollowingBlank(Compiler &c, LineText &text) {
 }
 
 // The rest of a bracket group whose "[" was read, up to its "]".
-TokenKind appendBracketRest(Compiler &c, LineText &text) {
+[[gnu::noinline]] TokenKind appendBracketRest(Compiler &c, LineText &text) {
     for (;;) {
         if (atLineEnd(c)) {
             compileError(c, " Missing ", "]");
@@ -245,7 +245,8 @@ TokenKind appendBracketGroup(Compiler &c, LineText &text) {
 
 // The rest of a group whose "(" was read, up to its ")"; start is where the
 // "(" stands in text.
-TokenKind appendParenthesisRest(Compiler &c, LineText &text, bool inner, std::size_t start) {
+[[gnu::noinline]] TokenKind appendParenthesisRest(Compiler &c, LineText &text, bool inner,
+                                                  std::size_t start) {
     if (inner)
         text.truncate(start);
     std::size_t depth = 1;
@@ -395,7 +396,7 @@ bool takeLineInBlock(Compiler &c) {
 }
 
 // Any other line is put together in srcLineStore.
-int readLineInPieces(Compiler &c) {
+[[gnu::noinline]] int readLineInPieces(Compiler &c) {
     c.srcLineStore.clear();
     bool anyRead = false;
     bool cut = false;
