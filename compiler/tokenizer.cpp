@@ -1,9 +1,14 @@
-// Source reader and tokenizer. Lines are cut from blocks of 64 KiB read from
-// the source stream, the plain bytes between line controls in one piece; a
-// token request skips comments, which may reach into later lines, and hands
-// the lines of raw blocks to the writer unchanged. Group readers loop with a depth counter
-// instead of calling themselves, so deeply nested parentheses cannot exhaust
-// the stack.
+// Source reader and tokenizer. A line is a view of the block of 64 KiB read
+// last from the source stream (a line that is not one piece of it, across a
+// block end or with a CR or NUL, is put together in a store). Tokens and
+// groups are views of the line while their pieces stand side by side there;
+// the lookahead and a group being read are copied before a new line
+// replaces the current one. A token request skips comments, which may reach
+// into later lines, and hands the lines of raw blocks to the writer
+// unchanged. Group readers loop with a depth counter instead of calling
+// themselves, so deeply nested parentheses cannot exhaust the stack. The
+// paths that run for every token or line are kept small: the rare ones are
+// functions of their own, marked noinline.
 #include "tokenizer.h"
 
 #include <algorithm>
@@ -58,7 +63,7 @@ void takeText(Compiler &c, LineText &text, std::size_t end) {
 }
 
 // Quoted literal at srcPos: up to the equal quote or the line end, closed by a quote.
-TokenKind scanLiteral(Compiler &c, LineText &text) {
+[[gnu::noinline]] TokenKind scanLiteral(Compiler &c, LineText &text) {
     char quote = c.srcText[c.srcPos];
     std::size_t end = std::min(c.srcText.find(quote, c.srcPos + 1), c.srcText.size());
     if (end < c.srcText.size()) {
@@ -77,7 +82,7 @@ constexpr bool isHexMark(char ch) {
 
 // A name or a number; "$1F", "0x1F" and "7x10" are rewritten to 01Fh, 01Fh
 // and 710h. (scanToken takes the other names and numbers itself.)
-TokenKind scanWord(Compiler &c, LineText &text) {
+[[gnu::noinline]] TokenKind scanWord(Compiler &c, LineText &text) {
     char first = currentChar(c);
     char next = charAt(c, c.srcPos + 1);
     if (first == '$' || (isDigit(first) && isHexMark(next))) {
@@ -93,7 +98,7 @@ TokenKind scanWord(Compiler &c, LineText &text) {
 }
 
 // Skips a block comment whose "*" stands at srcPos, up to behind its "*/".
-void skipBlockComment(Compiler &c) {
+[[gnu::noinline]] void skipBlockComment(Compiler &c) {
     std::size_t from = c.srcPos + 1;
     for (;;) {
         std::size_t end = c.srcText.find("*/", from);
@@ -108,7 +113,7 @@ void skipBlockComment(Compiler &c) {
 }
 
 // Copies the lines of a raw block to the output, up to a line starting "*}".
-void copyRawBlock(Compiler &c) {
+[[gnu::noinline]] void copyRawBlock(Compiler &c) {
     while (nextSourceLine(c) != 0) {
         if (c.srcText.size() >= 2 && c.srcText[0] == '*' && c.srcText[1] == '}') {
             c.srcPos = 2;
@@ -121,7 +126,7 @@ void copyRawBlock(Compiler &c) {
 // Every token but a plain name or number, at srcPos: a literal, a rewritten
 // number, an operator of one or two characters, or the start of a raw block;
 // TokNone when a comment was skipped. Kept out of scanToken, whose loop runs
-// for every token (noinline keeps that loop small).
+// for every token.
 [[gnu::noinline]] TokenKind scanOtherToken(Compiler &c, LineText &text) {
     char ch = currentChar(c);
     if (ch == '$' || isNameChar(ch))
@@ -192,7 +197,7 @@ TokenKind scanToken(Compiler &c, LineText &text) {
                 ++end;
             text.append(std::string_view(line.data() + pos, end - pos));
             c.srcPos = end;
-            return isNameStart(ch) ? TokName : TokNumber;
+            return isDigit(ch) ? TokNumber : TokName;
         }
         TokenKind kind = scanOtherToken(c, text);
         if (kind != TokNone)
