@@ -33,16 +33,25 @@ bool lineOpen(const Compiler &c) {
     return c.lineStart < c.outText.size();
 }
 
+// The remark lines read while the line was built go before it.
+[[gnu::noinline]] void insertLaterRemarks(Compiler &c) {
+    c.outText.insert(c.lineStart, c.laterRemarks);
+    c.lineStart += c.laterRemarks.size();
+    c.laterRemarks.clear();
+}
+
+// The line built moves to the step store.
+[[gnu::noinline]] void captureBuiltLine(Compiler &c) {
+    captureStepLine(c, std::string_view(c.outText).substr(c.lineStart));
+    c.outText.resize(c.lineStart);
+}
+
 // Hands a finished line on: to the step store or to the finished text.
 void finishLine(Compiler &c) {
-    if (!c.laterRemarks.empty()) {
-        c.outText.insert(c.lineStart, c.laterRemarks);
-        c.lineStart += c.laterRemarks.size();
-        c.laterRemarks.clear();
-    }
+    if (!c.laterRemarks.empty())
+        insertLaterRemarks(c);
     if (c.stepCapture) {
-        captureStepLine(c, std::string_view(c.outText).substr(c.lineStart));
-        c.outText.resize(c.lineStart);
+        captureBuiltLine(c);
     } else {
         c.lineStart = c.outText.size();
         writeWhenDue(c);
