@@ -105,14 +105,6 @@ void emitChar(Compiler &c, char ch) {
         finishLine(c);
 }
 
-void emitText(Compiler &c, std::string_view text) {
-    c.outText += text;
-}
-
-void emitSeparator(Compiler &c) {
-    c.outText.push_back(c.options.tabMode ? '\t' : ' ');
-}
-
 void emitNewline(Compiler &c) {
     c.outText += LineEnd;
     finishLine(c);

@@ -308,11 +308,6 @@ void LineText::store() {
     stored_ = true;
 }
 
-void skipBlanks(Compiler &c) {
-    while (isBlank(currentChar(c)))
-        ++c.srcPos;
-}
-
 void resetReader(Compiler &c, std::FILE *source) {
     c.source = source;
     c.srcBlock.assign(SourceBlockSize + 1, '\n'); // an LF stays behind the bytes read

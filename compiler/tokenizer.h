@@ -50,7 +50,10 @@ inline bool atLineEnd(const Compiler &c) {
     return c.srcPos >= c.srcText.size();
 }
 // Moves srcPos over blanks and TABs.
-void skipBlanks(Compiler &c);
+inline void skipBlanks(Compiler &c) {
+    while (isBlank(currentChar(c)))
+        ++c.srcPos;
+}
 
 // Starts reading a new file: no line yet, line number 0, lookahead empty.
 void resetReader(Compiler &c, std::FILE *source);
