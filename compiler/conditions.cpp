@@ -65,13 +65,13 @@ int translateFlagWord(Compiler &c, std::string &left) {
 
 // dotComparison = left "." word "." right
 int translateDotComparison(Compiler &c, const std::string &left) {
-    std::string word;
-    std::string closing;
-    std::string right;
-    getToken(c, word); // the "."
-    getToken(c, word);
-    getToken(c, closing); // the closing ".", whatever it is
+    std::string_view token;
+    getToken(c, token); // the "."
+    getToken(c, token);
+    std::string word(token);
+    getToken(c, token); // the closing ".", whatever it is
     lowerInPlace(word);
+    std::string_view right;
     int index = findConditionWord(word);
     if (index < 0) {
         compileError(c, "Illegal condition", left);
@@ -84,9 +84,10 @@ int translateDotComparison(Compiler &c, const std::string &left) {
 
 // comparison = left operator right
 int translateComparison(Compiler &c, const std::string &left) {
-    std::string op;
-    std::string right;
-    TokenKind kind = getToken(c, op);
+    std::string_view token;
+    TokenKind kind = getToken(c, token);
+    std::string op(token); // named in the error after the right operand is read
+    std::string_view right;
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
         if (row.op != kind)
@@ -103,10 +104,10 @@ int translateComparison(Compiler &c, const std::string &left) {
 
 // decrement = "--" operand [ operator right ]
 int translateDecrement(Compiler &c, int doMode) {
-    std::string token;
-    std::string operand;
+    std::string_view token;
     getToken(c, token);
-    readOperand(c, operand);
+    readOperand(c, token);
+    std::string operand(token); // kept for a comparison behind the decrement
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
         return CodeLoopDecrement; // the loop instruction decrements cx itself
     emitOp1(c, "dec", operand);
@@ -137,8 +138,7 @@ bool isZeroTestRegister(std::string_view name) {
 // condition = [ "{" block "}" | "!" ] ( decrement | operand [ dotWord | operator operand ] )
 int translateCondition(Compiler &c, int doMode) {
     int neg = 0;
-    std::string token;
-    std::string left;
+    std::string_view token;
     TokenKind first = peekToken(c).kind;
     if (first == '{') {
         translateBody(c);
@@ -148,7 +148,8 @@ int translateCondition(Compiler &c, int doMode) {
     }
     if (peekToken(c).kind == TokDecrement)
         return translateDecrement(c, doMode) ^ neg;
-    readOperand(c, left);
+    readOperand(c, token);
+    std::string left(token); // kept while the lookahead is read
     TokenKind next = peekToken(c).kind;
     if (endsCondition(next))
         return translateFlagWord(c, left) ^ neg;

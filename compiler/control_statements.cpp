@@ -58,12 +58,12 @@ int readParenthesisedCondition(Compiler &c, int doMode) {
 // True when the lookahead is the name word.
 bool nextIsName(Compiler &c, std::string_view word) {
     const Token &token = peekToken(c);
-    return token.kind == TokName && token.text == word;
+    return token.kind == TokName && token.text.view() == word;
 }
 
 // The else part of an if: jump over it, its label, the body, the end label.
 void translateElse(Compiler &c) {
-    std::string token;
+    std::string_view token;
     getToken(c, token); // "else"
     jumpAlways(c, LabelFi);
     writeLabel(c, LabelEl);
@@ -77,7 +77,7 @@ void translateElse(Compiler &c) {
 
 // goto = "goto" operand
 int translateGoto(Compiler &c) {
-    std::string target;
+    std::string_view target;
     readOperand(c, target);
     emitOp1(c, "jp", target);
     return 1;
@@ -86,7 +86,7 @@ int translateGoto(Compiler &c) {
 // if = "if" "(" condition ")" ( "break" | "goto" operand | body [ "else" body ] )
 int translateIf(Compiler &c) {
     int code = readParenthesisedCondition(c, 0);
-    std::string token;
+    std::string_view token;
     if (nextIsName(c, "break")) {
         getToken(c, token);
         findBreakTarget(c);
@@ -171,7 +171,9 @@ int translateSwitch(Compiler &c) {
     openStatement(c, LabelCa, NestSwitch);
     openStatement(c, LabelCa, NestCase);
     expectToken(c, "(");
-    readOperand(c, c.switchOperand);
+    std::string_view operand;
+    readOperand(c, operand);
+    c.switchOperand = operand;
     expectToken(c, ")");
     translateBody(c);
     if (c.nestStack[c.nestLevel].kind == NestCase) { // no default: the last test point
@@ -190,8 +192,9 @@ int translateCase(Compiler &c) {
     writeLabel(c, LabelCa);
     popNest(c);
     openStatement(c, LabelCa, NestCase);
-    std::string value;
-    readInnerGroup(c, value);
+    std::string_view token;
+    readInnerGroup(c, token);
+    std::string value(token); // kept while the ":" is read
     expectToken(c, ":");
     emitOp2(c, "cp", c.switchOperand, value);
     emitOp1(c, "jnz", currentLabel(c, LabelCa));

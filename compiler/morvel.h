@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
@@ -40,10 +41,60 @@ inline constexpr TokenKind TokGroup = 'i';                       // group from a
 inline constexpr TokenKind TokColon = tokenPair(':', ':');       // ":" before a blank or line end
 inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|'); // "::"
 
+// Text read by the tokenizer: a view of the current line while its pieces
+// stand side by side there, else a copy in its own store. Before a new line
+// replaces the current one, keep() copies a view into the store.
+class LineText {
+  public:
+    // The text read so far.
+    std::string_view view() const { return view_; }
+    void clear() {
+        view_ = {};
+        stored_ = false;
+    }
+    // Appends piece, a view of the current line.
+    void append(std::string_view piece) {
+        if (stored_ || (!view_.empty() && piece.data() != view_.data() + view_.size()))
+            appendCopy(piece);
+        else
+            view_ = std::string_view(view_.empty() ? piece.data() : view_.data(),
+                                     view_.size() + piece.size());
+    }
+    // Appends piece, text that is not in the line.
+    void appendCopy(std::string_view piece);
+    // Appends the text of other, a view of the line or a copy.
+    void append(const LineText &other) {
+        if (other.stored_)
+            appendCopy(other.view_);
+        else
+            append(other.view_);
+    }
+    // Cuts the text back to its first size characters.
+    void truncate(std::size_t size) {
+        view_ = view_.substr(0, size);
+        if (stored_) {
+            store_.resize(size);
+            view_ = store_;
+        }
+    }
+    // Makes the text independent of the current line.
+    void keep() {
+        if (!stored_ && !view_.empty())
+            store();
+    }
+
+  private:
+    void store();
+
+    std::string_view view_; // the text: into the line, or store_
+    std::string store_;     // holds the text once it is kept
+    bool stored_ = false;   // view_ shows store_
+};
+
 // One token: its kind and its text.
 struct Token {
     TokenKind kind = TokNone; // TokNone when the lookahead is empty
-    std::string text;         // the token's characters
+    LineText text;            // the token's characters
 };
 
 // ---- Output writer (output_writer.h) --------------------------------------
@@ -112,12 +163,13 @@ struct Compiler {
 
     // Source reader (tokenizer.h), per file.
     std::FILE *source = nullptr;  // the source stream, read in blocks
-    std::vector<char> srcBlock;   // the block read last
+    std::vector<char> srcBlock;   // the block read last, an LF behind its bytes
     std::size_t srcBlockPos = 0;  // next byte of srcBlock to take
     std::size_t srcBlockEnd = 0;  // bytes held in srcBlock
     bool srcStreamDone = false;   // the stream gave its last block
     int srcStreamError = 0;       // errno of the read that ended the stream; 0 at its end
-    std::string srcText;          // current line without its line end, up to a NUL
+    std::string_view srcText;     // current line without its line end, up to a NUL
+    std::string srcLineStore;     // holds a line that is not one piece of srcBlock
     std::size_t srcPos = 0;       // next character to scan in srcText
     std::uint64_t srcLineNo = 0;  // number of the last line read
     bool srcAtEnd = false;        // end of the source seen; no line is read any more
@@ -125,17 +177,19 @@ struct Compiler {
     int srcReadError = 0;         // errno of a failed read of the source; 0 if none failed
     bool nameInColumnOne = false; // last line read starts with a code 0x40..0x7F
     Token pushedToken;            // one token of lookahead
+    LineText groupText;           // the group being read by a group reader
 
     // Output writer (output_writer.h).
-    OutputFile *outputFile = nullptr;                      // the assembly file, or nullptr:
-    std::ostream *outputStream = nullptr;                  // then the text goes to this stream
-    std::string translatedName;                            // source name as handed to translateFile
-    std::string outLine;                                   // the line being built
-    std::string outText;                                   // finished lines not yet written
-    std::string lineTag;                                   // ";~", source name, "("
-    bool stepCapture = false;                              // finished lines go to the step store
-    std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated
-    std::size_t stepFill = 0;                              // fill point of stepStore
+    OutputFile *outputFile = nullptr;            // the assembly file, or nullptr:
+    std::ostream *outputStream = nullptr;        // then the text goes to this stream
+    std::string translatedName;                  // source name as handed to translateFile
+    std::string outText;                         // finished lines, then the line built
+    std::size_t lineStart = 0;                   // start of the line being built in outText
+    std::string laterRemarks;                    // remark lines that go before that line
+    std::string lineTag;                         // ";~", source name, "("
+    bool stepCapture = false;                    // finished lines go to the step store
+    std::array<char, StepStoreSize> stepStore{}; // captured lines, each NUL-terminated
+    std::size_t stepFill = 0;                    // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                             // captured lines held
 

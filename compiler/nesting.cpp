@@ -49,8 +49,7 @@ void popNest(Compiler &c) {
 
 // At level 0 the number is that of the unused entry 0, which stays 0.
 void formatLabel(Compiler &c, std::string &label) {
-    label.resize(4);
-    label += c.nestStack[c.nestLevel].labelDigits;
+    label.replace(4, std::string::npos, c.nestStack[c.nestLevel].labelDigits);
 }
 
 void findBreakTarget(Compiler &c) {

@@ -1,9 +1,11 @@
-// Output writer. A line is built in outLine; the LF of CR LF finishes it,
-// and it joins the finished text in outText, the one output buffer, or, with
-// stepCapture set, goes into the step store (NUL-terminated texts one after
-// the other in stepStore, their starts in stepLines, used as a stack by
+// Output writer. A line is built at the end of outText, the one output
+// buffer, behind the finished lines; the LF of CR LF finishes it, or, with
+// stepCapture set, moves it into the step store (NUL-terminated texts one
+// after the other in stepStore, their starts in stepLines, used as a stack by
 // nested for statements). The finished text goes to the assembly file in
-// blocks of 64 KiB, to a stream at once.
+// blocks of 64 KiB, to a stream at once. A remark line read while a line is
+// being built goes before that line: to a stream at once, else it waits in
+// laterRemarks until the line ends, so the line moves once, not per remark.
 #include "output_writer.h"
 
 #include <array>
@@ -26,15 +28,42 @@ void writeWhenDue(Compiler &c) {
         writeFinishedLines(c);
 }
 
+// True while a line is being built.
+bool lineOpen(const Compiler &c) {
+    return c.lineStart < c.outText.size();
+}
+
+// The remark lines read while the line was built go before it.
+[[gnu::noinline]] void insertLaterRemarks(Compiler &c) {
+    c.outText.insert(c.lineStart, c.laterRemarks);
+    c.lineStart += c.laterRemarks.size();
+    c.laterRemarks.clear();
+}
+
+// The line built moves to the step store.
+[[gnu::noinline]] void captureBuiltLine(Compiler &c) {
+    captureStepLine(c, std::string_view(c.outText).substr(c.lineStart));
+    c.outText.resize(c.lineStart);
+}
+
 // Hands a finished line on: to the step store or to the finished text.
 void finishLine(Compiler &c) {
+    if (!c.laterRemarks.empty())
+        insertLaterRemarks(c);
     if (c.stepCapture) {
-        captureStepLine(c, c.outLine);
+        captureBuiltLine(c);
     } else {
-        c.outText += c.outLine;
+        c.lineStart = c.outText.size();
         writeWhenDue(c);
     }
-    c.outLine.clear();
+}
+
+// Writes text to the file or stream.
+void writeOut(Compiler &c, std::string_view text) {
+    if (c.outputFile != nullptr)
+        c.outputFile->write(text);
+    else
+        c.outputStream->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 } // namespace
@@ -45,70 +74,62 @@ void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::strin
     c.lineTag.assign(";~");
     c.lineTag.append(sourceName);
     c.lineTag.push_back('(');
-    c.outLine.clear();
     c.outText.clear();
+    c.lineStart = 0;
+    c.laterRemarks.clear();
     c.stepCapture = false;
     c.stepCount = 0;
     c.stepFill = 0;
 }
 
+// A line being built stays, at the start of the buffer.
 void writeFinishedLines(Compiler &c) {
-    if (c.outputFile != nullptr)
-        c.outputFile->write(c.outText);
-    else
-        c.outputStream->write(c.outText.data(), static_cast<std::streamsize>(c.outText.size()));
-    c.outText.clear();
+    writeOut(c, std::string_view(c.outText).substr(0, c.lineStart));
+    writeOut(c, c.laterRemarks);
+    c.outText.erase(0, c.lineStart);
+    c.lineStart = 0;
+    c.laterRemarks.clear();
 }
 
 // A TAB moves to the next multiple of 8, every other character one column on.
 std::uint64_t outputColumn(const Compiler &c) {
     std::uint64_t column = 0;
-    for (char ch : c.outLine)
+    for (char ch : std::string_view(c.outText).substr(c.lineStart))
         column = ch == '\t' ? (column & ~std::uint64_t{7}) + 8 : column + 1;
     return column;
 }
 
 void emitChar(Compiler &c, char ch) {
-    c.outLine.push_back(ch);
+    c.outText.push_back(ch);
     if (ch == '\n')
         finishLine(c);
 }
 
-// The text goes over in pieces: up to each LF, which finishes a line, and the rest.
-void emitText(Compiler &c, std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            c.outLine.append(text.substr(start, i + 1 - start));
-            finishLine(c);
-            start = i + 1;
-        }
-    }
-    c.outLine.append(text.substr(start));
-}
-
-void emitSeparator(Compiler &c) {
-    c.outLine.push_back(c.options.tabMode ? '\t' : ' ');
-}
-
 void emitNewline(Compiler &c) {
-    c.outLine += LineEnd;
+    c.outText += LineEnd;
     finishLine(c);
 }
 
-// The tag starts at column 32 (TAB mode) and names the last source line read.
+namespace {
+
+// The line tag: it starts at column 32 (TAB mode) and names the last source
+// line read. (noinline keeps it out of endLine, which runs for every line.)
+[[gnu::noinline]] void writeLineTag(Compiler &c) {
+    if (c.options.tabMode)
+        for (std::uint64_t column = outputColumn(c); column < TagColumn; column = (column | 7) + 1)
+            c.outText.push_back('\t');
+    c.outText += c.lineTag;
+    std::array<char, 24> digits{};
+    auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
+    c.outText.append(digits.data(), end);
+    c.outText.push_back(')');
+}
+
+} // namespace
+
 void endLine(Compiler &c) {
-    if (c.options.lineTagMode) {
-        if (c.options.tabMode)
-            for (std::uint64_t column = outputColumn(c); column < TagColumn;
-                 column = (column | 7) + 1)
-                c.outLine.push_back('\t');
-        c.outLine += c.lineTag;
-        std::array<char, 24> digits{};
-        auto end = std::to_chars(digits.data(), digits.data() + digits.size(), c.srcLineNo).ptr;
-        c.outLine.append(digits.data(), end);
-        c.outLine.push_back(')');
-    }
+    if (c.options.lineTagMode)
+        writeLineTag(c);
     emitNewline(c);
 }
 
@@ -116,32 +137,40 @@ void endLine(Compiler &c) {
 // lines or from fixed texts without a line feed, so they go straight into
 // the line; only a jump form (emitOp1) may hold a line feed.
 void emitLabel(Compiler &c, std::string_view name) {
-    c.outLine += name;
-    c.outLine.push_back(':');
+    c.outText += name;
+    c.outText.push_back(':');
     endLine(c);
 }
 
 void emitOp0(Compiler &c, std::string_view op) {
     emitSeparator(c);
-    c.outLine += op;
+    c.outText += op;
     endLine(c);
 }
 
+// Only the jump form "dec cx" CR LF TAB "jz" holds a line end: its first
+// line is finished on the way.
 void emitOp1(Compiler &c, std::string_view op, std::string_view x) {
     emitSeparator(c);
-    emitText(c, op);
+    std::size_t lineFeed = op.find('\n');
+    if (lineFeed != std::string_view::npos) {
+        c.outText += op.substr(0, lineFeed + 1);
+        finishLine(c);
+        op.remove_prefix(lineFeed + 1);
+    }
+    c.outText += op;
     emitSeparator(c);
-    c.outLine += x;
+    c.outText += x;
     endLine(c);
 }
 
 void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_view y) {
     emitSeparator(c);
-    c.outLine += op;
+    c.outText += op;
     emitSeparator(c);
-    c.outLine += x;
-    c.outLine.push_back(',');
-    c.outLine += y;
+    c.outText += x;
+    c.outText.push_back(',');
+    c.outText += y;
     endLine(c);
 }
 
@@ -152,16 +181,23 @@ void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text) 
 }
 
 void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text) {
-    c.outText.push_back(';'); // finished text: before the line being built, if any
+    bool open = lineOpen(c);
+    std::string &remarks = open ? c.laterRemarks : c.outText;
+    remarks.push_back(';');
     if (!c.options.tabMode) {
         std::array<char, 24> digits{};
         auto end = std::to_chars(digits.data(), digits.data() + digits.size(), lineNo).ptr;
-        c.outText.append(digits.data(), end);
-        c.outText += ":\t\t\t\t";
+        remarks.append(digits.data(), end);
+        remarks += ":\t\t\t\t";
     }
-    c.outText += text;
-    c.outText += LineEnd;
-    writeWhenDue(c);
+    remarks += text;
+    remarks += LineEnd;
+    if (!open) {
+        c.lineStart = c.outText.size();
+        writeWhenDue(c);
+    } else if (c.outputFile == nullptr) {
+        writeFinishedLines(c);
+    }
 }
 
 // The store keeps its last place free; a full line table is fatal as well.
@@ -188,7 +224,7 @@ void flushStepLines(Compiler &c, std::size_t mark) {
     std::string_view lines = released;
     for (std::size_t end = lines.find('\0'); end != std::string_view::npos;
          end = lines.find('\0')) {
-        c.outLine += lines.substr(0, end); // a whole line with its LF
+        c.outText += lines.substr(0, end); // a whole line with its LF
         finishLine(c);
         lines.remove_prefix(end + 1);
     }

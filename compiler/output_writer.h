@@ -26,10 +26,14 @@ void writeFinishedLines(Compiler &c);
 std::uint64_t outputColumn(const Compiler &c);
 // Appends one character to the line; an LF finishes the line and hands it on.
 void emitChar(Compiler &c, char ch);
-// emitChar for each character of text.
-void emitText(Compiler &c, std::string_view text);
+// Appends text, which holds no line feed (a name or operand, or a fixed text).
+inline void emitText(Compiler &c, std::string_view text) {
+    c.outText += text;
+}
 // A TAB with tabMode set, one blank otherwise.
-void emitSeparator(Compiler &c);
+inline void emitSeparator(Compiler &c) {
+    c.outText.push_back(c.options.tabMode ? '\t' : ' ');
+}
 // Ends a generated line: CR LF, or with lineTagMode the tag and CR LF.
 void endLine(Compiler &c);
 // CR LF, never a tag.

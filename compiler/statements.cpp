@@ -93,7 +93,7 @@ TokenKind selfOperator(TokenKind token) {
 }
 
 // A statement that starts with something other than a name (X's kind).
-int translateNonName(Compiler &c, TokenKind kind, const std::string &x) {
+int translateNonName(Compiler &c, TokenKind kind, std::string_view x) {
     switch (kind) {
     case TokEnd:
         return 0;
@@ -111,7 +111,7 @@ int translateNonName(Compiler &c, TokenKind kind, const std::string &x) {
 
 // instruction = X item { item } ( line end | ";" ): one blank or TAB that
 // follows an item in the source survives; X in column one keeps its place.
-int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
+int copyInstruction(Compiler &c, const std::string &x, std::string_view y) {
     if (c.nameInColumnOne)
         c.nameInColumnOne = false;
     else
@@ -136,7 +136,7 @@ int copyInstruction(Compiler &c, const std::string &x, std::string &y) {
 
 // function = X "()" "{" { statement } "}", X in column one
 int defineFunction(Compiler &c, const std::string &x) {
-    std::string token;
+    std::string_view token;
     if (getToken(c, token) != '{')
         compileError(c, "Missing func", "{");
     emitLabel(c, x);
@@ -149,7 +149,7 @@ int defineFunction(Compiler &c, const std::string &x) {
 
 // Reads Z and writes "op X,Z".
 int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::string &x) {
-    std::string z;
+    std::string_view z;
     readOperand(c, z);
     emitOp2(c, mnemonic, x, z);
     return 1;
@@ -157,7 +157,7 @@ int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::stri
 
 // Reads Z and writes "op Z" (mul and div name only their source).
 int translateOneOperand(Compiler &c, std::string_view mnemonic) {
-    std::string z;
+    std::string_view z;
     readOperand(c, z);
     emitOp1(c, mnemonic, z);
     return 1;
@@ -170,7 +170,7 @@ int translateShift(Compiler &c, std::string_view mnemonic, const std::string &x)
 }
 
 // The statement X K2 ...: Y holds the item of kind k2.
-int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string &y) {
+int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string_view y) {
     for (const OperatorRow &row : operatorRows)
         if (row.kind == k2)
             return translateTwoOperands(c, row.mnemonic, x);
@@ -225,7 +225,7 @@ int translateNameStatement(Compiler &c, const std::string &x) {
         emitOp0(c, x);
         return 1;
     }
-    std::string y;
+    std::string_view y;
     TokenKind k2 = readFirstOperand(c, y);
     if (k2 == '=') {
         readOperand(c, y);
@@ -261,25 +261,23 @@ int translateStatement(Compiler &c) {
             return 0;
         skipBlanks(c);
     }
-    std::string x;
-    TokenKind kind = readOperand(c, x);
+    std::string_view name;
+    TokenKind kind = readOperand(c, name);
     if (kind == ';')
         return 1;
     if (kind != TokName)
-        return translateNonName(c, kind, x);
-    if (x == std::string_view("return")) {
-        x = "ret";
-    } else {
-        for (const Keyword &keyword : keywords)
-            if (keyword.word.front() == x.front() && keyword.word == x)
-                return keyword.translate(c);
-    }
-    return translateNameStatement(c, x);
+        return translateNonName(c, kind, name);
+    if (name == "return")
+        return translateNameStatement(c, "ret");
+    for (const Keyword &keyword : keywords)
+        if (keyword.word.front() == name.front() && keyword.word == name)
+            return keyword.translate(c);
+    return translateNameStatement(c, std::string(name)); // X is read on
 }
 
 // body = "{" { statement } "}" | single
 void translateBody(Compiler &c) {
-    std::string token;
+    std::string_view token;
     if (peekToken(c).kind != '{') {
         translateSingle(c);
         return;

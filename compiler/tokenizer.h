@@ -50,7 +50,10 @@ inline bool atLineEnd(const Compiler &c) {
     return c.srcPos >= c.srcText.size();
 }
 // Moves srcPos over blanks and TABs.
-void skipBlanks(Compiler &c);
+inline void skipBlanks(Compiler &c) {
+    while (isBlank(currentChar(c)))
+        ++c.srcPos;
+}
 
 // Starts reading a new file: no line yet, line number 0, lookahead empty.
 void resetReader(Compiler &c, std::FILE *source);
@@ -63,7 +66,9 @@ int nextSourceLine(Compiler &c);
 std::string_view restOfLine(Compiler &c);
 
 // The next token of the stream into text (0 at the end or after a raw block).
-TokenKind getToken(Compiler &c, std::string &text);
+// Here and in the group readers, text stays valid until the next token is
+// read or peeked at; a caller that keeps it longer copies it.
+TokenKind getToken(Compiler &c, std::string_view &text);
 // The next token, left pending as the lookahead.
 const Token &peekToken(Compiler &c);
 // Consumes one token; reports "Missing " with expected when its text differs.
@@ -76,14 +81,14 @@ void expectToken(Compiler &c, std::string_view expected);
 // their own, for the tests.
 
 // A token, or a whole group in square brackets (TokGroup).
-TokenKind readBracketGroup(Compiler &c, std::string &text);
+TokenKind readBracketGroup(Compiler &c, std::string_view &text);
 // As readBracketGroup, or a whole nested group in parentheses, kept.
-TokenKind readGroup(Compiler &c, std::string &text);
+TokenKind readGroup(Compiler &c, std::string_view &text);
 // As readGroup, but the outer parentheses are removed.
-TokenKind readInnerGroup(Compiler &c, std::string &text);
+TokenKind readInnerGroup(Compiler &c, std::string_view &text);
 // An operand: a group (as TokName), a qualified name es:[bx] or an indexed name t[bx].
-TokenKind readOperand(Compiler &c, std::string &text);
+TokenKind readOperand(Compiler &c, std::string_view &text);
 // The first operand after a statement's leading name: outer parentheses removed.
-TokenKind readFirstOperand(Compiler &c, std::string &text);
+TokenKind readFirstOperand(Compiler &c, std::string_view &text);
 
 } // namespace morvel

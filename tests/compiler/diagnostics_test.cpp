@@ -27,7 +27,7 @@ TEST(DiagnosticsTest, ErrorLinesNameTheFileAndTheLine) {
 
 TEST(DiagnosticsTest, ErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
     TranslatorHarness h("a b c\nd\n");
-    std::string text;
+    std::string_view text;
     morvel::peekToken(h.c);
     morvel::compileError(h.c, "Missing ", ")");
     EXPECT_EQ(h.console(), "prog.m(1):*** Error Missing  ())***\n");

@@ -98,6 +98,28 @@ TEST(OutputWriterTest, PlainLinesAndRemarksAreNeverTagged) {
     EXPECT_EQ(h.output(), "\t org 100h\r\n\t.\r\nraw\r\n;remark\r\n;12:\t\t\t\tremark\r\n");
 }
 
+// A remark read while a line is being built goes out before that line: to a
+// stream at once, and before a line captured for a step as well.
+TEST(OutputWriterTest, RemarksGoBeforeTheLineBeingBuilt) {
+    TranslatorHarness h;
+    morvel::emitText(h.c, "\tdb\t1 ");
+    morvel::writeRemarkLine(h.c, 1, "one");
+    EXPECT_EQ(h.output(), ";one\r\n");
+    morvel::writeRemarkLine(h.c, 2, "two");
+    morvel::emitText(h.c, "2");
+    morvel::endLine(h.c);
+    EXPECT_EQ(h.output(), ";one\r\n;two\r\n\tdb\t1 2\r\n");
+
+    TranslatorHarness step;
+    step.c.stepCapture = true;
+    morvel::emitText(step.c, "\tinc");
+    morvel::writeRemarkLine(step.c, 3, "three");
+    morvel::endLine(step.c);
+    step.c.stepCapture = false;
+    morvel::flushStepLines(step.c, 0);
+    EXPECT_EQ(step.output(), ";three\r\n\tinc\r\n");
+}
+
 TEST(OutputWriterTest, StepLinesAreHeldUntilFlushed) {
     TranslatorHarness h;
     h.c.stepCapture = true;

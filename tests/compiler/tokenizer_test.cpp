@@ -38,12 +38,12 @@ constexpr TokenKind Literal = morvel::TokLiteral;
 // All tokens of source up to the end of input; a TokEnd before it is listed.
 std::vector<Tok> tokensOf(TranslatorHarness &h) {
     std::vector<Tok> tokens;
-    std::string text;
+    std::string_view text;
     for (;;) {
         TokenKind kind = morvel::getToken(h.c, text);
         if (kind == morvel::TokEnd && h.c.srcAtEnd)
             return tokens;
-        tokens.push_back({kind, text});
+        tokens.push_back({kind, std::string(text)});
     }
 }
 
@@ -133,7 +133,7 @@ TEST(TokenizerTest, CommentsActAsWhiteSpaceAcrossLines) {
 TEST(TokenizerTest, BlockCommentCountsAndRemarksBothLines) {
     TranslatorHarness h("/* one\ntwo */ nop\n");
     h.c.options.remarkMode = true;
-    std::string text;
+    std::string_view text;
     EXPECT_EQ(morvel::getToken(h.c, text), Name);
     EXPECT_EQ(text, "nop");
     EXPECT_EQ(h.c.srcLineNo, 2u);
@@ -150,7 +150,7 @@ TEST(TokenizerTest, RawBlockIsCopiedUntouched) {
 
 TEST(TokenizerTest, RawBlockEndsWithTheInput) {
     TranslatorHarness h("{*\nline\n");
-    std::string text;
+    std::string_view text;
     EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokEnd);
     EXPECT_TRUE(h.c.srcAtEnd);
     EXPECT_EQ(h.output(), "line\r\n");
@@ -180,7 +180,7 @@ TEST(TokenizerTest, ReadsLinesWithCrAndCtrlZ) {
         TranslatorHarness h(row.source);
         std::vector<std::string> lines;
         while (morvel::readSourceLine(h.c) == 1)
-            lines.push_back(h.c.srcText);
+            lines.emplace_back(h.c.srcText);
         EXPECT_EQ(lines, row.lines);
         EXPECT_EQ(h.c.srcLineNo, row.lines.size());
         EXPECT_TRUE(h.c.srcAtEnd);
@@ -207,7 +207,7 @@ TEST(TokenizerTest, AReadErrorEndsTheInputAndIsKept) {
         morvel::resetReader(h.c, failing);
         std::vector<std::string> lines;
         while (morvel::readSourceLine(h.c) == 1)
-            lines.push_back(h.c.srcText);
+            lines.emplace_back(h.c.srcText);
         EXPECT_EQ(lines, row.lines);
         EXPECT_TRUE(h.c.srcAtEnd);
         EXPECT_EQ(h.c.srcReadError, EIO);
@@ -270,9 +270,9 @@ TEST(TokenizerTest, RemarkLinesInBothTabModes) {
 
 TEST(TokenizerTest, LookaheadAndExpectToken) {
     TranslatorHarness h("a b\n)\n");
-    std::string text;
+    std::string_view text;
     EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
-    EXPECT_EQ(morvel::peekToken(h.c).text, "a");
+    EXPECT_EQ(morvel::peekToken(h.c).text.view(), "a");
     EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
     EXPECT_EQ(morvel::getToken(h.c, text), Name);
     EXPECT_EQ(text, "a");
@@ -287,7 +287,7 @@ TEST(TokenizerTest, LookaheadAndExpectToken) {
 // Reader under test, by name.
 enum class Reader { Bracket, Group, Inner, Operand, First };
 
-TokenKind readWith(Reader reader, morvel::Compiler &c, std::string &text) {
+TokenKind readWith(Reader reader, morvel::Compiler &c, std::string_view &text) {
     switch (reader) {
     case Reader::Bracket:
         return morvel::readBracketGroup(c, text);
@@ -343,10 +343,10 @@ TEST(TokenizerTest, GroupReaders) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         TranslatorHarness h(row.source);
-        std::string text = "old";
+        std::string_view text = "old";
         EXPECT_EQ(readWith(row.reader, h.c, text), row.kind);
         EXPECT_EQ(text, row.text);
-        std::string next;
+        std::string_view next;
         morvel::getToken(h.c, next);
         EXPECT_EQ(next, row.rest);
         EXPECT_EQ(h.console(), "");
@@ -372,10 +372,41 @@ TEST(TokenizerTest, GroupsMustEndOnTheirLine) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         TranslatorHarness h(row.source);
-        std::string text;
+        std::string_view text;
         EXPECT_EQ(readWith(row.reader, h.c, text), morvel::TokEnd);
         EXPECT_EQ(h.console(), row.console);
         EXPECT_EQ(h.c.srcLineNo, 1u);
+    }
+}
+
+// A comment line of length bytes with its LF, so that what follows starts there.
+std::string commentLineOf(std::size_t length) {
+    return "//" + std::string(length - 3, 'p') + "\n";
+}
+
+// Tokens are views of the line; those still needed when a new line is read
+// (a group that a comment carries on to the next line, a lookahead) are
+// kept, also when the new line comes from the next block of the source,
+// which overwrites the block, or is put together in the same store (CR LF).
+TEST(TokenizerTest, TextsStayWhenTheLineChangesAtABlockBoundary) {
+    constexpr std::size_t blockSize = 65536;
+    const std::string later = commentLineOf(blockSize); // fills the next block
+    for (std::size_t end = blockSize - 8; end <= blockSize + 8; ++end) {
+        SCOPED_TRACE(end);
+        std::string groupLine = end % 2 == 0 ? "(a /*\n" : "(a /*\r\n";
+        TranslatorHarness group(commentLineOf(end - groupLine.size()) + groupLine + " */ b)\r\n" +
+                                later);
+        std::string_view text;
+        EXPECT_EQ(morvel::readGroup(group.c, text), morvel::TokGroup);
+        EXPECT_EQ(text, "(a b)");
+
+        TranslatorHarness lookahead(commentLineOf(end - 3) + "a\r\nb\r\n" + later);
+        EXPECT_EQ(morvel::peekToken(lookahead.c).text.view(), "a");
+        EXPECT_EQ(morvel::nextSourceLine(lookahead.c), 1); // as a statement at the line end does
+        EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
+        EXPECT_EQ(text, "a");
+        EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
+        EXPECT_EQ(text, "b");
     }
 }
 
@@ -383,7 +414,7 @@ TEST(TokenizerTest, DeeplyNestedGroupNeedsNoDeepStack) {
     constexpr std::size_t depth = 100000;
     std::string group = std::string(depth, '(') + "a" + std::string(depth, ')');
     TranslatorHarness h(group + ",b\n");
-    std::string text;
+    std::string_view text;
     EXPECT_EQ(morvel::readGroup(h.c, text), morvel::TokGroup);
     EXPECT_EQ(text, group);
     EXPECT_EQ(morvel::getToken(h.c, text), ',');
