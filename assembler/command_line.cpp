@@ -2,18 +2,13 @@
 // source name.
 #include "command_line.h"
 
-#include "diagnostics.h"
 
 namespace talbrin {
 
 namespace {
 
-FatalError usageError() {
-    return FatalError{usageText, 1};
-}
-
-// Applies one option group ("-" and letters).
-void applyOptions(Options &options, const std::string &group) {
+// Applies one option group ("-" and letters); false at an unknown letter.
+bool applyOptions(Options &options, const std::string &group) {
     for (size_t i = 1; i < group.size(); ++i) {
         switch (group[i]) {
         case 'd':
@@ -54,9 +49,10 @@ void applyOptions(Options &options, const std::string &group) {
                 options.flagLevel == FlagLevel::None ? FlagLevel::Backquote : FlagLevel::Mode;
             break;
         default:
-            throw usageError();
+            return false;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -65,15 +61,25 @@ Options parseCommandLine(const std::vector<std::string> &args) {
     Options options;
     for (const std::string &arg : args) {
         if (!arg.empty() && arg[0] == '-') {
-            applyOptions(options, arg);
+            if (!applyOptions(options, arg)) {
+                options.fault = usageText;
+                return options;
+            }
             continue;
         }
-        if (options.sources.size() == MaxInputFiles)
-            throw FatalError{"too many input files", 1};
+        if (options.sources.size() == MaxInputFiles) {
+            options.fault = "too many input files";
+            return options;
+        }
+        if (options.sources.empty()) {
+            options.listBeforeFirst = options.optList;
+            options.objectBeforeFirst = options.optObject;
+            options.symbolsBeforeFirst = options.optSymbols;
+        }
         options.sources.push_back(arg);
     }
     if (options.sources.empty())
-        throw usageError();
+        options.fault = usageText;
     return options;
 }
 

@@ -1,6 +1,8 @@
 // Command line: option groups ("-" and letters, in either case) and source
 // names, taken left to right. The options hold for the whole run wherever
-// they stand; the whole line is checked before any file is opened.
+// they stand. A fault of the line (an unknown letter, a seventh source) is
+// kept, not raised: the driver opens the sources named before it first, as
+// the line is read left to right.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +30,11 @@ struct Options {
     bool optAllGlobal = false;             // -a: all user symbols made global
     Radix listRadix = Radix::Hex;          // the last of -x, -q, -d
     FlagLevel flagLevel = FlagLevel::None; // one f: Backquote; two or more: Mode
-    std::vector<std::string> sources;      // source names in command-line order (1 to 6)
+    std::vector<std::string> sources;      // source names in command-line order (up to 6)
+    bool listBeforeFirst = false;          // -l stood before the first source name
+    bool objectBeforeFirst = false;        // -o stood before the first source name
+    bool symbolsBeforeFirst = false;       // -s stood before the first source name
+    std::string fault; // the line's fatal message ("" for none), after the sources named before it
 };
 
 // The usage text: printed for an unknown option letter or a missing source name.
@@ -48,7 +54,7 @@ inline constexpr const char *usageText =
     "  f\tflag relocatable references by  `   in listing file\n"
     " ff\tflag relocatable references by mode in listing file\n";
 
-// Reads the arguments (without the program name); FatalError with the usage
+// Reads the arguments (without the program name); the fault is the usage
 // text for an unknown letter or no source name, "too many input files" for a
 // seventh source name.
 Options parseCommandLine(const std::vector<std::string> &args);

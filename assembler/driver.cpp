@@ -54,19 +54,33 @@ std::unique_ptr<OutputFile> createOutput(const std::string &name, const char *ex
     return file;
 }
 
-// Opens the source files in command-line order, then creates the LST, REL
-// and SYM files that the options ask for, named after the first source.
+// Creates the LST, REL and SYM files asked for that do not exist yet,
+// named after the first source.
+void createOutputs(Assembler &as, bool list, bool object, bool symbols) {
+    const std::string &firstName = as.options.sources.front();
+    if (list && !as.listFile)
+        as.listFile = createOutput(firstName, "LST");
+    if (object && !as.objectFile)
+        as.objectFile = createOutput(firstName, "REL");
+    if (symbols && !as.symbolFile)
+        as.symbolFile = createOutput(firstName, "SYM");
+}
+
+// Opens the files as the command line names them, left to right: each
+// source, the outputs whose options stood before the first source as soon as
+// it is open; then the line's fault, if any; then the outputs of options
+// given only after the first source.
 void openFiles(Assembler &as) {
     const Options &options = as.options;
-    for (const std::string &name : options.sources)
+    for (const std::string &name : options.sources) {
         as.inputFiles[static_cast<size_t>(++as.lastInput)] = openSource(name);
-    const std::string &firstName = options.sources.front();
-    if (options.optList)
-        as.listFile = createOutput(firstName, "LST");
-    if (options.optObject)
-        as.objectFile = createOutput(firstName, "REL");
-    if (options.optSymbols)
-        as.symbolFile = createOutput(firstName, "SYM");
+        if (as.lastInput == 0)
+            createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
+                          options.symbolsBeforeFirst);
+    }
+    if (!options.fault.empty())
+        throw FatalError{options.fault, 1};
+    createOutputs(as, options.optList, options.optObject, options.optSymbols);
 }
 
 // The fixed list of resets at the start of every pass.

@@ -54,9 +54,10 @@ TEST(Driver, UsageAndFatalMessages) {
         {{"nothere.z80"}, "nothere.z80: cannot open.\n"},
         {{"prog", "prog", "prog", "prog", "prog", "prog", "prog"}, "too many input files\n"},
         {{"-o", "prog", "prog", "prog", "nothere"}, "nothere.ASM: cannot open.\n"},
-        // The whole command line is checked before any file is opened or created.
-        {{"-l", "nothere", "-k"}, usageText},
-        {{"-l", "nothere", "prog", "prog", "prog", "prog", "prog", "prog"}, "too many input files\n"},
+        // The line is read left to right: a source before a fault is opened first.
+        {{"-l", "nothere", "-k"}, "nothere.ASM: cannot open.\n"},
+        {{"nothere", "prog", "prog", "prog", "prog", "prog", "prog"}, "nothere.ASM: cannot open.\n"},
+        {{"-k", "nothere"}, usageText},
     };
     // clang-format on
     for (const Case &c : cases) {
@@ -120,6 +121,36 @@ TEST(Driver, OptionGroupsAndOutputFiles) {
         if (c.rel) {
             EXPECT_EQ(run.rel, demoRel);
         }
+    }
+}
+
+TEST(Driver, OutputsAreCreatedAsTheCommandLineNamesThem) {
+    // The outputs of options before the first source are created as soon as
+    // it is open, so a later fault leaves them empty; options given only after
+    // it create theirs once every source is open and the line had no fault.
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        bool lst, rel; // files left behind
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {{"-l", "prog", "nothere"}, "nothere.ASM: cannot open.\n", true, false},
+        {{"-l", "prog", "-o", "-k"}, usageText, true, false},
+        {{"prog", "-lo", "nothere"}, "nothere.ASM: cannot open.\n", false, false},
+        {{"-o", "prog", "prog", "prog", "prog", "prog", "prog", "prog"}, "too many input files\n", false, true},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testsupport::joinArgs(c.args));
+        TempDir dir;
+        writeFile(dir / "prog.ASM", "\t.byte 7\n");
+        Outcome run = runIn(dir, c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(std::filesystem::exists(dir / "prog.LST"), c.lst);
+        EXPECT_EQ(std::filesystem::exists(dir / "prog.REL"), c.rel);
+        EXPECT_EQ(run.rel, "");
     }
 }
 
