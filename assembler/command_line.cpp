@@ -2,7 +2,6 @@
 // source name.
 #include "command_line.h"
 
-
 namespace talbrin {
 
 namespace {
