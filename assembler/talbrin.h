@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "macros.h"
 #include "output_file.h"
 #include "source_file.h"
 #include "tables.h"
@@ -103,6 +104,16 @@ enum DirectiveType : uint8_t {
     DirRadix = 23,      // .radix
     DirOrg = 24,        // .org org
     DirModule = 25,     // .module
+    DirMacro = 26,      // .macro
+    DirEndm = 27,       // .endm
+    DirMexit = 28,      // .mexit
+    DirRept = 29,       // .rept
+    DirIrp = 30,        // .irp
+    DirIrpc = 31,       // .irpc
+    DirEndr = 32,       // .endr
+    DirIfb = 33,        // .ifb
+    DirIfnb = 34,       // .ifnb
+    DirIncbin = 35,     // .incbin
 };
 
 // Instruction classes of the machine rows (Mnemonic::type). Every HD64180
@@ -275,6 +286,7 @@ struct Assembler {
     std::deque<Symbol> symbolStore;         // allocation of Symbols (never moved)
     std::deque<LocalLabel> localStore;      // allocation of LocalLabels
     std::deque<Area> areaStore;             // allocation of Areas
+    std::deque<Symbol> expansionScopes;     // n$ scopes of the expansions, in pass order
     KeyTable<uint64_t, Symbol> symbolTable; // folded name -> the Symbol its chain walk finds
     KeyTable<uint64_t, const Mnemonic> mnemonicTable; // folded name -> the row its chain walk finds
     KeyTable<uint64_t, Area> areaTable;               // folded name -> the Area the list walk finds
@@ -288,6 +300,9 @@ struct Assembler {
     char subtitleText[TextCapacity + 1] = {}; // .sbttl
     Name moduleName{};                        // .module, empty until set
     int moduleCount = 0;                      // .module statements read in this pass
+
+    // Macros, repeat blocks (macros.h)
+    MacroState macros;
 
     // Encoder
     uint16_t hd64Enabled = 0; // nonzero after .hd64 in this pass

@@ -1,0 +1,118 @@
+// Macros and repeat blocks: a block (a .macro definition or a .rept, .irp or
+// .irpc body) is read and stored as text, not assembled; an invocation or the
+// end of a repeat block starts an expansion, whose lines the line source
+// delivers in place of the file's next lines, each with the block's
+// parameters replaced. Expansions nest up to 64 deep, and at most 1,048,576
+// expanded lines are assembled per pass. A source that uses none of this
+// only meets a few flag tests per line.
+// The chief header includes this one: the run state holds a MacroState.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tables.h"
+
+namespace talbrin {
+
+struct Assembler;
+struct Mnemonic;
+
+inline constexpr size_t MaxExpansionDepth = 64;            // expansions open at once
+inline constexpr unsigned long MaxExpandedLines = 1 << 20; // expanded lines assembled per pass
+
+// One parameter of a block.
+struct MacroParam {
+    Name name{};             // as written, 8 significant characters
+    std::string defaultText; // used when the argument is missing or empty
+};
+
+// A stored block: its parameters and its body lines as read. Each line is
+// stored as a flag byte, its text and "\n"; the flag is '1' for a line inside
+// an inner block (whose lone "\()" the inner block removes), else '0'.
+struct Block {
+    std::vector<MacroParam> params; // the parameters
+    std::string text;               // the body lines
+};
+
+enum class BlockKind : uint8_t { Macro, Rept, Irp, Irpc };
+
+// The block being read (at most one: inner blocks are part of its text).
+struct BlockReading {
+    bool open = false;                 // lines go into the block, not to the assembler
+    bool dropped = false;              // a faulty opening line: the block is read and dropped
+    BlockKind kind = BlockKind::Macro; // what opened it
+    int nesting = 0;                   // inner blocks open in its body
+    int level = 0;                     // inputDepth at its opening line
+    uint64_t key = 0;                  // folded macro name
+    std::shared_ptr<Block> block;      // parameters and the body read so far
+    unsigned count = 0;                // .rept: repetitions
+    std::vector<std::string> items;    // .irp/.irpc: the parameter's value per repetition
+};
+
+// One running expansion: a macro's, or a repeat block's with its repetitions.
+struct Expansion {
+    std::shared_ptr<const Block> block; // what it expands
+    std::vector<std::string> arguments; // the parameters' texts (repetition: items[repetition])
+    std::vector<std::string> items;     // .irp/.irpc: value per repetition
+    unsigned repetitions = 1;           // repetitions in all
+    unsigned repetition = 0;            // the current one
+    size_t position = 0;                // offset of the next stored line in block->text
+    std::string line;                   // the current expanded line
+    size_t piece = 0;                   // offset of its next piece
+    bool lineOpen = false;              // pieces of line are still to come
+    int includeBase = -1;               // includeTop when it started
+    int ifBase = 0;                     // ifDepth when it started
+    int skipBase = 0;                   // skipLevel when it started
+    Symbol *savedScope = nullptr;       // the temporary-label scope in force before it
+};
+
+// The macro part of the run state; reset at each pass start.
+struct MacroState {
+    bool lineExpanded = false; // the line in lineBuffer comes from an expansion
+    bool lineRefused = false;  // it would pass MaxExpandedLines: listed with i, not assembled
+    int ifBase = 0;            // ifDepth below which .else and .endif find nothing to close
+    std::unordered_map<uint64_t, std::shared_ptr<const Block>> table; // folded name -> macro
+    BlockReading reading;                                             // the block being read
+    std::vector<Expansion> expansions;                                // innermost last
+    unsigned long expandedLines = 0; // expanded lines assembled in this pass
+    size_t scopesUsed = 0;           // expansion scopes taken in this pass
+};
+
+// Empties the macro table and every expansion (pass start).
+void startMacroPass(Assembler &as);
+// Inputs open: source level 0, plus each include file and each expansion.
+int inputDepth(const Assembler &as);
+// The input at depth has ended: a block begun there raises i and is dropped.
+void endOfInput(Assembler &as, int depth);
+// Delivers the next line of the innermost expansion (or of an include file it
+// opened) into lineBuffer; false once no expansion is left.
+bool nextExpansionLine(Assembler &as);
+// A line while a block is being read (stored) or refused (i); false for other lines.
+bool takeBlockLine(Assembler &as);
+// .macro .endm .mexit .rept .irp .irpc .endr on an assembled line.
+void runMacroDirective(Assembler &as, const Mnemonic &row);
+// An invocation of the macro named by key; false when no such macro is defined.
+bool invokeMacro(Assembler &as, uint64_t key);
+// The condition of .ifb (blank true) or .ifnb: the rest of the statement is
+// empty, blanks dropped; consumes it.
+bool restIsBlank(Assembler &as);
+
+// ---- For tests: the text pieces ----------------------------------------
+// The arguments of a list (an invocation's or .irp's), blanks dropped; none
+// for a blank list.
+std::vector<std::string> splitArguments(std::string_view text);
+// The end of the argument that starts at start: its separating comma, the ";"
+// that ends the list, or the end of text.
+size_t argumentEnd(std::string_view text, size_t start);
+// A stored line with the block's parameters replaced by values; inner marks
+// a line inside an inner block.
+std::string substituteLine(const std::vector<MacroParam> &params,
+                           const std::vector<std::string> &values, std::string_view line,
+                           bool inner);
+
+} // namespace talbrin
