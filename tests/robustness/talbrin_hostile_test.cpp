@@ -1,8 +1,9 @@
 // Hostile input for the built talbrin: a megabyte line, NUL bytes, bytes
 // 128-255, 100,000 nested parentheses, a file that includes itself, 20 nested
-// .if, and output files on a full device. Lines longer than 127 characters
-// come in pieces of 127, each counted and assembled as a line; the console
-// shows each line's letters and its number as "%04d".
+// .if, and output files on a full device or past a file-size limit. Lines
+// longer than 127 characters come in pieces of 127, each counted and
+// assembled as a line; the console shows each line's letters and its number
+// as "%04d".
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,23 @@ TEST(TalbrinHostile, OutputFilesOnAFullDevice) {
         EXPECT_LT(result.status, 128); // ended by itself, not by a signal
         EXPECT_NE(result.err.find(output), std::string::npos) << result.err;
     }
+}
+
+TEST(TalbrinHostile, OutputFilesPastAFileSizeLimit) {
+    // Under a limit of 50 blocks of 512 bytes the listing (about 600 KB) and the
+    // object file (about 100 KB) are cut off: the writes fail instead of the
+    // signal ending the run, and both files are named. The symbol file fits.
+    std::string source = "start::\n";
+    for (int i = 0; i < 20000; ++i)
+        source += "\tld\ta,#1\n";
+    TempDir dir;
+    writeFile(dir / "prog.ASM", source);
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result =
+        runProgram("/bin/sh", {"-c", "ulimit -f 50 && exec \"$0\" -los prog", talbrinPath}, run);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "prog.LST: cannot write.\nprog.REL: cannot write.\n");
 }
 
 } // namespace
