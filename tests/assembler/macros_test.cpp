@@ -162,4 +162,112 @@ TEST(Macros, ABlockRunsOnIntoTheNextSourceFile) {
     EXPECT_EQ(macros.rel, hand.rel);
 }
 
+// One error rule: a source, its console lines and the code it leaves.
+struct ErrorRow {
+    const char *what;
+    std::string source;
+    std::string err;  // console lines
+    std::string code; // codeLines of the REL file
+};
+
+const ErrorRow errorRows[] = {
+    {"the wrong closer closes the block with i", "\t.rept 2\n\t.db 1\n\t.endm\n\t.db 2\n",
+     "i 0003\n", "00 00 01 01 02"},
+    {".endr closing a macro", "\t.macro m\n\t.db 1\n\t.endr\n\tm\n", "i 0003\n", "00 00 01"},
+    {"a label before a closer: q, closed, the label not defined",
+     "\t.macro m\n\t.db 1\nx:\t.endm\n\tm\n\t.dw x\n", "q 0003\nu 0005\n", "00 00 01 00 00"},
+    {"a label before an inner closer: q when read and when expanded",
+     "\t.macro m\n\t.rept 1\n\t.db 1\n1$:\t.endr\n\t.endm\n\tm\n", "q 0004\nq 0006\n", "00 00 01"},
+    {"a closer with no open block: i, and q beside it after a label",
+     "\t.endm\n\t.endr\nx:\t.endr\n", "i 0001\ni 0002\niq 0003\n", ""},
+    {"a block left open at the end of the source, before the open .if",
+     "\t.if 1\n\t.macro m\n\t.db 1\n", "i 0003\ni 0003\n", ""},
+    {"a block left open at the end of an include file",
+     "\t.include \"inc.ASM\"\n\t.db 2\n\t.endm\n", "i 0003\ni 0005\n", "00 00 01 02"},
+    // The opening line is one only once expanded, so the body does not nest it.
+    {"a block left open at the end of an expansion",
+     "\t.macro m op\n\t\\op 2\n\t.endm\n\tm .rept\n\t.db 3\n\t.endr\n", "i 0004\ni 0006\n",
+     "00 00 03"},
+    {"a .macro without a name", "\t.macro\n\t.db 1\n\t.endm\n\t.db 2\n", "q 0001\n", "00 00 02"},
+    {"a .rept whose count raises q: nothing expands, the body is read",
+     "\t.rept (\n\t.db 1\n\t.endr\n\t.db 2\n", "q 0001\n", "00 00 02"},
+    {".irp without a parameter name, .irpc without the comma",
+     "\t.irp , 1\n\t.db 1\n\t.endr\n\t.irpc c\n\t.db 2\n\t.endr\n", "q 0001\nq 0004\n", ""},
+    {"a macro named after an instruction, a directive, an option or .hd64",
+     "\t.macro nop\n\t.db 1\n\t.endm\n\t.macro .IRPC\n\t.endm\n\t.macro abs\n\t.endm\n"
+     "\t.macro .hd64\n\t.endm\n\t.macro mlt\n\t.endm\n\tnop\n",
+     "m 0001\nm 0004\nm 0006\nm 0008\nm 0010\n", "00 00 00"},
+    {"a macro defined twice: m, the first definition stays",
+     "\t.macro m\n\t.db 1\n\t.endm\n\t.macro M a\n\t.db 2\n\t.endm\n\tm\n", "m 0004\n", "00 00 01"},
+    {"parameters: no comma between, a duplicate, not a name, a comma with none after",
+     "\t.macro a p q\n\t.endm\n\t.macro b p, P\n\t.endm\n\t.macro c 1\n\t.endm\n"
+     "\t.macro d p,\n\t.endm\n\ta\n\tb\n\tc\n\td\n",
+     "q 0001\nq 0003\nq 0005\nq 0007\no 0009\no 0010\no 0011\no 0012\n", ""},
+    {"an invocation before the definition", "\tm\n\t.macro m\n\t.db 1\n\t.endm\n\tm\n", "o 0001\n",
+     "00 00 01"},
+    {"more arguments than parameters: q, not expanded",
+     "\t.macro m a\n\t.db \\a\n\t.endm\n\tm 1, 2\n\tm 3\n", "q 0004\n", "00 00 03"},
+    {".else and .endif in an expansion match only its own conditionals",
+     "\t.macro m\n\t.else\n\t.endif\n\t.db 1\n\t.endm\n\t.if 1\n\tm\n\t.else\n\t.db 2\n\t.endif\n",
+     "i 0007\ni 0007\n", "00 00 01"},
+    {"conditionals left open at the end of an expansion: one i, closed",
+     "\t.macro m\n\t.if 1\n\t.if 0\n\t.endm\n\tm\n\t.db 1\n", "i 0005\n", "00 00 01"},
+    {".mexit outside an expansion", "\t.mexit\n", "i 0001\n", ""},
+    {"an error inside an expansion has the invocation's number",
+     "\t.macro m\n\t.db 1\n\tbogus\n\t.db x\n\t.endm\n\n\tm\n", "o 0007\nu 0007\n", "00 00 01 00"},
+    {"a relocatable .rept count: r, its value used", "x:\t.rept x + 2\n\tnop\n\t.endr\n",
+     "r 0001\n", "00 00 00 00"},
+    {"65 nested expansions: i at the 65th, not expanded",
+     "n = 0\n\t.macro deep\nn = n + 1\n\tdeep\n\t.endm\n\tdeep\n\t.db n\n", "i 0006\n", "00 00 40"},
+};
+
+TEST(Macros, ErrorRules) {
+    for (const ErrorRow &row : errorRows) {
+        SCOPED_TRACE(row.what);
+        Outcome run = assembleWithInclude(row.source, "\t.db 1\n\t.macro inner\n");
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.status, row.err.empty() ? 0 : 2);
+        EXPECT_EQ(codeLines(run.rel), row.code);
+    }
+}
+
+struct IncbinRow {
+    const char *source;
+    const char *err;  // console lines
+    const char *code; // codeLines of the REL file
+};
+
+TEST(Macros, IncbinOffsetsCountsAndErrors) {
+    const IncbinRow rows[] = {
+        {"\t.incbin \"data.bin\"\n", "", "00 00 01 02 03 04 05"},
+        {"\t.incbin /data.bin/ , 2\n", "", "00 00 03 04 05"},
+        {"\t.incbin \"data.bin\", 1, 2 .db 9\n", "", "00 00 02 03 09"},
+        {"\t.incbin \"data.bin\", 5\n", "", ""},                       // the offset at the end
+        {"\t.incbin \"data.bin\", 6\n", "a 0001\n", ""},               // past the end
+        {"\t.incbin \"data.bin\", 3, 5\n", "a 0001\n", "00 00 04 05"}, // what there is
+        {"\t.incbin \"data.bin\", n\nn = 4\n", "", "00 00 05"},        // a forward offset
+        {"x:\t.incbin \"data.bin\", x + 4\n", "r 0001\n", "00 00 05"},
+        {"\t.incbin \"none.bin\"\n\t.db 1\n", "i 0001\n", "00 00 01"},
+        {"\t.incbin \"data.bin\n", "", "00 00 01 02 03 04 05"}, // the name runs to the line's end
+        // 65,536 bytes wrap the location counter: the last T line holds the last two and the .db.
+        {"\t.incbin \"long.bin\"\n\t.db 1\n", "a 0001\n", "FE FF 00 00 01"},
+    };
+    std::string data = "\x01\x02\x03\x04\x05";
+    for (const IncbinRow &row : rows) {
+        SCOPED_TRACE(row.source);
+        TempDir dir;
+        writeFile(dir / "prog.ASM", row.source);
+        writeFile(dir / "data.bin", data);
+        writeFile(dir / "long.bin", std::string(70000, '\0'));
+        Outcome run = runIn(dir, {"-o", "prog"});
+        EXPECT_EQ(run.err, row.err);
+        std::string code = codeLines(run.rel);
+        if (std::string(row.source).find("long.bin") != std::string::npos) {
+            EXPECT_NE(run.rel.find("A _CODE size 1 flags 0"), std::string::npos);
+            code = code.substr(code.rfind('|') + 1);
+        }
+        EXPECT_EQ(code, row.code);
+    }
+}
+
 } // namespace
