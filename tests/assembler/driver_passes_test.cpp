@@ -101,6 +101,12 @@ const LastingCase lastingCases[] = {
     {"temporary label above 127 after its low byte", "3$:\tnop\n259$:\tnop\n\t.dw 3$\n"},
     {"low byte shared, read lasting", "3$:\tnop\n\t.ds 5\n259$:\tnop\n\t.ds 3$\nx:\t.dw x\n"},
     {"two above 127 sharing a low byte", "259$:\tnop\n\t.ds 3$\n515$:\tnop\nx:\t.dw x\n"},
+    {"repeat count", "\t.rept n\n\tnop\n\t.endr\nx:\t.dw x\nn = 2\n"},
+    {"binary include offset and count", "\t.incbin \"prog.ASM\", n, n\nx:\t.dw x\nn = 2\n"},
+    {"reserve count inside an expansion",
+     "\t.macro r c\n\t.ds \\c\n\t.endm\n\tr n\nx:\t.dw x\nn = 2\n"},
+    {"temporary label defined twice in an expansion",
+     "\t.macro t\n\t.dw 1$\n1$:\t.db 1\n1$:\t.db 2\n\t.dw 1$\n\t.endm\nx:\tt\n\t.dw x\n"},
 };
 
 TEST(Passes, LastingValuesOfForwardReferencesKeepPassOne) {
