@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "code_output.h"
-#include "errors.h"
+#include "diagnostics.h"
 #include "expressions.h"
 #include "lexer.h"
 

@@ -48,7 +48,7 @@ void writeCodeRecords(Assembler &as) {
 }
 
 bool writingObject(const Assembler &as) {
-    return as.pass == 2 && as.optObject && as.objectFile;
+    return as.pass == 2 && as.objectFile;
 }
 
 // Appends w to record at length, in target byte order.
@@ -122,7 +122,7 @@ void emitExprWord(Assembler &as, const Expr &e, uint8_t mode) {
 }
 
 void flushCode(Assembler &as) {
-    if (as.optObject && as.objectFile)
+    if (as.objectFile)
         writeCodeRecords(as);
 }
 

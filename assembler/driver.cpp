@@ -1,16 +1,17 @@
-// Assembler driver: command line, file names, the three passes with their
-// per-pass resets, and the end of the run (last object pair, symbol tables,
-// closing and checking every output file). Fatal conditions are FatalError
-// exceptions, turned at the end of the run into their message on the console
-// and their status.
+// Assembler driver: files, the three passes with their per-pass resets, and
+// the end of the run (last object pair, symbol tables, closing and checking
+// every output file). Fatal conditions are FatalError exceptions; this is the
+// one place that turns them into their message on the console and their
+// status, and that checks the standard output and error took what was written.
 #include "driver.h"
 
 #include <cstring>
 #include <new>
 
 #include "code_output.h"
+#include "command_line.h"
+#include "diagnostics.h"
 #include "encoder.h"
-#include "errors.h"
 #include "lexer.h"
 #include "line_assembler.h"
 #include "listing.h"
@@ -22,29 +23,6 @@
 namespace talbrin {
 
 namespace {
-
-constexpr const char *usageLines[] = {
-    "Usage: [-dqxgalosf] file1 [file2 file3 ...]",
-    "  d\tdecimal\tlisting",
-    "  q\toctal\tlisting",
-    "  x\thex\tlisting (default)",
-    "  g\tundefined symbols made global",
-    "  a\tall user symbols made global",
-    "  l\tcreate list   output file1[LST]",
-    "  o\tcreate object output file1[REL]",
-    "  s\tcreate symbol output file1[SYM]",
-    "  f\tflag relocatable references by  `   in listing file",
-    " ff\tflag relocatable references by mode in listing file",
-    "",
-};
-
-FatalError usageError() {
-    std::string text =
-        std::string("\nTalbrin Assembler ") + versionText + "  (" + cpuName + ")\n\n";
-    for (const char *line : usageLines)
-        text += std::string(line) + "\n";
-    return FatalError{text, 1};
-}
 
 // Composes a file name: the directory part as given, the last component up to
 // its first ".", then "." and ext, else the component's own extension, else ASM.
@@ -63,9 +41,9 @@ std::unique_ptr<SourceFile> openSource(const std::string &name) {
     std::string composed = composeName(name, "");
     auto file = std::make_unique<SourceFile>(composed);
     if (!file->opened())
-        throw FatalError{composed + ": cannot open.\n", 1};
+        throw FatalError{composed + ": cannot open.", 1};
     if (!file->readable())
-        throw FatalError{composed + ": cannot read.\n", 1};
+        throw FatalError{composed + ": cannot read.", 1};
     return file;
 }
 
@@ -73,94 +51,33 @@ std::unique_ptr<OutputFile> createOutput(const std::string &name, const char *ex
     std::string composed = composeName(name, ext);
     auto file = std::make_unique<OutputFile>(composed);
     if (!file->opened())
-        throw FatalError{composed + ": cannot create.\n", 1};
+        throw FatalError{composed + ": cannot create.", 1};
     return file;
 }
 
-// Creates the LST, REL and SYM files whose options are set and that do not exist yet.
-void createOutputs(Assembler &as, const std::string &firstName) {
-    if (as.optList && !as.listFile)
+// Opens the source files in command-line order, then creates the LST, REL
+// and SYM files that the options ask for, named after the first source.
+void openFiles(Assembler &as) {
+    const Options &options = as.options;
+    for (const std::string &name : options.sources)
+        as.inputFiles[static_cast<size_t>(++as.lastInput)] = openSource(name);
+    const std::string &firstName = options.sources.front();
+    if (options.optList)
         as.listFile = createOutput(firstName, "LST");
-    if (as.optObject && !as.objectFile)
+    if (options.optObject)
         as.objectFile = createOutput(firstName, "REL");
-    if (as.optSymbols && !as.symbolFile)
+    if (options.optSymbols)
         as.symbolFile = createOutput(firstName, "SYM");
-}
-
-// Applies one option group ("-" and letters).
-void applyOptions(Assembler &as, const std::string &group) {
-    for (size_t i = 1; i < group.size(); ++i) {
-        switch (group[i]) {
-        case 'd':
-        case 'D':
-            as.listRadix = Radix::Decimal;
-            break;
-        case 'q':
-        case 'Q':
-            as.listRadix = Radix::Octal;
-            break;
-        case 'x':
-        case 'X':
-            as.listRadix = Radix::Hex;
-            break;
-        case 'g':
-        case 'G':
-            ++as.optUndefGlobal;
-            break;
-        case 'a':
-        case 'A':
-            ++as.optAllGlobal;
-            break;
-        case 'l':
-        case 'L':
-            ++as.optList;
-            break;
-        case 'o':
-        case 'O':
-            ++as.optObject;
-            break;
-        case 's':
-        case 'S':
-            ++as.optSymbols;
-            break;
-        case 'f':
-        case 'F':
-            ++as.flagLevel;
-            break;
-        default:
-            throw usageError();
-        }
-    }
-}
-
-void readCommandLine(Assembler &as, const std::vector<std::string> &args) {
-    std::string firstName;
-    for (const std::string &arg : args) {
-        if (!arg.empty() && arg[0] == '-') {
-            applyOptions(as, arg);
-            continue;
-        }
-        if (++as.lastInput >= MaxInputFiles)
-            throw FatalError{"too many input files\n", 1};
-        as.inputFiles[static_cast<size_t>(as.lastInput)] = openSource(arg);
-        if (as.lastInput == 0) {
-            firstName = arg;
-            createOutputs(as, firstName);
-        }
-    }
-    if (as.lastInput < 0)
-        throw usageError();
-    createOutputs(as, firstName); // options given only after the first file
 }
 
 // The fixed list of resets at the start of every pass.
 void startPass(Assembler &as) {
     bool afterPassZero = as.pass > 0 && as.passesRun == 1; // pass 1, or pass 2 without it
-    if (afterPassZero && as.optUndefGlobal)
+    if (afterPassZero && as.options.optUndefGlobal)
         makeUndefinedGlobal(as);
-    if (afterPassZero && as.optAllGlobal)
+    if (afterPassZero && as.options.optAllGlobal)
         makeDefinedGlobal(as);
-    if (as.pass == 2 && as.optObject && as.objectFile)
+    if (as.pass == 2 && as.objectFile)
         writeObjectHeader(as);
     as.skipLevel = 0;
     as.ifDepth = 0;
@@ -212,27 +129,28 @@ void endPass(Assembler &as) {
         reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
 }
 
-// Closes an output file; returns the message line when anything written to it was lost, else "".
+// Closes an output file; returns its failure text with a line end, or "".
 std::string closeOutput(std::unique_ptr<OutputFile> &file) {
     if (!file)
         return "";
-    std::string lost = file->close() ? "" : file->name() + ": cannot write.\n";
+    std::string lost = file->close();
     file.reset();
-    return lost;
+    return lost.empty() ? lost : lost + "\n";
 }
 
 int finishRun(Assembler &as) {
-    if (as.optObject && as.objectFile)
-        reserveCode(as, 1000, 1000);
-    if (as.optSymbols && as.symbolFile)
+    flushCode(as);
+    if (as.symbolFile)
         listSymbols(as, *as.symbolFile);
-    else if (as.optList && as.listFile)
+    else if (as.listFile)
         listSymbols(as, *as.listFile);
     std::string lost = closeOutput(as.listFile);
     lost += closeOutput(as.objectFile);
     lost += closeOutput(as.symbolFile);
-    if (!lost.empty())
+    if (!lost.empty()) {
+        lost.pop_back(); // the driver ends the message
         throw FatalError{lost, 1};
+    }
     return as.errorLinesShown > 0 ? 2 : 0;
 }
 
@@ -253,7 +171,8 @@ bool fixPassNeeded(const Assembler &as) {
 }
 
 int assemble(Assembler &as, const std::vector<std::string> &args) {
-    readCommandLine(as, args);
+    as.options = parseCommandLine(args);
+    openFiles(as);
     initTables(as);
     for (as.pass = 0; as.pass <= 2; ++as.pass) {
         if (as.pass == 1 && !fixPassNeeded(as))
@@ -268,28 +187,43 @@ int assemble(Assembler &as, const std::vector<std::string> &args) {
     return finishRun(as);
 }
 
-} // namespace
-
-int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
-                 const RunSettings &settings, int *passesRun) {
-    out << '\n' << std::flush; // before anything reaches err
-    auto as = std::make_unique<Assembler>();
-    as->fixPassChoice = settings.fixPass;
-    as->console = std::make_unique<OutputFile>(err, "standard error");
-    int status = 1;
-    try {
-        status = assemble(*as, args);
-    } catch (const FatalError &fatal) {
-        as->console->write(fatal.message);
-        status = fatal.status;
-    } catch (const std::bad_alloc &) {
-        as->console->write("Out of space!\n");
+// Checks that the run's standard output and error took everything written to
+// them: a console that lost text ends the run with status 1.
+int checkStreams(int status, std::ostream &out, std::ostream &err) {
+    if (!out.flush()) {
+        err << "standard output: cannot write.\n";
         status = 1;
     }
-    as->console->close();
-    if (passesRun != nullptr)
-        *passesRun = as->passesRun;
+    if (!err.flush())
+        status = 1;
     return status;
+}
+
+} // namespace
+
+int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::ostream &out,
+                     std::ostream &err) {
+    out << '\n' << std::flush; // before anything reaches err
+    as.console = &err;
+    int status = 1;
+    try {
+        status = assemble(as, args);
+        flushConsole(as);
+    } catch (const FatalError &fatal) {
+        flushConsole(as);
+        err << fatal.message << '\n';
+        status = fatal.status;
+    } catch (const std::bad_alloc &) {
+        flushConsole(as);
+        err << "Out of space!\n";
+        status = 1;
+    }
+    return checkStreams(status, out, err);
+}
+
+int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    auto as = std::make_unique<Assembler>();
+    return runAssemblerWith(*as, args, out, err);
 }
 
 } // namespace talbrin

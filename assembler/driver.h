@@ -1,4 +1,4 @@
-// Assembler driver: command line, files, the passes and the end of the run.
+// Assembler driver: the run function over the arguments and two streams.
 #pragma once
 
 #include <ostream>
@@ -9,17 +9,15 @@
 
 namespace talbrin {
 
-// What the library's callers may change; the program runs with the defaults.
-struct RunSettings {
-    FixPass fixPass = FixPass::WhenNeeded;
-};
-
 // Runs the assembler on the arguments (without the program name). out gets
 // the empty line that starts every run, err the console: error lines and the
-// message of a fatal condition. Returns the exit status: 0 clean, 2 when pass
-// 2 showed error letters, 1 fatal. passesRun, when given, receives the number
-// of passes carried out (2 or 3).
-int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
-                 const RunSettings &settings = {}, int *passesRun = nullptr);
+// message the run ends with. Returns the exit status: 0 clean, 2 when pass 2
+// showed error letters, 1 fatal (including a console that could not be written).
+int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+
+// runAssembler on a state made by the caller, who may choose when pass 1 runs
+// (fixPassChoice) and read what the run left in it (passesRun).
+int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::ostream &out,
+                     std::ostream &err);
 
 } // namespace talbrin

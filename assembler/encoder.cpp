@@ -8,7 +8,7 @@
 #include "encoder.h"
 
 #include "code_output.h"
-#include "errors.h"
+#include "diagnostics.h"
 #include "expressions.h"
 #include "lexer.h"
 #include "operands.h"
@@ -563,13 +563,13 @@ void encodeImplied(Assembler &as, bool prefixed, int op) {
 } // namespace
 
 void machinePassInit(Assembler &as) {
-    as.hd64Enabled = 0;
+    as.hd64Enabled = false;
 }
 
 void encodeInstruction(Assembler &as, const Mnemonic &m) {
     int cls = m.type;
     int op = m.value;
-    if (as.hd64Enabled == 0 && cls > InstHd64)
+    if (!as.hd64Enabled && cls > InstHd64)
         cls = 0; // HD64180 instruction before .hd64: unrecognised
     switch (cls) {
     case InstLd:
@@ -631,9 +631,7 @@ void encodeInstruction(Assembler &as, const Mnemonic &m) {
         encodeImplied(as, true, op);
         break;
     case InstHd64:
-        // The counter stops at its top instead of wrapping back to "disabled".
-        if (as.hd64Enabled != UINT16_MAX)
-            ++as.hd64Enabled;
+        as.hd64Enabled = true;
         break;
     case InstIn0:
     case InstOut0:

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "errors.h"
+#include "diagnostics.h"
 #include "lexer.h"
 #include "tables.h"
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "errors.h"
+#include "diagnostics.h"
 #include "listing.h"
 #include "macros.h"
 #include "tables.h"
@@ -45,7 +45,7 @@ bool nextLine(Assembler &as) {
         if (readInto(as, source))
             return true;
         if (source.failed())
-            throw FatalError{source.name() + ": cannot read.\n", 1};
+            throw FatalError{source.name() + ": cannot read.", 1};
         ++as.currentInput;
     }
     return false;

@@ -9,8 +9,8 @@
 
 #include "binary_include.h"
 #include "code_output.h"
+#include "diagnostics.h"
 #include "encoder.h"
-#include "errors.h"
 #include "expressions.h"
 #include "lexer.h"
 #include "listing.h"

@@ -30,11 +30,11 @@ int addressWidth(const RadixForm &form) {
     return form.addressLead + form.wordDigits;
 }
 
-// The flag character of one byte for the given number of letters f.
-char markChar(int flagLevel, uint16_t mark) {
-    if (flagLevel <= 0 || (mark & MarkRelocatable) == 0)
+// The flag character of one byte at the flag level of -f / -ff.
+char markChar(FlagLevel flagLevel, uint16_t mark) {
+    if (flagLevel == FlagLevel::None || (mark & MarkRelocatable) == 0)
         return ' ';
-    if (flagLevel == 1)
+    if (flagLevel == FlagLevel::Backquote)
         return '`';
     if (mark & RelPcRelative)
         return 'p';
@@ -46,10 +46,10 @@ char markChar(int flagLevel, uint16_t mark) {
 // the row, which the copy of the last byte text may overwrite.
 char *formatByteRow(const Assembler &as, char *out, const uint8_t *bytes, const uint16_t *marks,
                     int count, bool pad) {
-    const RadixForm &form = radixForm(as.listRadix);
-    const ByteText *texts = byteTexts[static_cast<size_t>(as.listRadix)].data();
+    const RadixForm &form = radixForm(as.options.listRadix);
+    const ByteText *texts = byteTexts[static_cast<size_t>(as.options.listRadix)].data();
     const int digits = form.byteDigits; // locals: the char stores below could alias any field
-    const int flagLevel = as.flagLevel;
+    const FlagLevel flagLevel = as.options.flagLevel;
     int shown = std::clamp(count, 0, form.rowBytes);
     for (int i = 0; i < shown; ++i) {
         *out++ = markChar(flagLevel, marks[i]);
@@ -73,7 +73,7 @@ char *formatErrorColumns(const Assembler &as, char *out) {
 // The rows after the first of a line with more bytes than one row holds; their
 // byte fields stand below those of the first row.
 void listContinuationRows(Assembler &as, OutputFile &file, int count) {
-    const RadixForm &form = radixForm(as.listRadix);
+    const RadixForm &form = radixForm(as.options.listRadix);
     char text[ErrorColumns + NumberCapacity + MaxRowBytes * ByteFieldRoom + 2];
     for (int start = form.rowBytes; start < count; start += form.rowBytes) {
         pageCheck(as, file);
@@ -114,7 +114,7 @@ void listLine(Assembler &as) {
     if (!as.listFile || as.pass != 2 || as.listMode == ListNone)
         return;
     OutputFile &file = *as.listFile;
-    const RadixForm &form = radixForm(as.listRadix);
+    const RadixForm &form = radixForm(as.options.listRadix);
     pageCheck(as, file);
 
     char text[LineTextCapacity];
@@ -172,17 +172,6 @@ void pageCheck(Assembler &as, OutputFile &file) {
     file.write(boundedText(as.subtitleText, sizeof as.subtitleText));
     file.write("\n\n");
     as.pageLines = HeaderLines + 1;
-}
-
-void listCodeBytes(Assembler &as, OutputFile &file, const uint8_t *bytes, const uint16_t *marks,
-                   int count, bool pad) {
-    char text[MaxRowBytes * ByteFieldRoom];
-    char *end = formatByteRow(as, text, bytes, marks, count, pad);
-    file.write(std::string_view(text, static_cast<size_t>(end - text)));
-}
-
-void listMarkChar(Assembler &as, OutputFile &file, uint16_t mark) {
-    file.put(markChar(as.flagLevel, mark));
 }
 
 } // namespace talbrin

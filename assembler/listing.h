@@ -24,11 +24,4 @@ char *formatBlanks(char *out, int count);
 // Writes an 8-byte name with each NUL as a blank; returns the end.
 char *formatName(char *out, const Name &name);
 
-// ---- For tests: pieces of listLine on their own --------------------------
-// Up to one row of byte fields; with pad the rest of the row is filled with blanks.
-void listCodeBytes(Assembler &as, OutputFile &file, const uint8_t *bytes, const uint16_t *marks,
-                   int count, bool pad);
-// The one-character relocation flag before a byte.
-void listMarkChar(Assembler &as, OutputFile &file, uint16_t mark);
-
 } // namespace talbrin

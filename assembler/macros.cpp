@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "errors.h"
+#include "diagnostics.h"
 #include "expressions.h"
 #include "lexer.h"
 #include "listing.h"

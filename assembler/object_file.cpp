@@ -16,7 +16,7 @@ namespace {
 // Appends value in the radix of the outputs with at least width digits
 // (zero-filled); returns the new length.
 size_t appendNumber(const Assembler &as, char *out, size_t length, unsigned value, int width) {
-    char *end = formatNumber(out + length, value, radixForm(as.listRadix).base, width, '0');
+    char *end = formatNumber(out + length, value, radixForm(as.options.listRadix).base, width, '0');
     return static_cast<size_t>(end - out);
 }
 
@@ -49,7 +49,8 @@ void writeSymbolRecord(Assembler &as, const Symbol &symbol) {
     size_t length = appendText(line, 0, "S ");
     length = appendText(line, length, nameText(symbol.name));
     length = appendText(line, length, symbol.type != 0 ? " Def" : " Ref");
-    length = appendNumber(as, line, length, symbol.value, radixForm(as.listRadix).wordDigits);
+    length =
+        appendNumber(as, line, length, symbol.value, radixForm(as.options.listRadix).wordDigits);
     line[length++] = '\n';
     writeLine(as, line, length);
 }
@@ -89,7 +90,7 @@ void writeObjectHeader(Assembler &as) {
 
     char line[96];
     size_t length = 0;
-    line[length++] = radixForm(as.listRadix).letter;
+    line[length++] = radixForm(as.options.listRadix).letter;
     line[length++] = highByteFirst ? 'H' : 'L';
     line[length++] = '\n';
     length = appendText(line, length, "H ");
@@ -115,8 +116,8 @@ void writeObjectHeader(Assembler &as) {
 }
 
 void writeByteList(Assembler &as, const uint8_t *bytes, int count) {
-    const RadixForm &form = radixForm(as.listRadix);
-    const auto &texts = byteTexts[static_cast<size_t>(as.listRadix)];
+    const RadixForm &form = radixForm(as.options.listRadix);
+    const auto &texts = byteTexts[static_cast<size_t>(as.options.listRadix)];
     const size_t width = static_cast<size_t>(form.byteDigits) + 1; // blank and digits
     constexpr size_t limit = ObjectRecordSize * 4;                 // characters of one line piece
     char text[limit + 1 + sizeof(ByteText)]; // room for the whole byte text copied after the last

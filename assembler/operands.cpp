@@ -10,7 +10,7 @@
 #include <array>
 #include <iterator>
 
-#include "errors.h"
+#include "diagnostics.h"
 #include "expressions.h"
 #include "lexer.h"
 

@@ -1,5 +1,5 @@
-// Buffered output file: POSIX write in 64 KiB blocks (or one stream write
-// per block for the console), errors remembered.
+// Buffered output file: POSIX write in 64 KiB blocks, the first failure kept
+// until close() reports it.
 #include "output_file.h"
 
 #include <algorithm>
@@ -14,9 +14,6 @@ OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
     fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     failed_ = fd_ < 0;
 }
-
-OutputFile::OutputFile(std::ostream &stream, std::string name)
-    : name_(std::move(name)), stream_(&stream) {}
 
 OutputFile::~OutputFile() {
     close();
@@ -33,18 +30,13 @@ void OutputFile::write(std::string_view text) {
     }
 }
 
-bool OutputFile::flush() {
+void OutputFile::flush() {
     const char *next = buffer_;
     size_t left = used_;
     used_ = 0;
-    if (stream_ != nullptr) {
-        if (!stream_->write(next, static_cast<std::streamsize>(left)))
-            failed_ = true;
-        return !failed_;
-    }
     if (fd_ < 0) {
         failed_ = true;
-        return false;
+        return;
     }
     while (left > 0 && !failed_) {
         ssize_t written = ::write(fd_, next, left);
@@ -57,24 +49,16 @@ bool OutputFile::flush() {
         next += written;
         left -= static_cast<size_t>(written);
     }
-    return !failed_;
 }
 
-bool OutputFile::close() {
-    if (stream_ != nullptr) {
+std::string OutputFile::close() {
+    if (fd_ >= 0) {
         flush();
-        if (!stream_->flush())
+        if (::close(fd_) != 0)
             failed_ = true;
-        stream_ = nullptr;
-        return !failed_;
+        fd_ = -1;
     }
-    if (fd_ < 0)
-        return !failed_;
-    flush();
-    if (::close(fd_) != 0)
-        failed_ = true;
-    fd_ = -1;
-    return !failed_;
+    return failed_ ? name_ + ": cannot write." : "";
 }
 
 } // namespace talbrin

@@ -1,29 +1,24 @@
-// Buffered output file for the listing, object and symbol files, and for the
-// console (a stream the caller of the run hands in). Writes go to a large
-// buffer and reach the file in big blocks; the first failed write, flush or
-// close is remembered so the run can report it.
+// Buffered output file for the listing, object and symbol files. Writes go to
+// a large buffer and reach the file in big blocks through POSIX calls; the
+// first failed write or close is remembered, and close() says what failed.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
 namespace talbrin {
 
-// One output file created for writing; failures are collected, not thrown.
+// One output file created for writing; a failure is kept, not thrown.
 class OutputFile {
   public:
-    // Creates (truncates) the file; `ok()` tells whether that worked.
+    // Creates (truncates) the file; `opened()` tells whether that worked.
     explicit OutputFile(std::string name);
-    // Writes to stream (the console), which close() flushes and leaves open.
-    OutputFile(std::ostream &stream, std::string name);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    bool ok() const { return !failed_; }                           // no failure so far
-    bool opened() const { return fd_ >= 0 || stream_ != nullptr; } // the file was created
-    const std::string &name() const { return name_; }              // the composed file name
+    bool opened() const { return fd_ >= 0; }          // the file was created
+    const std::string &name() const { return name_; } // the composed file name
 
     void put(char c) {
         if (used_ == Capacity)
@@ -31,17 +26,16 @@ class OutputFile {
         buffer_[used_++] = c;
     }
     void write(std::string_view text);
-    // Writes the buffer out; false once anything has failed.
-    bool flush();
-    // Flushes and closes; false when anything failed since creation.
-    bool close();
+    // Writes the rest and closes the file: "NAME: cannot write." when
+    // anything written to it was lost, else "".
+    std::string close();
 
   private:
+    void flush();
     static constexpr size_t Capacity = 1 << 16;
     std::string name_;
-    int fd_ = -1;                    // the file, or -1
-    std::ostream *stream_ = nullptr; // the stream instead of a file, or none
-    bool failed_ = false;
+    int fd_ = -1;         // the file, or -1 (not created, or closed)
+    bool failed_ = false; // a write or the close failed
     size_t used_ = 0;
     char buffer_[Capacity];
 };

@@ -87,7 +87,7 @@ char *formatEntry(const RadixForm &form, const Symbol &sym, char *out, int &lett
 }
 
 void writeSymbolRows(Assembler &as, OutputFile &file, const std::vector<SortEntry> &entries) {
-    const RadixForm &form = radixForm(as.listRadix);
+    const RadixForm &form = radixForm(as.options.listRadix);
     char text[2 * NumberRoom + 8 + 1 + 3 + EntryLetters + 2 + 1];
     for (size_t k = 1; k <= entries.size(); ++k) {
         int letters = 0;
@@ -126,7 +126,7 @@ void listAreaTable(Assembler &as, OutputFile &file) {
         oldestFirst.push_back(area);
     std::reverse(oldestFirst.begin(), oldestFirst.end());
 
-    const RadixForm &form = radixForm(as.listRadix);
+    const RadixForm &form = radixForm(as.options.listRadix);
     char text[3 * NumberRoom + 8 + 32];
     for (const Area *area : oldestFirst) {
         char *end = formatBlanks(text, AreaNumberColumn - form.byteDigits);

@@ -3,18 +3,20 @@
 // reference. Records are allocated one at a time and never freed or moved, so
 // pointers between them stay valid for the whole run. Each unit declares its
 // operations in its own header (tables.h, lexer.h, expressions.h, ...); the
-// classes that the run state holds come from output_file.h, source_file.h
-// and tables.h.
+// classes that the run state holds come from command_line.h, output_file.h,
+// source_file.h and tables.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_line.h"
 #include "macros.h"
 #include "output_file.h"
 #include "source_file.h"
@@ -188,7 +190,6 @@ enum ListMode : uint8_t {
 
 inline constexpr int IfStackSize = 11;  // entries 0..10; at most 10 open .if
 inline constexpr int IncludeDepth = 6;  // open include files at most
-inline constexpr int MaxInputFiles = 6; // source files on the command line
 inline constexpr int TextCapacity = 63; // characters of titleText / subtitleText
 
 // One open conditional.
@@ -200,24 +201,8 @@ struct IfEntry {
 // ---- Lexer (lexer.h) ----------------------------------------------------
 inline constexpr int LineBufferSize = 128; // lineBuffer bytes: 127 characters + NUL
 
-// ---- Errors (errors.h) --------------------------------------------------
+// ---- Diagnostics (diagnostics.h) ----------------------------------------
 inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
-
-// Thrown by reportError('q'): abandons the rest of the line; the per-line loop catches it.
-struct LineAbandoned {};
-
-// Thrown for the fatal conditions of the run (command line, files, outputs
-// that cannot be written); runAssembler, where the run ends, prints `message`
-// on the console and returns `status`.
-struct FatalError {
-    std::string message; // complete text, newline included
-    int status = 1;      // exit status
-};
-
-// ---- Numbers in the outputs (numbers.h) ---------------------------------
-// The radix of every number in the REL, LST and SYM files (-x, -q, -d).
-enum class Radix : uint8_t { Hex, Octal, Decimal };
-inline constexpr size_t RadixCount = 3;
 
 // ---- Listing (listing.h) ------------------------------------------------
 inline constexpr unsigned PageLength = 60; // lines of a listing page, header included
@@ -228,14 +213,7 @@ enum class FixPass { WhenNeeded, Always, Never };
 
 // ---- The run state ------------------------------------------------------
 struct Assembler {
-    // Options (driver)
-    uint16_t optList = 0;         // -l given
-    uint16_t optObject = 0;       // -o given
-    uint16_t optSymbols = 0;      // -s given
-    uint16_t optUndefGlobal = 0;  // -g given
-    uint16_t optAllGlobal = 0;    // -a given
-    Radix listRadix = Radix::Hex; // radix of the numbers in the outputs
-    int flagLevel = 0;            // number of letters f
+    Options options; // the command line
 
     // Files (driver)
     std::array<std::unique_ptr<SourceFile>, MaxInputFiles> inputFiles; // command-line order
@@ -244,8 +222,7 @@ struct Assembler {
     std::unique_ptr<OutputFile> listFile;   // LST, when created
     std::unique_ptr<OutputFile> objectFile; // REL, when created
     std::unique_ptr<OutputFile> symbolFile; // SYM, when created
-    std::unique_ptr<OutputFile>
-        console; // the run's error stream, buffered (none: errors not shown)
+    std::ostream *console = nullptr;        // the run's error stream (none: errors not shown)
 
     // Pass state
     int pass = 0; // 0, 1 or 2
@@ -275,6 +252,7 @@ struct Assembler {
     char lineErrors[MaxLineErrors + 1] = {}; // letters of this line, in order raised
     int lineErrorCount = 0;                  // letters recorded in lineErrors
     unsigned errorLinesShown = 0;            // console error lines written in pass 2
+    std::string consoleText;                 // console lines not yet written to console
 
     // Tables
     std::array<Symbol *, HashChains> symbolHash{};           // symbol chains
@@ -305,7 +283,7 @@ struct Assembler {
     MacroState macros;
 
     // Encoder
-    uint16_t hd64Enabled = 0; // nonzero after .hd64 in this pass
+    bool hd64Enabled = false; // .hd64 seen in this pass
 
     // Code output
     uint8_t codeRecord[ObjectRecordSize] = {};  // pending T line

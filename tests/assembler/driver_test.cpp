@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,9 @@ TEST(Driver, UsageAndFatalMessages) {
         {{"nothere.z80"}, "nothere.z80: cannot open.\n"},
         {{"prog", "prog", "prog", "prog", "prog", "prog", "prog"}, "too many input files\n"},
         {{"-o", "prog", "prog", "prog", "nothere"}, "nothere.ASM: cannot open.\n"},
+        // The whole command line is checked before any file is opened or created.
+        {{"-l", "nothere", "-k"}, usageText},
+        {{"-l", "nothere", "prog", "prog", "prog", "prog", "prog", "prog"}, "too many input files\n"},
     };
     // clang-format on
     for (const Case &c : cases) {
@@ -64,7 +68,25 @@ TEST(Driver, UsageAndFatalMessages) {
         EXPECT_EQ(run.out, "\n");
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.rel, ""); // nothing is assembled
+        EXPECT_FALSE(std::filesystem::exists(dir / "prog.LST"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "nothere.LST"));
     }
+}
+
+TEST(Driver, AConsoleThatCannotBeWrittenEndsWithStatusOne) {
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\t.byte 7\n\tbogus\n");
+    WorkingDirectory inDir(dir.path());
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit); // a full or closed standard output
+    EXPECT_EQ(talbrin::runAssembler({"-o", "prog"}, out, err), 1);
+    EXPECT_EQ(err.str(), "o 0002\nstandard output: cannot write.\n");
+    std::ostringstream out2, err2;
+    err2.setstate(std::ios::badbit); // the error lines are lost
+    EXPECT_EQ(talbrin::runAssembler({"-o", "prog"}, out2, err2), 1);
+    EXPECT_EQ(out2.str(), "\n");
+    std::ostringstream out3, err3;
+    EXPECT_EQ(talbrin::runAssembler({"-o", "prog"}, out3, err3), 2);
 }
 
 TEST(Driver, OptionGroupsAndOutputFiles) {
@@ -108,6 +130,7 @@ TEST(Driver, EachLetterFCounts) {
         {{"-lf"}, "   0000`00`00 "},
         {{"-f", "-l", "-F"}, "   0000r00s00 "},
         {{"-lff"}, "   0000r00s00 "},
+        {{"-lfff"}, "   0000r00s00 "},
     };
     for (const auto &[options, row] : cases) {
         SCOPED_TRACE(options.size());

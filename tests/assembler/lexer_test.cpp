@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "diagnostics.h"
 #include "lexer.h"
 #include "tables.h"
 #include "talbrin_harness.h"

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "diagnostics.h"
 #include "line_assembler.h"
 #include "run_program.h"
 #include "tables.h"

@@ -47,8 +47,8 @@ void listOne(Assembler &as, const LineState &line) {
 // Lists the lines on a fresh page 1 and returns the listing without its header.
 std::string listBody(int radix, int flagLevel, const std::vector<LineState> &lines) {
     ListingState state;
-    state.as->listRadix = static_cast<Radix>(radix);
-    state.as->flagLevel = flagLevel;
+    state.as->options.listRadix = static_cast<Radix>(radix);
+    state.as->options.flagLevel = static_cast<FlagLevel>(std::min(flagLevel, 2));
     for (const LineState &line : lines)
         listOne(*state.as, line);
     std::string text = state.listing();
@@ -65,62 +65,48 @@ const std::vector<LineState> workedExample = {
     {5, ListCode, 0x0005, "call ext", {0xCD, 0x00, 0x00}, {0, 0x8000, 0xC000}},
 };
 
-TEST(Listing, WorkedExampleHexadecimal) {
+TEST(Listing, WorkedExampleInEachRadix) {
+    struct Row {
+        int radix;
+        int flagLevel; // 0 none, 1 f, 2 ff
+        std::string expected;
+    };
+    const Row rows[] = {
+        // Hexadecimal: address in columns 4-7, six fields of 3 in columns 8-25.
+        {0, 0,
+         "   0000 3E 01" + blanks(17) + "3 start:: ld a,#1\n" + "   0002 C3 00 00" + blanks(14) +
+             "4 jp start\n" + "   0005 CD 00 00" + blanks(14) + "5 call ext\n"},
+        {0, 1,
+         "   0000 3E 01" + blanks(17) + "3 start:: ld a,#1\n" + "   0002 C3`00`00" + blanks(14) +
+             "4 jp start\n" + "   0005 CD`00`00" + blanks(14) + "5 call ext\n"},
+        {0, 2,
+         "   0000 3E 01" + blanks(17) + "3 start:: ld a,#1\n" + "   0002 C3r00s00" + blanks(14) +
+             "4 jp start\n" + "   0005 CDr00s00" + blanks(14) + "5 call ext\n"},
+        // Octal: address in columns 4-9, four fields of 4 in columns 10-25.
+        {1, 0,
+         "   000000 076 001" + blanks(13) + "3 start:: ld a,#1\n" + "   000002 303 000 000" +
+             blanks(9) + "4 jp start\n" + "   000005 315 000 000" + blanks(9) + "5 call ext\n"},
+        {1, 2,
+         "   000000 076 001" + blanks(13) + "3 start:: ld a,#1\n" + "   000002 303r000s000" +
+             blanks(9) + "4 jp start\n" + "   000005 315r000s000" + blanks(9) + "5 call ext\n"},
+        // Decimal: columns 3-4 blank, address in columns 5-9.
+        {2, 0,
+         "    00000 062 001" + blanks(13) + "3 start:: ld a,#1\n" + "    00002 195 000 000" +
+             blanks(9) + "4 jp start\n" + "    00005 205 000 000" + blanks(9) + "5 call ext\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("radix " + std::to_string(row.radix) + ", flags " +
+                     std::to_string(row.flagLevel));
+        EXPECT_EQ(listBody(row.radix, row.flagLevel, workedExample), row.expected);
+    }
+    // The first line in hexadecimal, field by field.
     std::string text = listBody(0, 0, workedExample);
-    EXPECT_EQ(text, "   0000 3E 01" + blanks(17) +
-                        "3 start:: ld a,#1\n"
-                        "   0002 C3 00 00" +
-                        blanks(14) +
-                        "4 jp start\n"
-                        "   0005 CD 00 00" +
-                        blanks(14) + "5 call ext\n");
-    // The same first line, field by field.
     std::string first = text.substr(0, text.find('\n'));
     EXPECT_EQ(first.substr(0, 2), "  ");                   // columns 1-2
     EXPECT_EQ(first.substr(2, 5), " 0000");                // columns 3-7
     EXPECT_EQ(first.substr(7, 18), " 3E 01" + blanks(12)); // columns 8-25
     EXPECT_EQ(first.substr(25, 7), "     3 ");             // column 26, 27-31, 32
     EXPECT_EQ(first.substr(32), "start:: ld a,#1");        // from column 33
-}
-
-TEST(Listing, WorkedExampleWithFlags) {
-    EXPECT_EQ(listBody(0, 2, workedExample), "   0000 3E 01" + blanks(17) +
-                                                 "3 start:: ld a,#1\n"
-                                                 "   0002 C3r00s00" +
-                                                 blanks(14) +
-                                                 "4 jp start\n"
-                                                 "   0005 CDr00s00" +
-                                                 blanks(14) + "5 call ext\n");
-    EXPECT_EQ(listBody(0, 1, workedExample), "   0000 3E 01" + blanks(17) +
-                                                 "3 start:: ld a,#1\n"
-                                                 "   0002 C3`00`00" +
-                                                 blanks(14) +
-                                                 "4 jp start\n"
-                                                 "   0005 CD`00`00" +
-                                                 blanks(14) + "5 call ext\n");
-    // More than two letters f read as ff.
-    EXPECT_EQ(listBody(0, 3, {workedExample[1]}), "   0002 C3r00s00" + blanks(14) + "4 jp start\n");
-}
-
-TEST(Listing, WorkedExampleOctalAndDecimal) {
-    // Octal: address in columns 4-9, four fields of 4 in columns 10-25.
-    EXPECT_EQ(listBody(1, 0, workedExample), "   000000 076 001" + blanks(13) +
-                                                 "3 start:: ld a,#1\n"
-                                                 "   000002 303 000 000" +
-                                                 blanks(9) +
-                                                 "4 jp start\n"
-                                                 "   000005 315 000 000" +
-                                                 blanks(9) + "5 call ext\n");
-    // Decimal: columns 3-4 blank, address in columns 5-9.
-    EXPECT_EQ(listBody(2, 0, workedExample), "    00000 062 001" + blanks(13) +
-                                                 "3 start:: ld a,#1\n"
-                                                 "    00002 195 000 000" +
-                                                 blanks(9) +
-                                                 "4 jp start\n"
-                                                 "    00005 205 000 000" +
-                                                 blanks(9) + "5 call ext\n");
-    EXPECT_EQ(listBody(1, 2, {workedExample[1]}),
-              "   000002 303r000s000" + blanks(9) + "4 jp start\n");
 }
 
 TEST(Listing, ContinuationRowsCarryOnlyBytes) {
@@ -236,52 +222,46 @@ TEST(Listing, ErrorColumns) {
 TEST(Listing, MarkCharacters) {
     struct Row {
         uint16_t mark;
-        const char *byLevel; // flag character at flagLevel 0, 1, 2, 3
+        const char *byLevel; // flag character with no f, f, ff
     };
     const Row rows[] = {
-        {0x0000, "    "}, // absolute byte
-        {0x8000, " `rr"}, // low byte of a relocatable word
-        {0xC000, " `ss"}, // high byte of a relocatable word
-        {0x8009, " `rr"}, // relocatable byte
-        {0x800D, " `pp"}, // pc-relative byte
-        {0x000D, "    "}, // mode bits without MarkRelocatable
+        {0x0000, "   "}, // absolute byte
+        {0x8000, " `r"}, // low byte of a relocatable word
+        {0xC000, " `s"}, // high byte of a relocatable word
+        {0x8009, " `r"}, // relocatable byte
+        {0x800D, " `p"}, // pc-relative byte
+        {0x000D, "   "}, // mode bits without MarkRelocatable
     };
     for (const Row &row : rows) {
-        for (int level = 0; level < 4; ++level) {
+        for (int level = 0; level < 3; ++level) {
             SCOPED_TRACE("mark " + std::to_string(row.mark) + ", level " + std::to_string(level));
-            ListingState state;
-            state.as->flagLevel = level;
-            listMarkChar(*state.as, *state.as->listFile, row.mark);
-            EXPECT_EQ(state.listing(), std::string(1, row.byLevel[level]));
+            std::string flag(1, row.byLevel[level]);
+            EXPECT_EQ(listBody(0, level, {{1, ListCode, 0, "x", {0x3E}, {row.mark}}}),
+                      "   0000" + flag + "3E" + blanks(15) + "     1 x\n");
         }
     }
 }
 
-TEST(Listing, CodeBytesWithAndWithoutPad) {
+TEST(Listing, ByteRowsInEachRadixWithFlags) {
+    // The first row is padded to its full width; a continuation row ends after its last byte.
+    const std::vector<uint8_t> bytes = {0x3E, 0x01, 2, 3, 4, 5, 6, 7};
+    const std::vector<uint16_t> marks = {0, 0x8009, 0, 0, 0, 0, 0, 0};
     struct Row {
         int radix;
-        int count;
-        bool pad;
+        size_t count;
         std::string expected;
     };
-    const uint8_t bytes[8] = {0x3E, 0x01, 2, 3, 4, 5, 6, 7};
-    const uint16_t marks[8] = {0, 0x8009, 0, 0, 0, 0, 0, 0};
     const Row rows[] = {
-        {0, 2, true, " 3Er01" + blanks(12)},
-        {0, 2, false, " 3Er01"},
-        {0, 8, true, " 3Er01 02 03 04 05"},
-        {0, 0, true, blanks(18)},
-        {0, 0, false, ""},
-        {1, 1, true, " 076" + blanks(12)},
-        {2, 6, false, " 062r001 002 003"},
+        {0, 2, "   0000 3Er01" + blanks(12) + "     1 x\n"},
+        {0, 8, "   0000 3Er01 02 03 04 05     1 x\n" + blanks(7) + " 06 07\n"},
+        {0, 0, "   0000" + blanks(18) + "     1 x\n"},
+        {1, 1, "   000000 076" + blanks(12) + "     1 x\n"},
+        {2, 6, "    00000 062r001 002 003     1 x\n" + blanks(9) + " 004 005\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.expected);
-        ListingState state;
-        state.as->listRadix = static_cast<Radix>(row.radix);
-        state.as->flagLevel = 2;
-        listCodeBytes(*state.as, *state.as->listFile, bytes, marks, row.count, row.pad);
-        EXPECT_EQ(state.listing(), row.expected);
+        std::vector<uint8_t> shown(bytes.begin(), bytes.begin() + static_cast<long>(row.count));
+        EXPECT_EQ(listBody(row.radix, 2, {{1, ListCode, 0, "x", shown, marks}}), row.expected);
     }
 }
 

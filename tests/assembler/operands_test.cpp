@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "errors.h"
+#include "diagnostics.h"
 #include "operands.h"
 #include "tables.h"
 

@@ -74,7 +74,7 @@ void enterWorkedExample(Assembler &as) {
 
 std::string symbolFileOf(int radix, void (*enter)(Assembler &)) {
     ListingState state;
-    state.as->listRadix = static_cast<Radix>(radix);
+    state.as->options.listRadix = static_cast<Radix>(radix);
     enter(*state.as);
     listSymbols(*state.as, *state.as->symbolFile);
     return state.symbols();
@@ -217,7 +217,7 @@ TEST(SymbolListing, AreaTableInEachRadix) {
 TEST(SymbolListing, SymbolAreaNumbersInEachRadix) {
     auto row = [](int radix) {
         ListingState state;
-        state.as->listRadix = static_cast<Radix>(radix);
+        state.as->options.listRadix = static_cast<Radix>(radix);
         Assembler &as = *state.as;
         Area *area = &as.defaultArea;
         for (int i = 0; i < 12; ++i)

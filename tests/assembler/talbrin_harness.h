@@ -50,17 +50,36 @@ inline std::string readIfPresent(const std::filesystem::path &file) {
     return std::filesystem::is_regular_file(file) ? readFile(file) : std::string();
 }
 
-// Runs talbrin with args in dir (the working directory while it runs) and
-// collects the stem.* outputs; fixPass chooses when pass 1 runs.
+// Makes dir the working directory while it lives (source and include names
+// are relative to it) and restores the previous one, whatever happens.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::filesystem::path &dir)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+    WorkingDirectory(const WorkingDirectory &) = delete;
+    WorkingDirectory &operator=(const WorkingDirectory &) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+// Runs talbrin with args in dir and collects the stem.* outputs; fixPass
+// chooses when pass 1 runs.
 inline Outcome runIn(const TempDir &dir, const std::vector<std::string> &args,
                      const std::string &stem = "prog",
                      talbrin::FixPass fixPass = talbrin::FixPass::WhenNeeded) {
     std::ostringstream out, err;
     Outcome run;
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    run.status = talbrin::runAssembler(args, out, err, talbrin::RunSettings{fixPass}, &run.passes);
-    std::filesystem::current_path(previous);
+    {
+        WorkingDirectory inDir(dir.path());
+        auto as = std::make_unique<talbrin::Assembler>();
+        as->fixPassChoice = fixPass;
+        run.status = talbrin::runAssemblerWith(*as, args, out, err);
+        run.passes = as->passesRun;
+    }
     run.out = out.str();
     run.err = err.str();
     run.rel = readIfPresent(dir / (stem + ".REL"));

@@ -1,13 +1,21 @@
 // Error letters: recorded per line in every pass, shown only in pass 2 as one
-// console line "letters NNNN" through the buffered standard error stream.
+// console line "letters NNNN". The console lines are held in consoleText and
+// written in large blocks: a source may have an error on every line.
 // Letter q throws LineAbandoned, which the per-line loop of the driver catches.
-#include "errors.h"
+#include "diagnostics.h"
 
 #include <cstring>
+#include <ostream>
 
 #include "numbers.h"
 
 namespace talbrin {
+
+namespace {
+
+constexpr size_t ConsoleBlock = 1 << 16; // console text held back at most
+
+} // namespace
 
 void reportError(Assembler &as, char letter) {
     bool known = std::memchr(as.lineErrors, letter, static_cast<size_t>(as.lineErrorCount));
@@ -31,7 +39,9 @@ void printLineErrors(Assembler &as) {
     text[length++] = ' ';
     char *end = formatNumber(text + length, as.lineNumber, 10, 4, '0');
     *end++ = '\n';
-    as.console->write(std::string_view(text, static_cast<size_t>(end - text)));
+    as.consoleText.append(text, static_cast<size_t>(end - text));
+    if (as.consoleText.size() >= ConsoleBlock)
+        flushConsole(as);
 }
 
 void reportOnLineOfItsOwn(Assembler &as, char letter) {
@@ -40,6 +50,13 @@ void reportOnLineOfItsOwn(Assembler &as, char letter) {
     reportError(as, letter);
     if (as.pass == 2)
         printLineErrors(as);
+}
+
+void flushConsole(Assembler &as) {
+    if (as.console && !as.consoleText.empty())
+        as.console->write(as.consoleText.data(),
+                          static_cast<std::streamsize>(as.consoleText.size()));
+    as.consoleText.clear();
 }
 
 } // namespace talbrin
