@@ -270,4 +270,21 @@ TEST(Macros, IncbinOffsetsCountsAndErrors) {
     }
 }
 
+// Definitions, invocations, a macro that holds a .rept and skips a .mexit,
+// repeat blocks, an .incbin with a continuation row, and errors inside
+// expansions: every expanded line has a blank line number and a + in column
+// 32; its console line carries the number of the last line read.
+TEST(Macros, ListingAndConsoleOfExpansions) {
+    for (const char *radix : {"x", "q"}) {
+        SCOPED_TRACE(radix);
+        TempDir dir;
+        writeFile(dir / "macros.asm", readTestData("assembler/golden/macros.asm"));
+        writeFile(dir / "macros.bin", readTestData("assembler/golden/macros.bin"));
+        Outcome run = runIn(dir, {std::string("-l") + radix, "macros.asm"}, "macros");
+        EXPECT_EQ(run.err, "ao 0021\nu 0026\n");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.lst, readTestData(std::string("assembler/golden/macros_") + radix + ".LST"));
+    }
+}
+
 } // namespace
