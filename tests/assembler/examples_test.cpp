@@ -72,10 +72,9 @@ TEST(Examples, TableModuleWrittenWithMacros) {
               std::string::npos)
         << run.rel;
     // The last row: ld a,#0Fh; call puthex8; ld a,#' '; call putc; ld a,#0E1h;
-    // call puthex8; jp crlf.
-    EXPECT_NE(run.rel.find("T 8C 00 3E 0F CD 00 00 3E 20 CD 00 00 3E E1 CD 00\n"),
-              std::string::npos)
-        << run.rel;
+    // call puthex8; jp crlf (the T line breaks where its R line is full).
+    EXPECT_NE(run.rel.find("T 82 00 00 00 3E 40 CD 00 00 C3 00 00 3E 0F CD\n"), std::string::npos);
+    EXPECT_NE(run.rel.find("T 8F 00 00 00 3E 20 CD 00 00 3E E1 CD 00 00 C3\n"), std::string::npos);
 }
 
 } // namespace
