@@ -247,10 +247,16 @@ bool nextBodyPiece(Assembler &as) {
             size_t end = text.find('\n', frame.position);
             bool inner = text[frame.position] == '1';
             std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
-            frame.line = substituteLine(frame.block->params, frame.arguments, stored, inner);
+            frame.position = end + 1;
+            if (stored.find('\\') == std::string_view::npos) {
+                // Nothing to replace: the stored line (at most 127 characters) as it is.
+                std::memcpy(as.lineBuffer, stored.data(), stored.size());
+                as.lineBuffer[stored.size()] = '\0';
+                return true;
+            }
+            substituteLine(frame.block->params, frame.arguments, stored, inner, frame.line);
             frame.piece = 0;
             frame.lineOpen = true;
-            frame.position = end + 1;
             continue;
         }
         endRepetition(as, frame);
@@ -288,6 +294,8 @@ void closeBlock(Assembler &as) {
         return;
     }
     std::shared_ptr<const Block> block = std::move(r.block);
+    if (r.kind != BlockKind::Macro && block->text.empty())
+        return; // nothing to repeat: no repetition would count a line against the limit
     switch (r.kind) {
     case BlockKind::Macro:
         as.macros.table.emplace(r.key, std::move(block));
@@ -478,7 +486,8 @@ bool takeBlockLine(Assembler &as) {
     BlockReading &r = m.reading;
     as.listMode = ListSource;
     std::string_view line = lineText(as);
-    LineStart start = scanLineStart(line);
+    // Openers and closers are dotted words: a line without a dot holds none.
+    LineStart start = line.find('.') != std::string_view::npos ? scanLineStart(line) : LineStart{};
     uint8_t type = firstWordType(as, start);
     if (isCloser(type) && r.nesting == 0) {
         bool wrongCloser = (type == DirEndm) != (r.kind == BlockKind::Macro);
@@ -594,11 +603,9 @@ size_t argumentEnd(std::string_view text, size_t start) {
     return i;
 }
 
-std::string substituteLine(const std::vector<MacroParam> &params,
-                           const std::vector<std::string> &values, std::string_view line,
-                           bool inner) {
-    std::string out;
-    out.reserve(line.size());
+void substituteLine(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
+                    std::string_view line, bool inner, std::string &out) {
+    out.clear();
     size_t i = 0;
     while (i < line.size()) {
         size_t slash = line.find('\\', i);
@@ -634,7 +641,6 @@ std::string substituteLine(const std::vector<MacroParam> &params,
         if (line.substr(i, 3) == "\\()")
             i += 3; // it goes with the name
     }
-    return out;
 }
 
 } // namespace talbrin

@@ -109,10 +109,10 @@ std::vector<std::string> splitArguments(std::string_view text);
 // The end of the argument that starts at start: its separating comma, the ";"
 // that ends the list, or the end of text.
 size_t argumentEnd(std::string_view text, size_t start);
-// A stored line with the block's parameters replaced by values; inner marks
-// a line inside an inner block.
-std::string substituteLine(const std::vector<MacroParam> &params,
-                           const std::vector<std::string> &values, std::string_view line,
-                           bool inner);
+// A stored line with the block's parameters replaced by values, into out
+// (whose capacity is kept from line to line); inner marks a line inside an
+// inner block.
+void substituteLine(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
+                    std::string_view line, bool inner, std::string &out);
 
 } // namespace talbrin

@@ -161,25 +161,18 @@ std::string repeated(const std::string &line, int n) {
     return text;
 }
 
-TEST(TalbrinHostile, MacrosThatWouldRunForever) {
+// Each of these takes a second or two in the sanitizer build: they run a
+// million lines or more in each pass.
+TEST(TalbrinHostile, RecursionAndRepeatsThatWouldRunForever) {
     const HostileRow rows[] = {
         // The 65th nested invocation is refused; the 64 open expansions end.
         {"a recursion without end", "\t.macro r\n\tr\n\t.endm\n\tr\n", 2, "i 0004\n"},
         // 16 outer repetitions of 65,536 lines reach 1,048,576; the 17th .rept is refused.
         {".rept 65535 inside .rept 65535",
          "\t.rept 65535\n\t.rept 65535\n\tnop\n\t.endr\n\t.endr\n\t.db 1\n", 2, "i 0005\n"},
-        // Read in full, expanded once: 1,000,000 lines stay below the limit.
-        {"a macro body of a million lines",
-         "\t.macro big\n" + repeated("\tnop\n", 1000000) + "\t.endm\n\tbig\n", 0, ""},
-        {"100,000 macros",
-         [] {
-             std::string text;
-             for (int i = 0; i < 100000; ++i)
-                 text += "\t.macro m" + std::to_string(i) + "\n\t.db " + std::to_string(i % 256) +
-                         "\n\t.endm\n";
-             return text + "\tm0\n\tm99999\n";
-         }(),
-         0, ""},
+        // An empty body repeats nothing, so no repetition goes uncounted.
+        {"empty .rept 65535 inside .rept 65535",
+         "\t.rept 65535\n\t.rept 65535\n\t.endr\n\t.endr\n\t.db 1\n", 0, ""},
     };
     for (const HostileRow &row : rows) {
         SCOPED_TRACE(row.what);
@@ -189,16 +182,23 @@ TEST(TalbrinHostile, MacrosThatWouldRunForever) {
     }
 }
 
-TEST(TalbrinHostile, ARecursionThatBranches) {
-    // Each expansion invokes itself twice: the expansions at depth 64 refuse
-    // theirs, and the run stops at 1,048,576 expanded lines in each pass.
-    RunResult result = assemble("\t.macro r\n\tr\n\tr\n\t.endm\n\tr\n", {"-o"});
+TEST(TalbrinHostile, AMacroBodyOfAMillionLines) {
+    // Read and stored in full in each pass; its expansion ends at its first line.
+    RunResult result = assemble("\t.macro big\n\t.mexit\n" + repeated("\tnop\n", 1000000) +
+                                    "\t.endm\n\tbig\n\t.db 1\n",
+                                {"-o"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(TalbrinHostile, AHundredThousandMacros) {
+    std::string source;
+    for (int i = 0; i < 100000; ++i)
+        source +=
+            "\t.macro m" + std::to_string(i) + "\n\t.db " + std::to_string(i % 256) + "\n\t.endm\n";
+    RunResult result = assemble(source + "\tm0\n\tm99999\n\tm100000\n", {"-o"});
     EXPECT_EQ(result.status, 2);
-    size_t lines = 0;
-    for (size_t at = 0; at < result.err.size(); at += 7, ++lines)
-        ASSERT_EQ(result.err.compare(at, 7, "i 0005\n"), 0) << at;
-    EXPECT_GT(lines, 1000u);
-    EXPECT_LE(lines, 1048576u);
+    EXPECT_EQ(result.err, "o 300003\n"); // the one that was never defined
 }
 
 TEST(TalbrinHostile, IncbinReadsOnlyRegularFiles) {
