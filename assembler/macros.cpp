@@ -317,7 +317,7 @@ void closeBlock(Assembler &as) {
     }
 }
 
-// A parameter name (error q when there is none), then, for .irp and .irpc, the comma.
+// The parameter name of .irp or .irpc (error q when there is none).
 Name readParameterName(Assembler &as) {
     Name name;
     getIdentifier(as, name, -1);
@@ -370,14 +370,12 @@ void beginMacro(Assembler &as) {
     Name name;
     r.key = getIdentifier(as, name, c);
     bool taken = lookupMnemonic(as, r.key) != nullptr || as.macros.table.count(r.key) != 0;
+    if (taken)
+        reportError(as, 'm'); // the body is read and dropped; the first definition stays
     if (peekNonBlank(as) == ',')
         getChar(as);
     readMacroParams(as, *r.block);
-    if (taken) {
-        reportError(as, 'm'); // the body is read and dropped; the first definition stays
-        return;
-    }
-    r.dropped = false;
+    r.dropped = taken;
 }
 
 // .rept count
