@@ -451,15 +451,16 @@ bool nextExpansionLine(Assembler &as) {
     MacroState &m = as.macros;
     while (!m.expansions.empty()) {
         if (as.includeTop > m.expansions.back().includeBase) {
-            if (readIncludeLine(as)) {
-                m.lineExpanded = false;
-                return true;
-            }
+            if (!readIncludeLine(as))
+                continue;
+            m.lineExpanded = false; // listed as a line of its file
+        } else if (nextBodyPiece(as)) {
+            m.lineExpanded = true;
+        } else {
             continue;
         }
-        if (!nextBodyPiece(as))
-            continue;
-        m.lineExpanded = true;
+        // The lines of an include file opened by an expansion count too:
+        // else a .rept of an .include would read a file without bound.
         if (!m.reading.open && ++m.expandedLines > MaxExpandedLines) {
             m.lineRefused = true; // every open expansion ends here
             while (!m.expansions.empty())

@@ -3,7 +3,8 @@
 // end of a repeat block starts an expansion, whose lines the line source
 // delivers in place of the file's next lines, each with the block's
 // parameters replaced. Expansions nest up to 64 deep, and at most 1,048,576
-// expanded lines are assembled per pass. A source that uses none of this
+// lines are assembled inside expansions per pass (the lines of the include
+// files they open among them). A source that uses none of this
 // only meets a few flag tests per line.
 // The chief header includes this one: the run state holds a MacroState.
 #pragma once
@@ -79,7 +80,7 @@ struct MacroState {
     std::unordered_map<uint64_t, std::shared_ptr<const Block>> table; // folded name -> macro
     BlockReading reading;                                             // the block being read
     std::vector<Expansion> expansions;                                // innermost last
-    unsigned long expandedLines = 0; // expanded lines assembled in this pass
+    unsigned long expandedLines = 0; // lines assembled in this pass inside expansions
     size_t scopesUsed = 0;           // expansion scopes taken in this pass
 };
 

@@ -33,7 +33,7 @@ Outcome assembleWithInclude(const std::string &source, const std::string &includ
 const std::string longText(117, 'x');
 
 const Pair pairs[] = {
-    {"the example of the design",
+    {"ldw, delay, .rept and .irp together",
      "\t.macro\tldw reg, val=0\n\tld\t\\reg,#\\val\n\t.endm\n"
      "\t.macro\tdelay n\n\tld\tb,#\\n\n1$:\tdjnz\t1$\n\t.endm\n"
      "start:\tldw\thl, 1234h\n\tldw\tde\n\tdelay\t10\n"

@@ -182,6 +182,21 @@ TEST(TalbrinHostile, RecursionAndRepeatsThatWouldRunForever) {
     }
 }
 
+TEST(TalbrinHostile, AnIncludeFileInsideRepeats) {
+    // The lines of an include file opened by an expansion count against the
+    // limit: 104 repetitions of the .include line and its 10,000 lines, and
+    // 8,471 lines into the 105th. Line numbers count the include file's lines.
+    TempDir dir;
+    writeFile(dir / "inc.ASM", repeated("\tnop\n", 10000));
+    writeFile(dir / "prog.ASM",
+              "\t.rept 65535\n\t.rept 65535\n\t.include \"inc.ASM\"\n\t.endr\n\t.endr\n");
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(talbrinPath, {"-o", "prog"}, run);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "i 1048476\n");
+}
+
 TEST(TalbrinHostile, AMacroBodyOfAMillionLines) {
     // Read and stored in full in each pass; its expansion ends at its first line.
     RunResult result = assemble("\t.macro big\n\t.mexit\n" + repeated("\tnop\n", 1000000) +

@@ -10,7 +10,7 @@ x:	.endr
 	.rept	(
 	.endr
 	.macro	r
-	r
+	.db	1
 	.endm
 	r
 	.mexit
