@@ -1,7 +1,7 @@
 // Code output and relocation: the location counter advances in every pass; in
-// pass 2 each byte also goes to the line's listing buffers and, with -o, into
-// the pending T/R pair. A pair always starts at the address of its first item
-// and is written before the location counter jumps (flushCode).
+// pass 2 each byte also goes, with -l, to the line's listing buffers and, with
+// -o, into the pending T/R pair. A pair always starts at the address of its
+// first item and is written before the location counter jumps (flushCode).
 #include "code_output.h"
 
 #include "object_file.h"
@@ -10,39 +10,28 @@ namespace talbrin {
 
 namespace {
 
-// Appends to lineBytes/lineMarks while there is room.
+// With a listing: appends to lineBytes/lineMarks while there is room.
 void listByte(Assembler &as, uint8_t b, uint16_t mark) {
-    if (as.lineByteCount >= LineByteCapacity)
+    if (!as.listFile || as.lineByteCount >= LineByteCapacity)
         return;
     as.lineBytes[as.lineByteCount] = b;
     as.lineMarks[as.lineByteCount] = mark;
     ++as.lineByteCount;
 }
 
-// Two listByte calls in target byte order.
+// Two listByte calls, low byte first.
 void listWord(Assembler &as, uint16_t w, uint16_t mark) {
+    if (!as.listFile)
+        return;
     uint16_t highMark = mark != 0 ? static_cast<uint16_t>(mark | MarkHighByte) : 0;
-    uint8_t low = static_cast<uint8_t>(w & 0xFF);
-    uint8_t high = static_cast<uint8_t>(w >> 8);
-    if (highByteFirst) {
-        listByte(as, high, highMark);
-        listByte(as, low, mark);
-    } else {
-        listByte(as, low, mark);
-        listByte(as, high, highMark);
-    }
+    listByte(as, static_cast<uint8_t>(w & 0xFF), mark);
+    listByte(as, static_cast<uint8_t>(w >> 8), highMark);
 }
 
 // Writes the pending pair if it holds code, and empties both lines.
 void writeCodeRecords(Assembler &as) {
-    if (as.codeLength > 2 && as.objectFile) {
-        as.objectFile->put('T');
-        writeByteList(as, as.codeRecord, as.codeLength);
-        as.objectFile->put('\n');
-        as.objectFile->put('R');
-        writeByteList(as, as.relocRecord, as.relocLength);
-        as.objectFile->put('\n');
-    }
+    if (as.codeLength > 2 && as.objectFile)
+        writeCodeLines(as);
     as.codeLength = 0;
     as.relocLength = 0;
 }
@@ -51,12 +40,10 @@ bool writingObject(const Assembler &as) {
     return as.pass == 2 && as.objectFile;
 }
 
-// Appends w to record at length, in target byte order.
+// Appends w to record at length, low byte first.
 void appendWord(uint8_t *record, int &length, uint16_t w) {
-    uint8_t low = static_cast<uint8_t>(w & 0xFF);
-    uint8_t high = static_cast<uint8_t>(w >> 8);
-    record[length++] = highByteFirst ? high : low;
-    record[length++] = highByteFirst ? low : high;
+    record[length++] = static_cast<uint8_t>(w & 0xFF);
+    record[length++] = static_cast<uint8_t>(w >> 8);
 }
 
 // The R entry of a relocatable item whose first T byte is at `index`.

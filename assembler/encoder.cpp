@@ -67,24 +67,26 @@ void emitOperandByte(Assembler &as, const Expr &e) {
     emitExprByte(as, e, 0);
 }
 
-// For ix/iy (pair 5/6 or an indexed mode) emits the prefix and returns hl / ModeIndHL.
-int indexPrefix(Assembler &as, int x) {
-    switch (x) {
+// For the pair ix or iy emits its prefix and returns hl; any other pair is returned as it is.
+int indexPrefix(Assembler &as, int pair) {
+    switch (pair) {
     case PairIX:
         emitByte(as, PrefixIX);
         return PairHL;
     case PairIY:
         emitByte(as, PrefixIY);
         return PairHL;
-    case ModeIndexIX:
-        emitByte(as, PrefixIX);
-        return ModeIndHL;
-    case ModeIndexIY:
-        emitByte(as, PrefixIY);
-        return ModeIndHL;
     default:
-        return x;
+        return pair;
     }
+}
+
+// The pair an address operand rests on: ix for an ix-indexed one, iy for an
+// iy-indexed one, else hl.
+int addressPair(const Expr &e) {
+    if (e.mode == ModeIndexIX)
+        return PairIX;
+    return e.mode == ModeIndexIY ? PairIY : PairHL;
 }
 
 // Emits an instruction whose low three opcode bits select the operand; 0 when
@@ -103,7 +105,7 @@ int genOperand(Assembler &as, int prefix, int opcode, Expr &e, bool allowImmedia
         return 0;
     case ModeIndexIX:
     case ModeIndexIY:
-        indexPrefix(as, e.mode);
+        indexPrefix(as, addressPair(e));
         if (prefix != 0) { // xy, CB, d, opcode
             emitByte(as, prefix);
             emitOperandByte(as, e);
@@ -190,7 +192,7 @@ bool encodeLdForm(Assembler &as, Expr &dst, Expr &src) {
         return true;
     }
     if (isIndexed(dst) && isReg8(src)) {
-        indexPrefix(as, dst.mode);
+        indexPrefix(as, addressPair(dst));
         emitByte(as, 0x70 + src.value);
         emitOperandByte(as, dst);
         return true;
@@ -201,7 +203,7 @@ bool encodeLdForm(Assembler &as, Expr &dst, Expr &src) {
         return true;
     }
     if (isIndexed(dst) && src.mode == ModeImmediate) {
-        indexPrefix(as, dst.mode);
+        indexPrefix(as, addressPair(dst));
         emitByte(as, 0x36);
         emitOperandByte(as, dst);
         emitOperandByte(as, src);
@@ -277,7 +279,7 @@ void encodeJp(Assembler &as, int op) {
     } else if (target.value != 0) {
         reportError(as, 'a'); // a displacement or a register number
     } else if (target.mode == ModeIndHL || isIndexed(target)) {
-        indexPrefix(as, target.mode);
+        indexPrefix(as, addressPair(target));
         emitByte(as, 0xE9);
     } else {
         reportError(as, 'a');
@@ -363,7 +365,7 @@ void encodeIncDec(Assembler &as, int cls, int op) {
     } else if (operand.mode == ModeIndHL) {
         emitByte(as, op + 0x30);
     } else if (isIndexed(operand)) {
-        indexPrefix(as, operand.mode);
+        indexPrefix(as, addressPair(operand));
         emitByte(as, op + 0x30);
         emitOperandByte(as, operand);
     } else if (isPair(operand)) {

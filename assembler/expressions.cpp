@@ -121,8 +121,8 @@ void evalNumber(Assembler &as, Expr &e, int c) {
             c = getChar(as);
         }
     }
-    // The digits are read straight from the line (a local cursor keeps the
-    // loop in registers); the cursor ends as getChar/ungetChar would leave it.
+    // The digits are read straight from the line; the cursor ends as
+    // getChar/ungetChar would leave it.
     unsigned value = 0;
     unsigned hex = 0;
     int i = as.lineCursor;
@@ -210,7 +210,7 @@ void evalTerm(Assembler &as, Expr &e) {
     case '"': {
         int low = getStringChar(as, -1) & 0xFF;
         int high = getStringChar(as, -1) & 0xFF;
-        e.value = static_cast<uint16_t>(highByteFirst ? 256 * low + high : low + 256 * high);
+        e.value = static_cast<uint16_t>(low + 256 * high);
         return;
     }
     default:

@@ -11,13 +11,9 @@
 namespace talbrin {
 
 // Character class bits.
-inline constexpr uint8_t ClassLetter = 0x01;   // $ . _ A-Z a-z
-inline constexpr uint8_t ClassDigit = 0x02;    // 0-9
-inline constexpr uint8_t ClassOperator = 0x04; // % & * + - / < > ^ |
-inline constexpr uint8_t ClassBinary = 0x08;   // 0 1
-inline constexpr uint8_t ClassOctal = 0x10;    // 0-7
-inline constexpr uint8_t ClassDecimal = 0x20;  // 0-9
-inline constexpr uint8_t ClassHex = 0x40;      // 0-9 A-F a-f
+inline constexpr uint8_t ClassLetter = 0x01; // $ . _ A-Z a-z
+inline constexpr uint8_t ClassDigit = 0x02;  // 0-9
+inline constexpr uint8_t ClassHex = 0x04;    // 0-9 A-F a-f
 
 // The class bits of the codes 0..127; every code not named above has none.
 inline constexpr std::array<uint8_t, 128> charClassTable = [] {
@@ -28,11 +24,8 @@ inline constexpr std::array<uint8_t, 128> charClassTable = [] {
         table[c] = ClassLetter;
     for (char c : {'$', '.', '_'})
         table[static_cast<uint8_t>(c)] = ClassLetter;
-    for (char c : {'%', '&', '*', '+', '-', '/', '<', '>', '^', '|'})
-        table[static_cast<uint8_t>(c)] = ClassOperator;
     for (int c = '0'; c <= '9'; ++c)
-        table[c] = ClassDigit | ClassDecimal | ClassHex | (c <= '7' ? ClassOctal : 0) |
-                   (c <= '1' ? ClassBinary : 0);
+        table[c] = ClassDigit | ClassHex;
     for (int c = 'A'; c <= 'F'; ++c) {
         table[c] |= ClassHex;
         table[c + 'a' - 'A'] |= ClassHex;
@@ -79,8 +72,6 @@ inline bool isBlank(uint8_t c) {
 }
 
 // Consumes blanks and TABs and the next character, and returns that character.
-// (The cursor is kept in a local: stores into the Assembler would make the
-// compiler reload it after every character.)
 inline int skipBlanks(Assembler &as) {
     int i = as.lineCursor;
     while (isBlank(static_cast<uint8_t>(as.lineBuffer[i])))

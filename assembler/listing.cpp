@@ -48,7 +48,7 @@ char *formatByteRow(const Assembler &as, char *out, const uint8_t *bytes, const 
                     int count, bool pad) {
     const RadixForm &form = radixForm(as.options.listRadix);
     const ByteText *texts = byteTexts[static_cast<size_t>(as.options.listRadix)].data();
-    const int digits = form.byteDigits; // locals: the char stores below could alias any field
+    const int digits = form.byteDigits;
     const FlagLevel flagLevel = as.options.flagLevel;
     int shown = std::clamp(count, 0, form.rowBytes);
     for (int i = 0; i < shown; ++i) {

@@ -3,6 +3,7 @@
 // symbols, numbered in that order), and the T/R byte lists.
 #include "object_file.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,35 @@ void writeSymbolsOf(Assembler &as, const std::vector<Symbol *> &symbols, uint16_
     }
 }
 
+constexpr size_t SymbolGroups = 64; // groups of the symbol order
+
+// The group of a symbol in the symbol order: the sum of its case-folded name
+// bytes, modulo 64.
+size_t symbolGroup(const Name &name) {
+    unsigned sum = 0;
+    for (char c : name) {
+        auto code = static_cast<uint8_t>(c);
+        sum += code < 128 ? caseFold[code] : code;
+    }
+    return sum % SymbolGroups;
+}
+
+// The global symbols in the order of the file's symbol list: group by group
+// (symbolGroup), each group newest first; dot, made before all others, is
+// the last of its group.
+std::vector<Symbol *> globalsInOrder(Assembler &as) {
+    std::array<std::vector<Symbol *>, SymbolGroups> groups;
+    for (auto s = as.symbolStore.rbegin(); s != as.symbolStore.rend(); ++s)
+        if (s->flags & SymGlobal)
+            groups[symbolGroup(s->name)].push_back(&*s);
+    if (as.dot.flags & SymGlobal)
+        groups[symbolGroup(as.dot.name)].push_back(&as.dot);
+    std::vector<Symbol *> ordered;
+    for (const std::vector<Symbol *> &group : groups)
+        ordered.insert(ordered.end(), group.begin(), group.end());
+    return ordered;
+}
+
 } // namespace
 
 void writeObjectHeader(Assembler &as) {
@@ -74,24 +104,21 @@ void writeObjectHeader(Assembler &as) {
         if (a->ref < areaCount && areaByRef[a->ref] == nullptr)
             areaByRef[a->ref] = a;
 
-    // Global symbols grouped by area, each group in chain order; group areaCount: no area.
+    // Global symbols by area, each area's in the symbol order; group areaCount: no area.
     std::vector<std::vector<Symbol *>> groups(areaCount + 1);
-    unsigned globalCount = 0;
-    for (Symbol *head : as.symbolHash)
-        for (Symbol *s = head; s; s = s->link) {
-            if ((s->flags & SymGlobal) == 0)
-                continue;
-            ++globalCount;
-            if (s->area == nullptr)
-                groups[areaCount].push_back(s);
-            else if (s->area->ref < areaCount && areaByRef[s->area->ref] == s->area)
-                groups[s->area->ref].push_back(s);
-        }
+    std::vector<Symbol *> globals = globalsInOrder(as);
+    unsigned globalCount = static_cast<unsigned>(globals.size());
+    for (Symbol *s : globals) {
+        if (s->area == nullptr)
+            groups[areaCount].push_back(s);
+        else if (s->area->ref < areaCount && areaByRef[s->area->ref] == s->area)
+            groups[s->area->ref].push_back(s);
+    }
 
     char line[96];
     size_t length = 0;
     line[length++] = radixForm(as.options.listRadix).letter;
-    line[length++] = highByteFirst ? 'H' : 'L';
+    line[length++] = 'L'; // words are stored low byte first
     line[length++] = '\n';
     length = appendText(line, length, "H ");
     length = appendNumber(as, line, length, areaCount, 0);
@@ -115,23 +142,25 @@ void writeObjectHeader(Assembler &as) {
     }
 }
 
-void writeByteList(Assembler &as, const uint8_t *bytes, int count) {
-    const RadixForm &form = radixForm(as.options.listRadix);
+void writeCodeLines(Assembler &as) {
     const auto &texts = byteTexts[static_cast<size_t>(as.options.listRadix)];
-    const size_t width = static_cast<size_t>(form.byteDigits) + 1; // blank and digits
-    constexpr size_t limit = ObjectRecordSize * 4;                 // characters of one line piece
-    char text[limit + 1 + sizeof(ByteText)]; // room for the whole byte text copied after the last
-    size_t length = 0;
-    for (int i = 0; i < count; ++i) {
-        if (length + width > limit) {
-            writeLine(as, text, length);
-            length = 0;
+    const size_t digits = static_cast<size_t>(radixForm(as.options.listRadix).byteDigits);
+    // letter, 16 fields of a blank and up to 3 digits, line end; twice, with
+    // the spare chars of the last byte text copy
+    char *start = as.objectFile->space(2 * (2 + ObjectRecordSize * 4) + sizeof(ByteText));
+    char *out = start;
+    auto writeLine = [&](char letter, const uint8_t *bytes, int count) {
+        *out++ = letter;
+        for (int i = 0; i < count; ++i) {
+            *out++ = ' ';
+            std::memcpy(out, texts[bytes[i]].data(), sizeof(ByteText));
+            out += digits;
         }
-        text[length] = ' ';
-        std::memcpy(text + length + 1, texts[bytes[i]].data(), sizeof(ByteText));
-        length += width;
-    }
-    writeLine(as, text, length);
+        *out++ = '\n';
+    };
+    writeLine('T', as.codeRecord, as.codeLength);
+    writeLine('R', as.relocRecord, as.relocLength);
+    as.objectFile->commit(out);
 }
 
 } // namespace talbrin

@@ -23,7 +23,7 @@ namespace talbrin {
 
 // Writes the header lines and numbers the global symbols.
 void writeObjectHeader(Assembler &as);
-// count byte fields in the radix's form (for T and R lines).
-void writeByteList(Assembler &as, const uint8_t *bytes, int count);
+// The T and R lines of the pending pair (codeRecord, relocRecord).
+void writeCodeLines(Assembler &as);
 
 } // namespace talbrin

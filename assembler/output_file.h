@@ -26,6 +26,14 @@ class OutputFile {
         buffer_[used_++] = c;
     }
     void write(std::string_view text);
+    // Room for n characters (at most 4096) at the end of the buffer, for a
+    // caller that formats in place; commit() takes the end of what it wrote.
+    char *space(size_t n) {
+        if (Capacity - used_ < n)
+            flush();
+        return buffer_ + used_;
+    }
+    void commit(const char *end) { used_ = static_cast<size_t>(end - buffer_); }
     // Writes the rest and closes the file: "NAME: cannot write." when
     // anything written to it was lost, else "".
     std::string close();

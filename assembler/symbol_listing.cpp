@@ -40,15 +40,13 @@ uint64_t sortKey(const Name &name) {
 
 using SortEntry = std::pair<uint64_t, const Symbol *>;
 
-// Every symbol of the 64 chains except "." (chain by chain, each from its
-// head), in one walk: the chains are long lists, so each walk costs a cache
-// miss per symbol. False when there is no memory for the array.
+// Every symbol but "." (which is not in the store). False when there is no
+// memory for the array.
 bool collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
     try {
-        for (const Symbol *head : as.symbolHash)
-            for (const Symbol *sym = head; sym != nullptr; sym = sym->link)
-                if (sym != &as.dot)
-                    entries.emplace_back(sortKey(sym->name), sym);
+        entries.reserve(as.symbolStore.size());
+        for (const Symbol &sym : as.symbolStore)
+            entries.emplace_back(sortKey(sym.name), &sym);
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -1,10 +1,9 @@
-// Tables: the mnemonic table in its fixed order, the symbol chains with their
-// KeyTable, temporary labels and areas. A record is entered in its chain and in
-// the KeyTable at the same moment, and a name is entered only when the KeyTable
-// does not know it, so the KeyTable and the chain walk always agree.
+// Tables: the mnemonic table in its fixed order, the symbol table, temporary
+// labels and areas, each found through its KeyTable.
 #include "tables.h"
 
 #include <bit>
+#include <new>
 
 #include "talbrin.h"
 
@@ -19,11 +18,11 @@ constexpr Name rowName(const char *text) {
     return name;
 }
 
-constexpr Mnemonic row(const char *name, uint8_t type, uint16_t value, uint8_t flags = 0) {
-    return Mnemonic{rowName(name), type, flags, value};
+constexpr Mnemonic row(const char *name, uint8_t type, uint16_t value) {
+    return Mnemonic{rowName(name), type, value};
 }
 
-// The mnemonic table in table order; rows later in the table come first in their chain.
+// The mnemonic table: directives, area options, Z80 rows, then the HD64180 gate and rows.
 constexpr Mnemonic mnemonicRows[] = {
     // name       type              value
     row("CON", DirAreaOption, 0x00),
@@ -149,79 +148,52 @@ constexpr Mnemonic mnemonicRows[] = {
     row("out0", InstOut0, 0x01),
     row("mlt", InstMlt, 0x4C),
     row("tst", InstTst, 0x04),
-    row("tstio", InstTstio, 0x74, MnemonicLastRow),
+    row("tstio", InstTstio, 0x74),
 };
 
 static_assert(std::size(mnemonicRows) == 44 + 67 + 1 + 10, "directive, Z80 and HD64180 rows");
-static_assert(mnemonicRows[std::size(mnemonicRows) - 1].flags == MnemonicLastRow);
 
-// Key mixing: the top bits of the product pick the slot.
-constexpr uint64_t HashMultiplier = 0x9E3779B97F4A7C15ull;
-
-uint64_t hashOf(uint64_t key) {
-    return key * HashMultiplier;
-}
-
-uint64_t hashOf(const LocalKey &key) {
-    auto scope = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.scope));
-    return (scope ^ static_cast<uint64_t>(key.number)) * HashMultiplier;
-}
+// The folded key of each row's name, by row (computed from the rows).
+constexpr auto mnemonicKeys = [] {
+    std::array<uint64_t, std::size(mnemonicRows)> keys{};
+    for (size_t row = 0; row < keys.size(); ++row)
+        for (size_t i = NameLength; i-- > 0;)
+            keys[row] = keys[row] << 8 | caseFold[static_cast<uint8_t>(mnemonicRows[row].name[i])];
+    return keys;
+}();
 
 } // namespace
 
-template <class Key, class Record> size_t KeyTable<Key, Record>::slotOf(const Key &key) const {
-    int bits = std::countr_zero(slots_.size()); // slots_.size() is a power of two
-    return static_cast<size_t>(hashOf(key) >> (64 - bits));
-}
-
-template <class Key, class Record> Record *KeyTable<Key, Record>::find(const Key &key) const {
-    if (slots_.empty())
-        return nullptr;
-    size_t mask = slots_.size() - 1;
-    for (size_t i = slotOf(key); slots_[i].record != nullptr; i = (i + 1) & mask)
-        if (slots_[i].key == key)
-            return slots_[i].record;
-    return nullptr;
-}
-
-template <class Key, class Record>
-void KeyTable<Key, Record>::insert(const Key &key, Record *record) {
-    if (2 * (count_ + 1) > slots_.size())
+void KeyTable::insert(uint64_t key, uint32_t position) {
+    if (position >= None - 1)
+        throw std::bad_alloc(); // more records than positions
+    if (5 * (count_ + 1) > 4 * slots_.size())
         grow();
-    size_t mask = slots_.size() - 1;
-    size_t i = slotOf(key);
-    while (slots_[i].record != nullptr)
-        i = (i + 1) & mask;
-    slots_[i] = Slot{key, record};
+    uint64_t hash = hashOf(key);
+    size_t i = homeOf(hash);
+    while (slots_[i].position != 0)
+        i = (i + 1) & mask_;
+    slots_[i] = Slot{tagOf(hash), position + 1};
     ++count_;
 }
 
-template <class Key, class Record>
-void KeyTable<Key, Record>::assign(const Key &key, Record *record) {
-    if (!slots_.empty()) {
-        size_t mask = slots_.size() - 1;
-        for (size_t i = slotOf(key); slots_[i].record != nullptr; i = (i + 1) & mask)
-            if (slots_[i].key == key) {
-                slots_[i].record = record;
-                return;
-            }
-    }
-    insert(key, record);
-}
-
-template <class Key, class Record> void KeyTable<Key, Record>::grow() {
+// Doubles the slots and enters every entry again at its home in the new size.
+void KeyTable::grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 256 : 2 * old.size(), Slot{});
-    count_ = 0;
-    for (const Slot &slot : old)
-        if (slot.record != nullptr)
-            insert(slot.key, slot.record);
+    size_t size = old.empty() ? 256 : 2 * old.size();
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+    for (const Slot &slot : old) {
+        if (slot.position == 0)
+            continue;
+        // The home slot comes from the top bits of the hash, which the tag holds.
+        size_t i = static_cast<size_t>(slot.tag) >> (shift_ - 32);
+        while (slots_[i].position != 0)
+            i = (i + 1) & mask_;
+        slots_[i] = slot;
+    }
 }
-
-template class KeyTable<uint64_t, Symbol>;
-template class KeyTable<uint64_t, const Mnemonic>;
-template class KeyTable<uint64_t, Area>;
-template class KeyTable<LocalKey, LocalLabel>;
 
 Name makeName(std::string_view text) {
     Name name{};
@@ -247,13 +219,6 @@ uint8_t foldedByte(char c) {
 
 } // namespace
 
-int hashName(const Name &name) {
-    unsigned sum = 0;
-    for (char c : name)
-        sum += foldedByte(c);
-    return static_cast<int>(sum & 63);
-}
-
 uint64_t foldedKey(const Name &name) {
     uint64_t key = 0;
     for (int i = NameLength - 1; i >= 0; --i)
@@ -263,162 +228,152 @@ uint64_t foldedKey(const Name &name) {
 
 namespace {
 
-// A new undefined symbol of the name, at the head of its chain and in the KeyTable.
+// The key of ".": dot is not in the symbol store and is found by this key.
+constexpr uint64_t DotKey = '.';
+
+// A new undefined symbol of the name, in the store and in the symbol table.
 Symbol *createSymbol(Assembler &as, const Name &name, uint64_t key) {
+    auto position = static_cast<uint32_t>(as.symbolStore.size());
     Symbol *symbol = &as.symbolStore.emplace_back();
     symbol->name = name;
-    size_t chain = static_cast<size_t>(hashName(name));
-    symbol->link = as.symbolHash[chain];
-    as.symbolHash[chain] = symbol;
-    as.symbolTable.insert(key, symbol);
+    as.symbolTable.insert(key, position);
     return symbol;
+}
+
+// The number as the label stores it: its low byte read as a signed byte.
+int storedNumber(int number) {
+    return static_cast<int8_t>(static_cast<uint8_t>(number));
+}
+
+// True when stored is the name whose folded key is key: most often it is
+// spelled exactly as name, which saves the folding.
+bool isName(const Name &stored, const Name &name, uint64_t key) {
+    return stored == name || foldedKey(stored) == key;
 }
 
 } // namespace
 
 Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key) {
-    if (Symbol *found = as.symbolTable.find(key))
-        return found;
+    if (key == DotKey)
+        return &as.dot;
+    uint32_t position = as.symbolTable.find(
+        key, [&](uint32_t p) { return isName(as.symbolStore[p].name, name, key); });
+    if (position != KeyTable::None)
+        return &as.symbolStore[position];
     return createSymbol(as, name, key);
 }
 
 const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key) {
-    return as.mnemonicTable.find(key);
+    uint32_t position =
+        as.mnemonicTable.find(key, [&](uint32_t p) { return mnemonicKeys[p] == key; });
+    return position != KeyTable::None ? &mnemonicRows[position] : nullptr;
 }
 
 Area *lookupArea(const Assembler &as, const Name &name) {
-    return as.areaTable.find(foldedKey(name));
+    uint64_t key = foldedKey(name);
+    if (key == foldedKey(as.defaultArea.name))
+        return const_cast<Area *>(&as.defaultArea);
+    uint32_t position =
+        as.areaTable.find(key, [&](uint32_t p) { return foldedKey(as.areaStore[p].name) == key; });
+    return position != KeyTable::None ? const_cast<Area *>(&as.areaStore[position]) : nullptr;
 }
 
 Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
+    auto position = static_cast<uint32_t>(as.areaStore.size());
     Area *area = &as.areaStore.emplace_back();
     area->name = name;
     area->ref = static_cast<uint16_t>(as.areaList->ref + 1);
     area->flags = flags;
     area->link = as.areaList;
     as.areaList = area;
-    as.areaTable.assign(foldedKey(area->name), area); // the newest area of a name is found first
+    as.areaTable.insert(foldedKey(name), position); // callers create only names not found
     return area;
 }
-
-namespace {
-
-// A scope's list is walked this far before the local-label table is asked.
-constexpr int LocalWalkSteps = 8;
-
-// Entries of scope's list, counted up to limit.
-int localCountUpTo(const Symbol *scope, int limit) {
-    int count = 0;
-    for (const LocalLabel *label = scope->locals; label != nullptr && count < limit;
-         label = label->link)
-        ++count;
-    return count;
-}
-
-// Enters every label of scope's list in the local-label table, the newest of
-// each number first so that it is the one entered.
-void enterLocalList(Assembler &as, const Symbol *scope) {
-    for (LocalLabel *label = scope->locals; label != nullptr; label = label->link)
-        if (label->number >= 0 && !as.localTable.find(LocalKey{scope, label->number}))
-            as.localTable.insert(LocalKey{scope, label->number}, label);
-}
-
-} // namespace
 
 LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number) {
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
-    // A scope seldom holds more than a few temporary labels, and its list is
-    // at hand: walk its first few entries, then ask the table. Either way the
-    // result is the newest label with this number, as a whole walk finds it.
-    const LocalLabel *label = scope->locals;
-    for (int steps = 0; label != nullptr && steps < LocalWalkSteps; ++steps, label = label->link)
-        if (label->number == number)
-            return const_cast<LocalLabel *>(label);
-    return label == nullptr ? nullptr : as.localTable.find(LocalKey{scope, number});
+    return as.localTable.find(scope, number);
 }
 
 LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
-    LocalLabel *label = &as.localStore.emplace_back();
-    label->number = static_cast<int8_t>(static_cast<uint8_t>(number));
-    label->link = scope->locals;
-    scope->locals = label;
-    // Only lists longer than the walk need the table (most scopes hold one or
-    // two labels, and entering each would cost memory and cache). A list that
-    // has just outgrown the walk is entered whole; later labels one by one.
-    int count = localCountUpTo(scope, LocalWalkSteps + 2);
-    if (count == LocalWalkSteps + 1)
-        enterLocalList(as, scope);
-    else if (count > LocalWalkSteps + 1 &&
-             label->number >= 0) // the newest label with this number is found first
-        as.localTable.assign(LocalKey{scope, label->number}, label);
-    return label;
+    // The newest label of a number is the one found: it takes the place of an older one.
+    return as.localTable.enter(scope, storedNumber(number));
+}
+
+size_t LocalTable::homeOf(const Symbol *scope, int number) const {
+    auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) * 256 +
+               static_cast<uint8_t>(number);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+LocalLabel *LocalTable::find(const Symbol *scope, int number) const {
+    if (slots_.empty())
+        return nullptr;
+    for (size_t i = homeOf(scope, number); slots_[i].scope != nullptr; i = (i + 1) & mask_)
+        if (slots_[i].scope == scope && slots_[i].number == number)
+            return const_cast<LocalLabel *>(&slots_[i]);
+    return nullptr;
+}
+
+LocalLabel *LocalTable::enter(const Symbol *scope, int number) {
+    if (LocalLabel *old = find(scope, number)) {
+        *old = LocalLabel{scope, nullptr, 0, 0, static_cast<int8_t>(number)};
+        return old;
+    }
+    if (5 * (count_ + 1) > 4 * slots_.size())
+        grow();
+    size_t i = homeOf(scope, number);
+    while (slots_[i].scope != nullptr)
+        i = (i + 1) & mask_;
+    slots_[i] = LocalLabel{scope, nullptr, 0, 0, static_cast<int8_t>(number)};
+    ++count_;
+    return &slots_[i];
+}
+
+// Doubles the slots and enters every label again at its home in the new size.
+void LocalTable::grow() {
+    std::vector<LocalLabel> old = std::move(slots_);
+    size_t size = old.empty() ? 256 : 2 * old.size();
+    slots_.assign(size, LocalLabel{});
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+    for (const LocalLabel &label : old) {
+        if (label.scope == nullptr)
+            continue;
+        size_t i = homeOf(label.scope, label.number);
+        while (slots_[i].scope != nullptr)
+            i = (i + 1) & mask_;
+        slots_[i] = label;
+    }
 }
 
 void initTables(Assembler &as) {
-    as.mnemonicHash.fill(nullptr);
-    as.mnemonicLink.assign(std::size(mnemonicRows), nullptr);
-    for (size_t i = 0; i < std::size(mnemonicRows); ++i) {
-        const Mnemonic &m = mnemonicRows[i];
-        size_t chain = static_cast<size_t>(hashName(m.name));
-        as.mnemonicLink[i] = as.mnemonicHash[chain];
-        as.mnemonicHash[chain] = &m;
-        if (m.flags & MnemonicLastRow)
-            break;
+    for (size_t i = 0; i < std::size(mnemonicRows); ++i) { // the last row of a name is found
+        uint64_t key = mnemonicKeys[i];
+        as.mnemonicTable.assign(key, static_cast<uint32_t>(i),
+                                [&](uint32_t p) { return mnemonicKeys[p] == key; });
     }
-    // The KeyTable takes, for each name, the first row of its chain.
-    for (const Mnemonic *head : as.mnemonicHash)
-        for (const Mnemonic *m = head; m;
-             m = as.mnemonicLink[static_cast<size_t>(m - mnemonicRows)])
-            if (!as.mnemonicTable.find(foldedKey(m->name)))
-                as.mnemonicTable.insert(foldedKey(m->name), m);
 
-    as.symbolHash.fill(nullptr);
     as.dot = Symbol{};
     as.dot.name = makeName(".");
     as.dot.type = 1;
-    as.dot.flags = SymLastBuiltin;
-    size_t chain = static_cast<size_t>(hashName(as.dot.name));
-    as.symbolHash[chain] = &as.dot;
-    as.symbolTable.insert(foldedKey(as.dot.name), &as.dot);
 
     as.defaultArea = Area{};
     as.defaultArea.name = makeName("_CODE");
     as.areaList = &as.defaultArea;
-    as.areaTable.assign(foldedKey(as.defaultArea.name), &as.defaultArea);
 }
 
 void makeUndefinedGlobal(Assembler &as) {
-    for (Symbol *head : as.symbolHash)
-        for (Symbol *s = head; s; s = s->link)
-            if (s->type == 0)
-                s->flags |= SymGlobal;
+    for (Symbol &s : as.symbolStore)
+        if (s.type == 0)
+            s.flags |= SymGlobal;
 }
 
 void makeDefinedGlobal(Assembler &as) {
-    for (Symbol *head : as.symbolHash)
-        for (Symbol *s = head; s; s = s->link)
-            if (s != &as.dot && s->type == 1)
-                s->flags |= SymGlobal;
-}
-
-std::span<const Mnemonic> mnemonicTable() {
-    return mnemonicRows;
-}
-
-Symbol *findSymbolInChain(const Assembler &as, const Name &name) {
-    for (Symbol *s = as.symbolHash[static_cast<size_t>(hashName(name))]; s; s = s->link)
-        if (foldedKey(s->name) == foldedKey(name))
-            return s;
-    return nullptr;
-}
-
-const Mnemonic *findMnemonicInChain(const Assembler &as, const Name &name) {
-    for (const Mnemonic *m = as.mnemonicHash[static_cast<size_t>(hashName(name))]; m;
-         m = as.mnemonicLink[static_cast<size_t>(m - mnemonicRows)])
-        if (foldedKey(m->name) == foldedKey(name))
-            return m;
-    return nullptr;
+    for (Symbol &s : as.symbolStore) // dot is not in the store
+        if (s.type == 1)
+            s.flags |= SymGlobal;
 }
 
 } // namespace talbrin

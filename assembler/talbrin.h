@@ -27,15 +27,13 @@ namespace talbrin {
 // ---- Machine description ------------------------------------------------
 inline constexpr const char *versionText = "V01.50";
 inline constexpr const char *cpuName = "Zilog Z80 / Hitachi HD64180";
-inline constexpr bool highByteFirst = false; // words are stored low byte first
 inline constexpr const char *defaultSourceExt = "ASM";
 
 // ---- Tables (tables.h) --------------------------------------------------
 // Symbol flag bits.
-inline constexpr uint8_t SymGlobal = 0x01;      // global (name::, ==, .globl, -g, -a)
-inline constexpr uint8_t SymAssigned = 0x02;    // value set by "=" or "=="
-inline constexpr uint8_t SymMultiple = 0x04;    // defined more than once (set in pass 0)
-inline constexpr uint8_t SymLastBuiltin = 0x08; // last entry of the built-in symbol table
+inline constexpr uint8_t SymGlobal = 0x01;   // global (name::, ==, .globl, -g, -a)
+inline constexpr uint8_t SymAssigned = 0x02; // value set by "=" or "=="
+inline constexpr uint8_t SymMultiple = 0x04; // defined more than once (set in pass 0)
 
 // Area flag bits (the area options).
 inline constexpr uint16_t AreaOverlay = 0x04;  // OVR
@@ -51,38 +49,31 @@ struct Area {
     uint16_t flags = 0;   // OR of the area options given at creation
 };
 
-// A temporary label n$ under one scope symbol.
+// A temporary label n$ under one scope symbol (kept in localTable).
 struct LocalLabel {
-    LocalLabel *link = nullptr; // next LocalLabel of the same scope symbol
-    int8_t number = 0;          // n of n$, stored in a signed byte (only 0..127 match again)
-    uint8_t flags = 0;          // SymMultiple when defined more than once
-    Area *area = nullptr;       // area at its definition
-    uint16_t value = 0;         // location counter at its definition
+    const Symbol *scope = nullptr; // the symbol it belongs to; none: an empty table slot
+    Area *area = nullptr;          // area at its definition
+    uint16_t value = 0;            // location counter at its definition
+    uint8_t flags = 0;             // SymMultiple when defined more than once
+    int8_t number = 0;             // n of n$, stored in a signed byte (only 0..127 match again)
 };
 
 // A name used in the source (label, assigned symbol, reference), or `dot`.
-// The small fields sit together at the end: 40 bytes instead of 48, so more
-// of a large symbol table stays in the caches.
 struct Symbol {
-    Symbol *link = nullptr;       // next Symbol in the same hash chain
-    LocalLabel *locals = nullptr; // temporary labels defined under it, newest first
-    Name name{};                  // spelling of the first appearance
-    Area *area = nullptr;         // area the value is relative to; none: absolute
-    uint16_t ref = 0;             // number in the object file's symbol list
-    uint16_t value = 0;           // the value
-    uint8_t type = 0;             // 0 undefined, 1 defined
-    uint8_t flags = 0;            // Sym* bits
+    Name name{};          // spelling of the first appearance
+    Area *area = nullptr; // area the value is relative to; none: absolute
+    uint16_t ref = 0;     // number in the object file's symbol list
+    uint16_t value = 0;   // the value
+    uint8_t type = 0;     // 0 undefined, 1 defined
+    uint8_t flags = 0;    // Sym* bits
 };
-static_assert(sizeof(Symbol) <= 40, "hot symbol records stay compact");
 
 // One row of the fixed mnemonic table: directive, area option or instruction.
 struct Mnemonic {
     Name name{};        // the word as written in the source
     uint8_t type = 0;   // handler class: 5..25 directives, 12 area option, >= 0x3C machine
-    uint8_t flags = 0;  // 0x08 marks the last row
     uint16_t value = 0; // handler argument: option bits, element size or opcode
 };
-inline constexpr uint8_t MnemonicLastRow = 0x08;
 
 // Handler classes of the directive rows (Mnemonic::type).
 enum DirectiveType : uint8_t {
@@ -255,21 +246,16 @@ struct Assembler {
     std::string consoleText;                 // console lines not yet written to console
 
     // Tables
-    std::array<Symbol *, HashChains> symbolHash{};           // symbol chains
-    std::array<const Mnemonic *, HashChains> mnemonicHash{}; // mnemonic chains
-    std::vector<const Mnemonic *> mnemonicLink; // chain link of each mnemonic row, by row index
-    Area *areaList = nullptr;                   // newest first; _CODE is last
-    Symbol dot;                             // "." : area = current area, value = location counter
-    Area defaultArea;                       // _CODE
-    std::deque<Symbol> symbolStore;         // allocation of Symbols (never moved)
-    std::deque<LocalLabel> localStore;      // allocation of LocalLabels
-    std::deque<Area> areaStore;             // allocation of Areas
-    std::deque<Symbol> expansionScopes;     // n$ scopes of the expansions, in pass order
-    KeyTable<uint64_t, Symbol> symbolTable; // folded name -> the Symbol its chain walk finds
-    KeyTable<uint64_t, const Mnemonic> mnemonicTable; // folded name -> the row its chain walk finds
-    KeyTable<uint64_t, Area> areaTable;               // folded name -> the Area the list walk finds
-    KeyTable<LocalKey, LocalLabel>
-        localTable; // scope and number 0..127 -> the newest LocalLabel (scopes of over 8)
+    Area *areaList = nullptr;       // newest first; _CODE is last
+    Symbol dot;                     // "." : area = current area, value = location counter
+    Area defaultArea;               // _CODE
+    std::deque<Symbol> symbolStore; // every Symbol but dot, in creation order (never moved)
+    std::deque<Area> areaStore;     // every Area but _CODE, in creation order
+    std::deque<Symbol> expansionScopes; // n$ scopes of the expansions, in pass order
+    KeyTable symbolTable;           // folded name -> position in symbolStore
+    KeyTable mnemonicTable;         // folded name -> row of the mnemonic table
+    KeyTable areaTable;             // folded name -> position in areaStore
+    LocalTable localTable;          // every temporary label by scope and number
 
     // Line assembler
     uint8_t listMode = ListNone;              // how the line is listed

@@ -78,11 +78,12 @@ TEST(Lexer, NamesBlanksAndClasses) {
     EXPECT_EQ(charClass('$'), ClassLetter);
     EXPECT_EQ(charClass('_'), ClassLetter);
     EXPECT_EQ(charClass('A'), ClassLetter | ClassHex);
-    EXPECT_EQ(charClass('0'), ClassDigit | ClassBinary | ClassOctal | ClassDecimal | ClassHex);
-    EXPECT_EQ(charClass('8'), ClassDigit | ClassDecimal | ClassHex);
-    EXPECT_EQ(charClass('^'), ClassOperator);
-    for (int c :
-         {' ', '\t', '\f', '!', '#', '(', ',', ':', ';', '=', '?', '@', '[', '`', '~', '\x7F'})
+    EXPECT_EQ(charClass('f'), ClassLetter | ClassHex);
+    EXPECT_EQ(charClass('g'), ClassLetter);
+    EXPECT_EQ(charClass('0'), ClassDigit | ClassHex);
+    EXPECT_EQ(charClass('9'), ClassDigit | ClassHex);
+    for (int c : {' ', '\t', '\f',   '!', '#', '(', ',', ':', ';', '=', '?', '@', '[',
+                  '`', '~',  '\x7F', '^', '+', '-', '*', '/', '%', '&', '|', '<', '>'})
         EXPECT_EQ(charClass(c), 0) << c;
     for (int c = 128; c < 256; ++c)
         EXPECT_EQ(charClass(c), 0) << c;

@@ -103,4 +103,14 @@ TEST(ObjectFile, GlobalAssignmentsAndOptions) {
                        "T 00 00 00 00\nR 00 00 00 00 02 02 00 00\n");
 }
 
+TEST(ObjectFile, SymbolOrderPutsDotLastInItsGroup) {
+    // n and "." both sum to 46 modulo 64: n, the newer, comes first; N2 (sum
+    // 28) and zz (52) stand without area before the A line. "." is numbered
+    // like any global symbol.
+    Outcome run = assemble("\t.globl n, ., zz, N2\nn:\t.byte 1\n");
+    EXPECT_EQ(run.rel, "XL\nH 1 areas 4 global symbols\nS N2 Ref0000\nS zz Ref0000\n"
+                       "A _CODE size 1 flags 0\nS n Def0000\nS . Def0001\n"
+                       "T 00 00 01\nR 00 00 00 00\n");
+}
+
 } // namespace

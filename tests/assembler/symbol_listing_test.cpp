@@ -30,15 +30,13 @@ struct SymbolRow {
     uint16_t value;   // the value
 };
 
-Symbol &addSymbol(Assembler &as, const SymbolRow &row, size_t chain) {
+Symbol &addSymbol(Assembler &as, const SymbolRow &row) {
     Symbol &sym = as.symbolStore.emplace_back();
     sym.name = nameOf(row.name);
     sym.type = row.type;
     sym.flags = row.flags;
     sym.area = row.area;
     sym.value = row.value;
-    sym.link = as.symbolHash[chain % HashChains];
-    as.symbolHash[chain % HashChains] = &sym;
     return sym;
 }
 
@@ -53,13 +51,10 @@ Area &addArea(Assembler &as, const std::string &name, uint16_t size, uint16_t fl
     return area;
 }
 
-// "." sits in the chain of its name, as the table set-up puts it there.
+// "." as the table set-up makes it (it is never listed).
 void addDot(Assembler &as) {
     as.dot.name = nameOf(".");
     as.dot.type = 1;
-    as.dot.flags = SymLastBuiltin;
-    as.dot.link = as.symbolHash['.' % HashChains];
-    as.symbolHash['.' % HashChains] = &as.dot;
 }
 
 // The worked example: start:: at 0 in _CODE, ext declared global and never
@@ -67,9 +62,9 @@ void addDot(Assembler &as) {
 void enterWorkedExample(Assembler &as) {
     addDot(as);
     as.defaultArea.size = 5;
-    addSymbol(as, {"x", 1, SymAssigned, nullptr, 0x1234}, 3);
-    addSymbol(as, {"start", 1, SymGlobal, &as.defaultArea, 0x0000}, 3);
-    addSymbol(as, {"ext", 0, SymGlobal, nullptr, 0x0000}, 60);
+    addSymbol(as, {"x", 1, SymAssigned, nullptr, 0x1234});
+    addSymbol(as, {"start", 1, SymGlobal, &as.defaultArea, 0x0000});
+    addSymbol(as, {"ext", 0, SymGlobal, nullptr, 0x0000});
 }
 
 std::string symbolFileOf(int radix, void (*enter)(Assembler &)) {
@@ -126,15 +121,13 @@ TEST(SymbolListing, WorkedExampleDecimal) {
 void enterSeven(Assembler &as) {
     Area &data = addArea(as, "DATA", 7, 0);
     for (int i = 7; i >= 1; --i)
-        addSymbol(as, {"s" + std::to_string(i), 1, 0, &data, static_cast<uint16_t>(i)},
-                  static_cast<size_t>(i * 5));
+        addSymbol(as, {"s" + std::to_string(i), 1, 0, &data, static_cast<uint16_t>(i)});
 }
 
 void enterSix(Assembler &as) {
     Area &data = addArea(as, "DATA", 6, 0);
     for (int i = 6; i >= 1; --i)
-        addSymbol(as, {"s" + std::to_string(i), 1, 0, &data, static_cast<uint16_t>(i)},
-                  static_cast<size_t>(i * 5));
+        addSymbol(as, {"s" + std::to_string(i), 1, 0, &data, static_cast<uint16_t>(i)});
 }
 
 std::string labelEntry(int i) {
@@ -171,10 +164,10 @@ TEST(SymbolListing, NoSymbolsGiveAnEmptySymbolPage) {
 void enterAttributes(Assembler &as) {
     addDot(as);
     Area &data = addArea(as, "DATA", 0, 0);
-    addSymbol(as, {"ABCDEFGH", 1, SymGlobal | SymAssigned, &data, 0xBEEF}, 1); // "==" to a label
-    addSymbol(as, {"ref", 0, 0, nullptr, 0x5555}, 2);                          // only referenced
-    addSymbol(as, {"odd", 0, SymGlobal, &data, 0}, 3);                         // every letter
-    addSymbol(as, {"zero", 1, 0, nullptr, 0}, 4);                              // absolute label
+    addSymbol(as, {"ABCDEFGH", 1, SymGlobal | SymAssigned, &data, 0xBEEF}); // "==" to a label
+    addSymbol(as, {"ref", 0, 0, nullptr, 0x5555});                          // only referenced
+    addSymbol(as, {"odd", 0, SymGlobal, &data, 0});                         // every letter
+    addSymbol(as, {"zero", 1, 0, nullptr, 0});                              // absolute label
 }
 
 TEST(SymbolListing, AttributeLettersAndMarkers) {
@@ -222,7 +215,7 @@ TEST(SymbolListing, SymbolAreaNumbersInEachRadix) {
         Area *area = &as.defaultArea;
         for (int i = 0; i < 12; ++i)
             area = &addArea(as, "A" + std::to_string(i), 0, 0);
-        addSymbol(as, {"L", 1, 0, area, 0x00FF}, 0); // a label in area 12
+        addSymbol(as, {"L", 1, 0, area, 0x00FF}); // a label in area 12
         listSymbols(as, *as.symbolFile);
         std::string text = state.symbols();
         size_t start = pageHeader(1, "", "Symbol Table").size();
@@ -273,7 +266,7 @@ void enterMany(Assembler &as, int count) {
     for (int i = 0; i < count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "n%05d", i);
-        addSymbol(as, {name, 1, 0, nullptr, static_cast<uint16_t>(i)}, static_cast<size_t>(i));
+        addSymbol(as, {name, 1, 0, nullptr, static_cast<uint16_t>(i)});
     }
 }
 
@@ -371,7 +364,7 @@ std::vector<std::string> listNames(const std::vector<std::string> &names) {
     ListingState state;
     addDot(*state.as);
     for (size_t i = 0; i < names.size(); ++i)
-        addSymbol(*state.as, {names[i], 1, 0, nullptr, 0}, i * 7);
+        addSymbol(*state.as, {names[i], 1, 0, nullptr, 0});
     listSymbols(*state.as, *state.as->symbolFile);
     return listedNames(state.symbols());
 }

@@ -1,6 +1,6 @@
-// Tables on the library: name hashing and folding, the KeyTables beside the
-// chains (they must find exactly what a chain walk finds), chain order,
-// temporary-label numbers in a signed byte, area numbering.
+// Tables on the library: name folding, lookups of many names against a plain
+// map, the mnemonic rows, temporary labels (numbers in a signed byte, the
+// newest of a number found) against a model of their rules, area numbering.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,10 +29,7 @@ bool sameName(const Name &a, const Name &b) {
     return foldedKey(a) == foldedKey(b);
 }
 
-TEST(Tables, HashAndNames) {
-    EXPECT_EQ(hashName(makeName("start")), (115 + 116 + 97 + 114 + 116) % 64);
-    EXPECT_EQ(hashName(makeName("START")), hashName(makeName("start")));
-    EXPECT_EQ(hashName(makeName(".")), 46);
+TEST(Tables, Names) {
     EXPECT_TRUE(sameName(makeName("Loop"), makeName("LOOP")));
     EXPECT_FALSE(sameName(makeName("loop"), makeName("loop1")));
     EXPECT_FALSE(sameName(makeName("a_b"), makeName("a\x7F"
@@ -50,103 +47,105 @@ TEST(Tables, HashAndNames) {
     EXPECT_EQ(loop->area, nullptr);
 }
 
-TEST(Tables, KeyTableFindsWhatTheChainWalkFinds) {
+TEST(Tables, ManyNamesAreFoundAsAMapFindsThem) {
+    // 40,000 random names, many of them repeated in other cases: each lookup
+    // gives the symbol of the first appearance of its folded name, and the
+    // store holds one symbol per folded name, in order of first appearance.
     auto as = freshTables();
     std::mt19937 random(7);
-    const char letters[] = "abcXYZ_.$019";
-    std::vector<Name> names;
-    for (int i = 0; i < 4000; ++i) {
-        std::string text;
-        for (int n = 1 + static_cast<int>(random() % 10); n > 0; --n)
+    const char letters[] = "abcXYZ_$019";
+    std::map<uint64_t, Symbol *> byKey;
+    std::vector<Symbol *> firstAppearance;
+    for (int i = 0; i < 40000; ++i) {
+        std::string text(1, letters[random() % 6]);
+        for (int n = static_cast<int>(random() % 4); n > 0; --n)
             text += letters[random() % (sizeof letters - 1)];
-        names.push_back(makeName(text));
-    }
-    std::map<const Symbol *, size_t> created; // symbol -> creation order
-    created[&as->dot] = 0;
-    for (const Name &name : names) {
-        Symbol *before = findSymbolInChain(*as, name);
+        Name name = makeName(text);
         Symbol *found = lookup(*as, name);
-        if (before != nullptr) {
-            EXPECT_EQ(found, before);
-        }
-        EXPECT_EQ(findSymbolInChain(*as, name), found);
-        created.emplace(found, created.size());
+        auto [entry, isNew] = byKey.emplace(foldedKey(name), found);
+        EXPECT_EQ(found, entry->second) << text;
+        if (isNew)
+            firstAppearance.push_back(found);
     }
-    // Each chain holds only its own names, newest first.
-    size_t total = 0;
-    for (int chain = 0; chain < HashChains; ++chain) {
-        const Symbol *previous = nullptr;
-        for (const Symbol *s = as->symbolHash[static_cast<size_t>(chain)]; s;
-             s = s->link, ++total) {
-            EXPECT_EQ(hashName(s->name), chain);
-            if (previous != nullptr) {
-                EXPECT_GT(created[previous], created[s]);
-            }
-            previous = s;
-        }
-    }
-    EXPECT_EQ(total, created.size());
-    for (const Mnemonic &row : mnemonicTable()) {
-        Name upper = row.name;
-        for (char &c : upper)
-            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        EXPECT_EQ(lookupMnemonic(*as, foldedKey(upper)), findMnemonicInChain(*as, upper));
-        EXPECT_EQ(lookupMnemonic(*as, foldedKey(row.name)), &row);
-    }
-    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName(".Include")))->type, DirInclude);
-    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName(".includ"))), nullptr);
-    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName("mov"))), nullptr);
+    ASSERT_EQ(as->symbolStore.size(), firstAppearance.size());
+    for (size_t i = 0; i < firstAppearance.size(); ++i)
+        EXPECT_EQ(&as->symbolStore[i], firstAppearance[i]);
 }
 
-TEST(Tables, ChainOrderIsNewestFirst) {
+TEST(Tables, MnemonicsAreFoundInAnyCase) {
     auto as = freshTables();
-    Symbol *ba = lookup(*as, makeName("ba"));
-    Symbol *ab = lookup(*as, makeName("ab"));
-    ASSERT_EQ(hashName(ba->name), hashName(ab->name));
-    EXPECT_EQ(as->symbolHash[static_cast<size_t>(hashName(ab->name))], ab);
-    EXPECT_EQ(ab->link, ba);
+    const std::pair<const char *, uint8_t> rows[] = {
+        {".Include", DirInclude},
+        {"CON", DirAreaOption},
+        {"db", DirByte},
+        {"LD", InstLd},
+        {"tstio", InstTstio},
+        {".HD64", InstHd64},
+        {"OtImR", InstHdImpliedED},
+    };
+    for (const auto &[name, type] : rows) {
+        SCOPED_TRACE(name);
+        const Mnemonic *row = lookupMnemonic(*as, foldedKey(makeName(name)));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->type, type);
+        EXPECT_TRUE(sameName(row->name, makeName(name)));
+    }
+    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName(".includ"))), nullptr);
+    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName("mov"))), nullptr);
+    EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName("."))), nullptr);
+}
+
+// Adds the temporary label n$ to scope with value as its value (labels move
+// in their table, so they are told apart by value).
+void addLabel(Assembler &as, Symbol *scope, int number, uint16_t value) {
+    addLocalLabel(as, scope, number)->value = value;
+}
+
+// The value of the temporary label n$ of scope, or -1 when none is found.
+int valueOf(const Assembler &as, const Symbol *scope, int number) {
+    const LocalLabel *label = findLocalLabel(as, scope, number);
+    return label == nullptr ? -1 : label->value;
 }
 
 TEST(Tables, TemporaryLabelNumbersAreSignedBytes) {
     auto as = freshTables();
     Symbol *scope = lookup(*as, makeName("lab"));
-    LocalLabel *first = addLocalLabel(*as, scope, 5);
-    EXPECT_EQ(findLocalLabel(*as, scope, 5), first);
-    LocalLabel *second = addLocalLabel(*as, scope, 5);
-    EXPECT_EQ(findLocalLabel(*as, scope, 5), second); // the newest of a number is found
-    EXPECT_EQ(findLocalLabel(*as, &as->dot, 5), nullptr);
-    addLocalLabel(*as, scope, 127);
-    EXPECT_NE(findLocalLabel(*as, scope, 127), nullptr);
-    LocalLabel *big = addLocalLabel(*as, scope, 200);
-    EXPECT_EQ(big->number, -56);
-    EXPECT_EQ(findLocalLabel(*as, scope, 200), nullptr);
-    LocalLabel *wrapped = addLocalLabel(*as, scope, 256); // stored as 0
-    EXPECT_EQ(findLocalLabel(*as, scope, 256), nullptr);
-    EXPECT_EQ(findLocalLabel(*as, scope, 0), wrapped);
-    EXPECT_EQ(scope->locals, wrapped);
+    addLabel(*as, scope, 5, 1);
+    EXPECT_EQ(valueOf(*as, scope, 5), 1);
+    addLabel(*as, scope, 5, 2);
+    EXPECT_EQ(valueOf(*as, scope, 5), 2); // the newest of a number is found
+    EXPECT_EQ(valueOf(*as, &as->dot, 5), -1);
+    addLabel(*as, scope, 127, 3);
+    EXPECT_EQ(valueOf(*as, scope, 127), 3);
+    addLabel(*as, scope, 200, 4); // stored as -56: never found
+    EXPECT_EQ(valueOf(*as, scope, 200), -1);
+    EXPECT_EQ(valueOf(*as, scope, 200 - 256), -1);
+    addLabel(*as, scope, 256, 5); // stored as 0
+    EXPECT_EQ(valueOf(*as, scope, 256), -1);
+    EXPECT_EQ(valueOf(*as, scope, 0), 5);
+    EXPECT_EQ(findLocalLabel(*as, scope, 0)->flags, 0);
 }
 
-// The first label of number n in a walk of the scope's list from its head
-// (the stored signed byte compared with n itself, so only 0..127 match).
-LocalLabel *walkLocals(const Symbol *scope, int n) {
-    for (LocalLabel *label = scope->locals; label != nullptr; label = label->link)
-        if (label->number == n)
-            return label;
-    return nullptr;
-}
-
-TEST(Tables, ManyTemporaryLabelsAreFoundAsTheListWalkFindsThem) {
-    // Scopes of more than a few labels go into the local-label table, which must
-    // agree with the list walk for every number, repeated numbers and wrapped ones included.
+TEST(Tables, ManyTemporaryLabelsAreFoundAsTheirRulesSay) {
+    // Labels of random numbers 0..299 under three scopes, each with its own
+    // value, checked after every addition against a model: per scope and
+    // stored byte, the newest label; only the numbers 0..127 find anything.
     auto as = freshTables();
-    Symbol *scope = lookup(*as, makeName("lab"));
+    Symbol *scopes[] = {lookup(*as, makeName("a")), lookup(*as, makeName("b")), &as->dot};
+    std::map<std::pair<const Symbol *, int>, int> newest;
     std::mt19937 random(7);
-    for (int added = 0; added < 60; ++added) {
-        addLocalLabel(*as, scope, static_cast<int>(random() % 300));
-        for (int n = 0; n < 300; ++n) {
-            SCOPED_TRACE(std::to_string(added) + " labels, n = " + std::to_string(n));
-            ASSERT_EQ(findLocalLabel(*as, scope, n), walkLocals(scope, n));
-        }
+    for (int added = 0; added < 300; ++added) {
+        Symbol *scope = scopes[random() % 3];
+        int number = static_cast<int>(random() % 300);
+        addLabel(*as, scope, number, static_cast<uint16_t>(added));
+        newest[{scope, number % 256}] = added;
+        for (Symbol *s : scopes)
+            for (int n = 0; n < 300; ++n) {
+                SCOPED_TRACE(std::to_string(added) + " labels, n = " + std::to_string(n));
+                auto it = newest.find({s, n});
+                int expected = n <= 127 && it != newest.end() ? it->second : -1;
+                ASSERT_EQ(valueOf(*as, s, n), expected);
+            }
     }
 }
 
