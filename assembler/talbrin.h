@@ -251,7 +251,6 @@ struct Assembler {
     Area defaultArea;               // _CODE
     std::deque<Symbol> symbolStore; // every Symbol but dot, in creation order (never moved)
     std::deque<Area> areaStore;     // every Area but _CODE, in creation order
-    std::deque<Symbol> expansionScopes; // n$ scopes of the expansions, in pass order
     KeyTable symbolTable;           // folded name -> position in symbolStore
     KeyTable mnemonicTable;         // folded name -> row of the mnemonic table
     KeyTable areaTable;             // folded name -> position in areaStore
@@ -266,7 +265,8 @@ struct Assembler {
     int moduleCount = 0;                      // .module statements read in this pass
 
     // Macros, repeat blocks (macros.h)
-    MacroState macros;
+    MacroState macros;                  // definitions, the block being read, expansions
+    std::deque<Symbol> expansionScopes; // n$ scopes of the expansions, in pass order
 
     // Encoder
     bool hd64Enabled = false; // .hd64 seen in this pass
