@@ -111,7 +111,9 @@ void assembleOneLine(Assembler &as) {
     as.lineErrors[0] = '\0';
     as.lineCursor = 0;
     try {
-        if (!takeBlockLine(as))
+        if (blockTakesLine(as.macros))
+            takeBlockLine(as);
+        else
             assembleLine(as);
     } catch (const LineAbandoned &) {
         // error q: the rest of the line is not assembled

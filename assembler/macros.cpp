@@ -472,16 +472,14 @@ bool nextExpansionLine(Assembler &as) {
     return false;
 }
 
-bool takeBlockLine(Assembler &as) {
+void takeBlockLine(Assembler &as) {
     MacroState &m = as.macros;
     if (m.lineRefused) {
         m.lineRefused = false;
         as.listMode = ListSource;
         reportError(as, 'i');
-        return true;
+        return;
     }
-    if (!m.reading.open)
-        return false;
     BlockReading &r = m.reading;
     as.listMode = ListSource;
     std::string_view line = lineText(as);
@@ -495,7 +493,7 @@ bool takeBlockLine(Assembler &as) {
             reportError(as, 'i');
         if (start.labelBefore)
             reportError(as, 'q'); // the label is not defined
-        return true;
+        return;
     }
     if (isCloser(type))
         --r.nesting;
@@ -509,7 +507,7 @@ bool takeBlockLine(Assembler &as) {
     }
     if (isCloser(type) && start.labelBefore)
         reportError(as, 'q');
-    return true;
+    return;
 }
 
 void runMacroDirective(Assembler &as, const Mnemonic &row) {

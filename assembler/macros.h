@@ -92,16 +92,20 @@ int inputDepth(const Assembler &as);
 void endOfInput(Assembler &as, int depth);
 // Delivers the next line of the innermost expansion (or of an include file it
 // opened) into lineBuffer; false once no expansion is left.
-bool nextExpansionLine(Assembler &as);
-// A line while a block is being read (stored) or refused (i); false for other lines.
-bool takeBlockLine(Assembler &as);
+[[gnu::noinline]] bool nextExpansionLine(Assembler &as);
+// True when the line goes to takeBlockLine instead of the assembler.
+inline bool blockTakesLine(const MacroState &m) {
+    return m.reading.open || m.lineRefused;
+}
+// A line while a block is being read (stored) or refused (i).
+[[gnu::noinline]] void takeBlockLine(Assembler &as);
 // .macro .endm .mexit .rept .irp .irpc .endr on an assembled line.
-void runMacroDirective(Assembler &as, const Mnemonic &row);
+[[gnu::noinline]] void runMacroDirective(Assembler &as, const Mnemonic &row);
 // An invocation of the macro named by key; false when no such macro is defined.
-bool invokeMacro(Assembler &as, uint64_t key);
+[[gnu::noinline]] bool invokeMacro(Assembler &as, uint64_t key);
 // The condition of .ifb (blank true) or .ifnb: the rest of the statement is
 // empty, blanks dropped; consumes it.
-bool restIsBlank(Assembler &as);
+[[gnu::noinline]] bool restIsBlank(Assembler &as);
 
 // ---- For tests: the text pieces ----------------------------------------
 // The arguments of a list (an invocation's or .irp's), blanks dropped; none
