@@ -6,6 +6,7 @@
 #include "macros.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "diagnostics.h"
@@ -137,6 +138,46 @@ LineStart scanLineStart(std::string_view line) {
     }
 }
 
+// The value a parameter stands for: its argument, or its default when the
+// argument is missing or empty.
+std::string_view parameterValue(const std::vector<MacroParam> &params,
+                                const std::vector<std::string> &values, size_t index) {
+    bool given = index < values.size() && !values[index].empty();
+    return given ? std::string_view(values[index]) : std::string_view(params[index].defaultText);
+}
+
+// Writes a template line with each marked place filled in to out, as far as
+// capacity characters; returns the length of the whole line. (Byte loops:
+// the pieces are a few characters long, shorter than a call to memcpy.)
+size_t fillTemplate(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
+                    std::string_view line, char *out, size_t capacity) {
+    size_t length = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ParamMark) {
+            if (length < capacity)
+                out[length] = line[i];
+            ++length;
+            continue;
+        }
+        std::string_view value =
+            parameterValue(params, values, static_cast<uint8_t>(line[++i]) - 1u);
+        for (char c : value) {
+            if (length < capacity)
+                out[length] = c;
+            ++length;
+        }
+    }
+    return length;
+}
+
+// The characters that end, group or quote in an argument list.
+constexpr std::array<bool, 256> argumentSpecial = [] {
+    std::array<bool, 256> table{};
+    for (char c : {',', ';', '(', ')', '"', '\''})
+        table[static_cast<uint8_t>(c)] = true;
+    return table;
+}();
+
 bool isOpener(uint8_t type) {
     return type == DirMacro || type == DirRept || type == DirIrp || type == DirIrpc;
 }
@@ -175,19 +216,30 @@ void startRepetition(Assembler &as, Expansion &frame) {
         frame.arguments.assign(1, frame.items[frame.repetition]);
 }
 
-// Pushes an expansion of block; error i when 64 are open already.
-void startExpansion(Assembler &as, std::shared_ptr<const Block> block,
-                    std::vector<std::string> arguments, std::vector<std::string> items,
+// Pushes an expansion of block (owned: the block of a repeat, else null)
+// with arguments and items, which it takes, leaving its spare vectors there;
+// error i when 64 are open already.
+void startExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
+                    std::vector<std::string> &arguments, std::vector<std::string> &items,
                     unsigned repetitions) {
     MacroState &m = as.macros;
     if (m.expansions.size() >= MaxExpansionDepth) {
         reportError(as, 'i');
         return;
     }
-    Expansion &frame = m.expansions.emplace_back();
-    frame.block = std::move(block);
-    frame.arguments = std::move(arguments);
-    frame.items = std::move(items);
+    // A frame of an earlier expansion keeps the capacity of its strings and vectors.
+    if (m.spareFrames.empty())
+        m.expansions.emplace_back();
+    else {
+        m.expansions.push_back(std::move(m.spareFrames.back()));
+        m.spareFrames.pop_back();
+    }
+    Expansion &frame = m.expansions.back();
+    frame.block = block;
+    frame.ownedBlock = std::move(owned);
+    frame.arguments.swap(arguments);
+    frame.items.swap(items);
+    frame.repetition = 0;
     frame.repetitions = repetitions;
     frame.includeBase = as.includeTop;
     frame.ifBase = as.ifDepth;
@@ -212,6 +264,8 @@ void endInnermost(Assembler &as) {
     as.ifDepth = frame.ifBase;
     as.skipLevel = frame.skipBase;
     as.localScope = frame.savedScope;
+    frame.ownedBlock.reset();
+    m.spareFrames.push_back(std::move(frame));
     m.expansions.pop_back();
     updateIfBase(as);
 }
@@ -245,16 +299,27 @@ bool nextBodyPiece(Assembler &as) {
         const std::string &text = frame.block->text;
         if (frame.position < text.size()) {
             size_t end = text.find('\n', frame.position);
-            bool inner = text[frame.position] == '1';
+            char kind = text[frame.position];
             std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
             frame.position = end + 1;
-            if (stored.find('\\') == std::string_view::npos) {
-                // Nothing to replace: the stored line (at most 127 characters) as it is.
-                std::memcpy(as.lineBuffer, stored.data(), stored.size());
+            std::string &line = frame.line;
+            if (kind == LineTemplate) {
+                size_t length = fillTemplate(frame.block->params, frame.arguments, stored,
+                                             as.lineBuffer, LineBufferSize - 1);
+                if (length < LineBufferSize) {
+                    as.lineBuffer[length] = '\0';
+                    return true;
+                }
+                line.resize(length); // too long: delivered in pieces
+                fillTemplate(frame.block->params, frame.arguments, stored, line.data(), length);
+            } else if (stored.find('\\') == std::string_view::npos) {
+                std::memcpy(as.lineBuffer, stored.data(), stored.size()); // nothing to replace
                 as.lineBuffer[stored.size()] = '\0';
                 return true;
+            } else {
+                substituteLine(frame.block->params, frame.arguments, stored, kind == LineInner,
+                               line);
             }
-            substituteLine(frame.block->params, frame.arguments, stored, inner, frame.line);
             frame.piece = 0;
             frame.lineOpen = true;
             continue;
@@ -280,9 +345,37 @@ BlockReading &openBlock(Assembler &as, BlockKind kind) {
     r.dropped = true;
     r.kind = kind;
     r.level = inputDepth(as);
-    r.block = std::make_shared<Block>();
+    r.block = std::make_unique<Block>();
     as.listMode = ListSource;
     return r;
+}
+
+// Turns each stored line that holds a backslash into a template: its text
+// with each parameter's place marked, so that an expansion only fills them
+// in. A line that holds the mark byte itself stays as read.
+void compileBlock(Block &block, std::string &scratch) {
+    std::vector<std::string> marks;
+    for (size_t i = 0; i < block.params.size(); ++i)
+        marks.push_back({ParamMark, static_cast<char>(i + 1)});
+    std::string compiled;
+    compiled.reserve(block.text.size());
+    for (size_t position = 0; position < block.text.size();) {
+        size_t end = block.text.find('\n', position);
+        char kind = block.text[position];
+        std::string_view line(block.text.data() + position + 1, end - position - 1);
+        position = end + 1;
+        if (line.find('\\') == std::string_view::npos ||
+            line.find(ParamMark) != std::string_view::npos) {
+            compiled += kind;
+            compiled += line;
+        } else {
+            substituteLine(block.params, marks, line, kind == LineInner, scratch);
+            compiled += LineTemplate;
+            compiled += scratch;
+        }
+        compiled += '\n';
+    }
+    block.text = std::move(compiled);
 }
 
 // The block's closing line: a macro enters the table, a repeat block expands.
@@ -293,16 +386,19 @@ void closeBlock(Assembler &as) {
         r.block.reset();
         return;
     }
-    std::shared_ptr<const Block> block = std::move(r.block);
-    if (r.kind != BlockKind::Macro && block->text.empty())
+    if (r.kind != BlockKind::Macro && r.block->text.empty())
         return; // nothing to repeat: no repetition would count a line against the limit
+    compileBlock(*r.block, as.macros.lineScratch);
+    std::unique_ptr<const Block> block = std::move(r.block);
+    const Block *body = block.get();
+    std::vector<std::string> none;
     switch (r.kind) {
     case BlockKind::Macro:
         as.macros.table.emplace(r.key, std::move(block));
         break;
     case BlockKind::Rept:
         if (r.count > 0)
-            startExpansion(as, std::move(block), {}, {}, r.count);
+            startExpansion(as, body, std::move(block), none, r.items, r.count);
         break;
     case BlockKind::Irp:
         if (r.items.empty())
@@ -311,7 +407,7 @@ void closeBlock(Assembler &as) {
     case BlockKind::Irpc:
         if (!r.items.empty()) {
             auto count = static_cast<unsigned>(r.items.size());
-            startExpansion(as, std::move(block), {}, std::move(r.items), count);
+            startExpansion(as, body, std::move(block), none, r.items, count);
         }
         break;
     }
@@ -398,7 +494,7 @@ void beginIrp(Assembler &as, bool characters) {
         for (char c : text)
             r.items.emplace_back(1, c);
     } else {
-        r.items = splitArguments(rest);
+        splitArguments(rest, r.items);
     }
     r.block->params.push_back(std::move(param));
     r.dropped = false;
@@ -501,7 +597,7 @@ void takeBlockLine(Assembler &as) {
     if (isOpener(type))
         ++r.nesting;
     if (!r.dropped) {
-        r.block->text += inner ? '1' : '0';
+        r.block->text += inner ? LineInner : LineOwn;
         r.block->text += line;
         r.block->text += '\n';
     }
@@ -538,11 +634,14 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     auto found = as.macros.table.find(key);
     if (found == as.macros.table.end())
         return false;
-    std::shared_ptr<const Block> block = found->second;
-    std::vector<std::string> arguments = splitArguments(takeRestOfLine(as));
+    const Block *block = found->second.get();
+    std::vector<std::string> &arguments = as.macros.spareArguments;
+    splitArguments(takeRestOfLine(as), arguments);
     if (arguments.size() > block->params.size())
         reportError(as, 'q'); // not expanded
-    startExpansion(as, std::move(block), std::move(arguments), {}, 1);
+    std::vector<std::string> &items = as.macros.spareItems;
+    items.clear();
+    startExpansion(as, block, nullptr, arguments, items, 1);
     return true;
 }
 
@@ -559,25 +658,30 @@ bool restIsBlank(Assembler &as) {
     return trimBlanks(rest.substr(0, end)).empty();
 }
 
-std::vector<std::string> splitArguments(std::string_view text) {
-    std::vector<std::string> arguments;
-    size_t start = 0;
-    for (;;) {
+void splitArguments(std::string_view text, std::vector<std::string> &arguments) {
+    size_t count = 0;
+    for (size_t start = 0;; ++count) {
         size_t end = argumentEnd(text, start);
-        arguments.emplace_back(trimBlanks(text.substr(start, end - start)));
+        std::string_view argument = trimBlanks(text.substr(start, end - start));
+        if (count < arguments.size())
+            arguments[count].assign(argument); // its capacity is kept
+        else
+            arguments.emplace_back(argument);
         if (end >= text.size() || text[end] != ',')
             break;
         start = end + 1;
     }
-    if (arguments.size() == 1 && arguments[0].empty())
-        arguments.clear();
-    return arguments;
+    arguments.resize(count == 0 && arguments[0].empty() ? 0 : count + 1);
 }
 
 size_t argumentEnd(std::string_view text, size_t start) {
     int depth = 0;
     size_t i = start;
     while (i < text.size()) {
+        while (i < text.size() && !argumentSpecial[static_cast<uint8_t>(text[i])])
+            ++i; // an ordinary character
+        if (i >= text.size())
+            break;
         char c = text[i];
         if ((c == ',' && depth == 0) || c == ';')
             return i;
@@ -632,8 +736,7 @@ void substituteLine(const std::vector<MacroParam> &params, const std::vector<std
             out += '\\'; // it starts neither: scanning goes on at the next character
             continue;
         }
-        bool given = index < values.size() && !values[index].empty();
-        out.append(given ? values[index] : params[index].defaultText);
+        out.append(parameterValue(params, values, index));
         i = end;
         if (line.substr(i, 3) == "\\()")
             i += 3; // it goes with the name

@@ -32,9 +32,15 @@ struct MacroParam {
     std::string defaultText; // used when the argument is missing or empty
 };
 
-// A stored block: its parameters and its body lines as read. Each line is
-// stored as a flag byte, its text and "\n"; the flag is '1' for a line inside
-// an inner block (whose lone "\()" the inner block removes), else '0'.
+// A stored block: its parameters and its body lines. Each line is stored as
+// a kind byte, its text and "\n": as read, inside an inner block (whose lone
+// "\()" the inner block removes) or not; or, once the block is closed, a
+// template whose parameter places are ParamMark and the parameter's number
+// from 1.
+inline constexpr char LineOwn = '0';      // a line as read
+inline constexpr char LineInner = '1';    // a line as read, inside an inner block
+inline constexpr char LineTemplate = 't'; // a line with its parameter places marked
+inline constexpr char ParamMark = '\x01'; // a parameter's place in a template
 struct Block {
     std::vector<MacroParam> params; // the parameters
     std::string text;               // the body lines
@@ -50,14 +56,15 @@ struct BlockReading {
     int nesting = 0;                   // inner blocks open in its body
     int level = 0;                     // inputDepth at its opening line
     uint64_t key = 0;                  // folded macro name
-    std::shared_ptr<Block> block;      // parameters and the body read so far
+    std::unique_ptr<Block> block;      // parameters and the body read so far
     unsigned count = 0;                // .rept: repetitions
     std::vector<std::string> items;    // .irp/.irpc: the parameter's value per repetition
 };
 
 // One running expansion: a macro's, or a repeat block's with its repetitions.
 struct Expansion {
-    std::shared_ptr<const Block> block; // what it expands
+    const Block *block = nullptr;            // what it expands
+    std::unique_ptr<const Block> ownedBlock; // a repeat block's body, owned here
     std::vector<std::string> arguments; // the parameters' texts (repetition: items[repetition])
     std::vector<std::string> items;     // .irp/.irpc: value per repetition
     unsigned repetitions = 1;           // repetitions in all
@@ -77,11 +84,15 @@ struct MacroState {
     bool lineExpanded = false; // the line in lineBuffer comes from an expansion
     bool lineRefused = false;  // it would pass MaxExpandedLines: listed with i, not assembled
     int ifBase = 0;            // ifDepth below which .else and .endif find nothing to close
-    std::unordered_map<uint64_t, std::shared_ptr<const Block>> table; // folded name -> macro
+    std::unordered_map<uint64_t, std::unique_ptr<const Block>> table; // folded name -> macro
     BlockReading reading;                                             // the block being read
     std::vector<Expansion> expansions;                                // innermost last
-    unsigned long expandedLines = 0; // lines assembled in this pass inside expansions
-    size_t scopesUsed = 0;           // expansion scopes taken in this pass
+    unsigned long expandedLines = 0;         // lines assembled in this pass inside expansions
+    size_t scopesUsed = 0;                   // expansion scopes taken in this pass
+    std::string lineScratch;                 // scratch text of a block being compiled
+    std::vector<Expansion> spareFrames;      // ended expansions, kept for their capacity
+    std::vector<std::string> spareArguments; // the arguments of the next invocation
+    std::vector<std::string> spareItems;     // an empty item list for it
 };
 
 // Empties the macro table and every expansion (pass start).
@@ -108,9 +119,9 @@ inline bool blockTakesLine(const MacroState &m) {
 [[gnu::noinline]] bool restIsBlank(Assembler &as);
 
 // ---- For tests: the text pieces ----------------------------------------
-// The arguments of a list (an invocation's or .irp's), blanks dropped; none
-// for a blank list.
-std::vector<std::string> splitArguments(std::string_view text);
+// The arguments of a list (an invocation's or .irp's) into arguments, blanks
+// dropped; none for a blank list. The strings already there are reused.
+void splitArguments(std::string_view text, std::vector<std::string> &arguments);
 // The end of the argument that starts at start: its separating comma, the ";"
 // that ends the list, or the end of text.
 size_t argumentEnd(std::string_view text, size_t start);
