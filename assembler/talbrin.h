@@ -1,10 +1,11 @@
 // talbrin, the Z80 / HD64180 cross assembler: shared records and run state.
 // Every unit works on one `Assembler` (the state of a single run), passed by
 // reference. Records are allocated one at a time and never freed or moved, so
-// pointers between them stay valid for the whole run. Each unit declares its
-// operations in its own header (tables.h, lexer.h, expressions.h, ...); the
-// classes that the run state holds come from command_line.h, output_file.h,
-// source_file.h and tables.h.
+// pointers between them stay valid for the whole run; only the temporary
+// labels, which nothing points to, move within their table. Each unit
+// declares its operations in its own header (tables.h, lexer.h,
+// expressions.h, ...); the classes that the run state holds come from
+// command_line.h, output_file.h, source_file.h and tables.h.
 #pragma once
 
 #include <array>

@@ -1,84 +1,98 @@
-// Options come before the first argument that does not begin with "-": the
-// letter after "-" names the option and the rest is its value; -b selects the
-// binary copy, -s<start> sets the start address, any other letter is accepted
-// and does nothing. Then: input, DX image, and, if named, the ISX file.
+// The main sequence: open the input, create and convert the DX image, then,
+// if named, create and write the ISX file from the lines the conversion left.
+// A file that fails ends the sequence at once; its message is handed back up
+// to runQuillon, which alone prints and chooses the stream.
 #include "driver.h"
 
+#include "diagnostics.h"
 #include "hex_reader.h"
 #include "image_writer.h"
 #include "isx_writer.h"
 #include "output_file.h"
+#include "quillon.h"
 
+#include <cstdio>
 #include <exception>
+#include <string_view>
 
 namespace quillon {
 
 namespace {
 
-// Applies one option argument ("-" followed by a letter and its value).
-void applyOption(const std::string &option, RunState &state) {
-    char letter = option.size() > 1 ? option[1] : '\0';
-    if (letter == 'b')
-        state.binaryMode = true;
-    else if (letter == 's')
-        state.startAddress = scanHex(option, 2);
-}
-
-// Opens the input in binary mode; throws "Fatal: can't open file:<name>".
+// Opens the input in binary mode; throws "Fatal: can't open file:NAME".
 std::FILE *openInput(const std::string &name) {
     std::FILE *file = std::fopen(name.c_str(), "rb");
     if (file == nullptr)
-        throw FatalError{"Fatal: can't open file:" + name + "\n"};
+        throw cannotOpen(name);
     return file;
+}
+
+// Writes the DX image; the message of the file that failed, or "".
+std::string convertImage(RunState &state, InputReader &input) {
+    OutputFile dx(state.options.dxName);
+    if (!dx.opened())
+        throw cannotCreate(state.options.dxName);
+    if (state.options.binaryMode)
+        convertBinary(input, dx);
+    else
+        convertIntelHex(state, input, dx);
+    if (input.failed())
+        return cannotRead(state.options.inputName);
+    return dx.close();
+}
+
+// Writes the ISX file; the message of the file that failed, or "".
+std::string convertSymbols(RunState &state, InputReader &input) {
+    OutputFile isx(*state.options.isxName);
+    if (!isx.opened())
+        throw cannotCreate(*state.options.isxName);
+    writeIsxFile(state, input, isx);
+    if (input.failed())
+        return cannotRead(state.options.inputName);
+    return isx.close();
+}
+
+// Converts the files of state; the message of the file that failed, or "".
+std::string convertFiles(RunState &state) {
+    InputReader input(openInput(state.options.inputName));
+    std::string failure = convertImage(state, input);
+    if (failure.empty() && state.options.isxName)
+        failure = convertSymbols(state, input);
+    return failure;
+}
+
+// Prints message and its line end on stream.
+void print(std::ostream &stream, std::string_view message) {
+    stream << message << '\n';
 }
 
 } // namespace
 
-void parseCommandLine(const std::vector<std::string> &args, RunState &state) {
-    std::size_t next = 0;
-    while (next < args.size() && !args[next].empty() && args[next][0] == '-')
-        applyOption(args[next++], state);
-    if (args.size() - next < 2)
-        throw FatalError{std::string(usageText)};
-    state.inputName = args[next];
-    state.dxName = args[next + 1];
-    if (args.size() - next > 2)
-        state.isxName = args[next + 2]; // further arguments are ignored
-}
-
-void convertFiles(RunState &state) {
-    InputReader input(openInput(state.inputName), state.inputName);
-    {
-        OutputFile dx(state.dxName);
-        if (state.binaryMode)
-            convertBinary(state, input, dx);
-        else
-            convertIntelHex(state, input, dx);
-        state.imageDescriptor = imageDescriptor(state);
-        dx.close();
-    }
-    if (state.isxName) {
-        OutputFile isx(*state.isxName);
-        writeIsxFile(state, input, isx);
-        isx.close();
-    }
-}
-
-// The one place where the run ends: every FatalError is printed here.
-int runQuillon(const std::vector<std::string> &args, std::FILE *messages, std::FILE *errors) {
+int runQuillon(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    int status = 0;
     try {
         RunState state;
-        parseCommandLine(args, state);
-        convertFiles(state);
-        return 0;
+        state.options = parseCommandLine(args);
+        std::string failure = convertFiles(state);
+        if (!failure.empty()) {
+            print(err, failure);
+            status = 1;
+        }
     } catch (const FatalError &fatal) {
-        std::FILE *stream = fatal.stream == MessageStream::errors ? errors : messages;
-        std::fwrite(fatal.message.data(), 1, fatal.message.size(), stream);
-        return fatal.status;
-    } catch (const std::exception &error) { // out of memory
-        std::fprintf(messages, "Fatal: %s\n", error.what());
-        return 1;
+        print(out, fatal.message);
+        status = fatal.status;
+    } catch (const std::exception &error) { // out of memory: print without allocating
+        out << "Fatal: ";
+        print(out, error.what());
+        status = 1;
     }
+    if (!out.flush()) {
+        print(err, "Fatal: can't write standard output");
+        status = 1;
+    }
+    if (!err.flush())
+        status = 1;
+    return status;
 }
 
 } // namespace quillon

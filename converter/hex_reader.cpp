@@ -84,8 +84,7 @@ std::uint16_t scanHex(const std::string &text, std::size_t pos) {
     return static_cast<std::uint16_t>(std::strtoul(start, nullptr, 16) & 0xFFFF);
 }
 
-InputReader::InputReader(std::FILE *file, std::string name)
-    : file_(file), name_(std::move(name)), buffer_(readBufferSize) {}
+InputReader::InputReader(std::FILE *file) : file_(file), buffer_(readBufferSize) {}
 
 InputReader::~InputReader() {
     if (file_ != nullptr)
@@ -96,9 +95,8 @@ bool InputReader::refill() {
     if (atEnd_)
         return false;
     std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (std::ferror(file_))
-        throw FatalError{"Fatal: can't read file:" + name_ + "\n", 1, MessageStream::errors};
-    if (got == 0) {
+    failed_ = std::ferror(file_) != 0; // what a failed read brought is not used
+    if (got == 0 || failed_) {
         atEnd_ = true;
         return false;
     }
@@ -114,7 +112,7 @@ bool InputReader::readLine(InputLine &line) {
     ++lineNumber_;
     for (;;) {
         if (position_ == end_ && !refill())
-            return line.length != 0; // a last line without a line feed still counts
+            return line.length != 0 && !failed_; // a last line without a line feed still counts
         const char *text = buffer_.data() + position_;
         const std::size_t available = end_ - position_;
         const void *lineFeed = std::memchr(text, '\n', available);

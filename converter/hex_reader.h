@@ -34,60 +34,37 @@ struct InputLine {
     bool restBlank = true;    // every character after text is a blank or a TAB
 };
 
-// Buffered reader over the input file; owns the file and closes it.
+// Buffered reader over the input file; owns the file and closes it. A read
+// that fails ends the input and is remembered: failed() tells it apart from
+// the end of the file.
 class InputReader {
   public:
-    // Takes ownership of file; name is used in the read-failure message.
-    InputReader(std::FILE *file, std::string name);
+    // Takes ownership of file, opened for reading in binary mode.
+    explicit InputReader(std::FILE *file);
     ~InputReader();
     InputReader(const InputReader &) = delete;
     InputReader &operator=(const InputReader &) = delete;
 
-    // Next line into line; false at end of input. Throws FatalError on a read error.
+    // Next line into line; false at the end of the input or after a failed read.
     bool readLine(InputLine &line);
-    // Up to capacity next bytes into out; 0 at end of input. Throws FatalError on a read error.
+    // Up to capacity next bytes into out; 0 at the end of the input or after a failed read.
     std::size_t readBlock(std::uint8_t *out, std::size_t capacity);
     // Number of the last line read, from 1.
     int lineNumber() const { return lineNumber_; }
+    // A read of the file has failed.
+    bool failed() const { return failed_; }
 
   private:
     bool refill();
 
     std::FILE *file_;          // the input, read in binary mode
-    std::string name_;         // the input's name, for messages
     std::vector<char> buffer_; // bytes read ahead from the file
     std::size_t position_ = 0; // next unread byte in buffer_
     std::size_t end_ = 0;      // end of the valid bytes in buffer_
-    bool atEnd_ = false;       // the file has reported end of file
+    bool atEnd_ = false;       // the file has reported end of file, or failed
+    bool failed_ = false;      // a read of the file has failed
     int lineNumber_ = 0;       // lines read so far
 };
-
-// The faults a record line can have, in the order they are checked.
-enum class RecordFault {
-    none,
-    countField,    // columns 2-3 are not two hexadecimal digits
-    tooShort,      // the line ends before the checksum of its count bytes
-    addressField,  // columns 4-7 are not four hexadecimal digits
-    typeField,     // columns 8-9 are not two hexadecimal digits
-    dataField,     // a data byte is not two hexadecimal digits
-    checksumField, // the checksum is not two hexadecimal digits
-    checksum,      // the record's bytes do not add up to 0 modulo 256
-    trailingText,  // something other than blanks and TABs follows the checksum
-};
-
-// Text of each fault, indexed by RecordFault.
-inline constexpr std::array<std::string_view, 9> recordFaultText = {
-    "",
-    "count field is not two hexadecimal digits",
-    "line too short for its count",
-    "address field is not four hexadecimal digits",
-    "type field is not two hexadecimal digits",
-    "data field is not hexadecimal digits",
-    "checksum field is not two hexadecimal digits",
-    "bad checksum",
-    "characters after the checksum",
-};
-static_assert(recordFaultText.size() == static_cast<std::size_t>(RecordFault::trailingText) + 1);
 
 // One decoded Intel HEX record.
 //   column 1 ":", 2-3 count, 4-7 address (high byte first), 8-9 type,

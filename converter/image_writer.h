@@ -19,8 +19,6 @@ void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std
 // type other than 0, leaving the input just after that record's line.
 void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx);
 // Copies the whole input unchanged to the DX file.
-void convertBinary(RunState &state, InputReader &input, OutputFile &dx);
-// The descriptor of the image just converted (see ImageDescriptor).
-ImageDescriptor imageDescriptor(const RunState &state);
+void convertBinary(InputReader &input, OutputFile &dx);
 
 } // namespace quillon

@@ -1,6 +1,7 @@
 // Writes the ISX file while reading the remaining input lines: lines beginning
 // with ";" become symbol records in input order, all others are skipped. The
-// count is known only at the end, hence the header written twice.
+// count is known only at the end, hence the header written twice. Reading
+// stops at the first write that fails, as the DX conversion does.
 #include "isx_writer.h"
 
 namespace quillon {
@@ -48,14 +49,15 @@ void writeIsxFile(RunState &state, InputReader &input, OutputFile &isx) {
     state.symbolCount = 0;
     isx.write(isxHeader(0).data(), 9);
     InputLine line;
-    while (input.readLine(line)) {
+    while (isx.ok() && input.readLine(line)) {
         if (line.text.empty() || line.text[0] != ';')
             continue;
         writeIsxSymbol(isx, readSymbolLine(line));
         ++state.symbolCount;
     }
-    if (!isx.seekStart())
-        isx.fail();
+    if (input.failed())
+        return; // the run fails; the file keeps what was written
+    isx.rewind();
     isx.write(isxHeader(state.symbolCount).data(), 9);
 }
 

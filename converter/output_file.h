@@ -1,41 +1,45 @@
-// A DX or ISX output file, created in binary mode, whose every write, flush,
-// seek and close is checked: a file that cannot be written completely (disk
-// full, write error, error on close) becomes a FatalError naming it, so the
-// run never reports success for a file it did not write.
+// A DX or ISX output file on POSIX calls, written through one buffer. A
+// failed write, rewind or close is remembered, never thrown: close() gives it
+// as the message to print, so the run never reports success for a file it
+// did not write, and where that message goes is for the caller to choose.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace quillon {
 
-// One output file of the run; closed by close(), or silently on unwinding.
+// One output file of the run.
 class OutputFile {
   public:
-    // Creates (truncates) the file; throws "Fatal: can't create file:<name>".
+    // Creates (truncates) the file; opened() tells whether that worked.
     explicit OutputFile(std::string name);
-    // Closes the file if close() was not reached; what was written stays.
+    // Writes what is buffered and closes the file if close() was not reached.
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    // Writes size bytes; throws "Fatal: can't write file:<name>" when they cannot be written.
+    bool opened() const { return fd_ >= 0; } // the file was created
+    bool ok() const { return !failed_; }     // nothing has failed so far
+
+    // Writes size bytes; nothing more is written once a write has failed.
     void write(const std::uint8_t *bytes, std::size_t size);
-    // Pushes the buffered bytes to the file; throws like write.
-    void flush();
-    // Flushes, then moves to the start of the file; false when the file cannot seek.
-    bool seekStart();
-    // Flushes and closes the file; throws like write when either fails.
-    void close();
-    // Throws "Fatal: can't write file:<name>", for the error stream.
-    [[noreturn]] void fail() const;
+    // Writes what is buffered and moves to the start of the file.
+    void rewind();
+    // Writes what is buffered and closes the file; "Fatal: can't write
+    // file:NAME" when anything failed since it was created, else "".
+    std::string close();
 
   private:
-    std::string name_;         // the file's name, for messages
-    std::vector<char> buffer_; // stdio buffer; outlives the FILE
-    std::FILE *file_;          // the open file; nullptr once closed
+    void flush();
+
+    std::string name_;                 // the file's name, for the message
+    int fd_ = -1;                      // the open file, or -1
+    bool failed_ = false;              // a write, rewind or close has failed
+    std::vector<std::uint8_t> buffer_; // bytes not yet written
+    std::size_t used_ = 0;             // bytes held in buffer_
 };
 
 } // namespace quillon

@@ -1,8 +1,10 @@
-// End-to-end tests of quillon's main sequence: the built program runs in a
-// temporary directory on small HEX (or binary) inputs; whole DX and ISX files,
-// the messages on standard output and standard error and the exit status are
-// compared with bytes worked out by hand. Every record line below carries a
-// correct checksum unless its row says not. The last section feeds it hostile
+// Tests of quillon's main sequence. Most run the converter in process
+// (runQuillon with string streams) on small HEX (or binary) inputs in a
+// temporary directory; whole DX and ISX files, the messages on the message and
+// error streams and the exit status are compared with bytes worked out by
+// hand. Every record line below carries a correct checksum unless its row
+// says not. A few run the built program, for what main adds: the arguments,
+// the standard streams, a file-size limit. The last section feeds it hostile
 // input (a megabyte line, NUL bytes, bytes 128-255, a million symbol lines,
 // output on a full device): each run must end in the defined result below,
 // never in a crash or a hang.
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@ using isxbytes::isxHeader;
 using isxbytes::isxRecord;
 
 using testsupport::readFile;
+using testsupport::readFileIfExists;
 using testsupport::RunOptions;
 using testsupport::runProgram;
 using testsupport::RunResult;
@@ -31,7 +35,13 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 
 const std::string quillonPath = QUILLON_PATH;
-const std::string usage(quillon::usageText);
+
+const std::string usage = "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
+                          "quillon infile.hex outfile.dx\n"
+                          "\t-b\tbinary\n"
+                          "\t-s<start>\n"
+                          " or\n"
+                          "quillon infile.hex outfile.dx symfile.isx\n";
 
 // Bytes from a list of values 0-255.
 std::string bytes(std::initializer_list<int> values) {
@@ -43,26 +53,44 @@ std::string bytes(std::initializer_list<int> values) {
 
 // What one run left behind.
 struct Outcome {
-    RunResult run;
+    int status = -1;                // exit status
+    std::string out;                // the message stream
+    std::string err;                // the error stream
     std::optional<std::string> dx;  // out.dx, if it exists
     std::optional<std::string> isx; // out.isx, if it exists
 };
 
-// Runs quillon [options] in.hex out.dx [out.isx] in a fresh directory.
+// The name of file inside dir; an absolute name such as /dev/full stays as it is.
+std::string in(const TempDir &dir, const std::string &file) {
+    return (dir / file).string();
+}
+
+// Runs quillon in process with options, then files named inside dir.
+Outcome runIn(const TempDir &dir, const std::vector<std::string> &options,
+              const std::vector<std::string> &files) {
+    std::vector<std::string> args = options;
+    for (const std::string &file : files)
+        args.push_back(in(dir, file));
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    outcome.status = quillon::runQuillon(args, out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    outcome.dx = readFileIfExists(dir / "out.dx");
+    outcome.isx = readFileIfExists(dir / "out.isx");
+    return outcome;
+}
+
+// Runs quillon [options] in.hex out.dx [out.isx] on input in a fresh directory.
 Outcome convert(const std::string &input, bool withIsx,
                 const std::vector<std::string> &options = {}) {
     TempDir dir;
     writeFile(dir / "in.hex", input);
-    std::vector<std::string> args = options;
-    args.insert(args.end(), {"in.hex", "out.dx"});
+    std::vector<std::string> files = {"in.hex", "out.dx"};
     if (withIsx)
-        args.push_back("out.isx");
-    RunOptions run;
-    run.cwd = dir.path();
-    Outcome outcome{runProgram(quillonPath, args, run), std::nullopt, std::nullopt};
-    outcome.dx = testsupport::readFileIfExists(dir / "out.dx");
-    outcome.isx = testsupport::readFileIfExists(dir / "out.isx");
-    return outcome;
+        files.push_back("out.isx");
+    return runIn(dir, options, files);
 }
 
 // ---------------------------------------------------------------------------
@@ -136,8 +164,8 @@ TEST(QuillonImage, WritesTheImageInAddressOrder) {
     for (const ImageRow &row : rows) {
         SCOPED_TRACE(row.what);
         Outcome out = convert(row.hex, false);
-        EXPECT_EQ(out.run.status, 0);
-        EXPECT_EQ(out.run.out, "");
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.out, "");
         EXPECT_EQ(out.dx, row.dx);
         EXPECT_EQ(out.isx, std::nullopt);
     }
@@ -177,8 +205,8 @@ TEST(QuillonSymbols, WritesOneRecordPerSymbolLine) {
     for (const SymbolRow &row : rows) {
         SCOPED_TRACE(row.what);
         Outcome out = convert(row.hex, true);
-        EXPECT_EQ(out.run.status, 0);
-        EXPECT_EQ(out.run.out, "");
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.out, "");
         EXPECT_EQ(out.isx, row.isx);
     }
 }
@@ -196,7 +224,7 @@ TEST(QuillonSymbols, CountsPastOneByte) {
         records += bytes({0x04}) + name + bytes({0x00, 0x00, i & 0xFF, i >> 8});
     }
     Outcome out = convert(hex, true);
-    EXPECT_EQ(out.run.status, 0);
+    EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.isx, bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x2C, 0x01}) + records);
 }
 
@@ -260,9 +288,9 @@ TEST(QuillonFatal, StopsWithOneMessage) {
     for (const FatalRow &row : rows) {
         SCOPED_TRACE(row.what);
         Outcome out = convert(row.hex, true);
-        EXPECT_EQ(out.run.status, 1);
-        EXPECT_EQ(out.run.out, row.message);
-        EXPECT_EQ(out.run.err, "");
+        EXPECT_EQ(out.status, 1);
+        EXPECT_EQ(out.out, row.message);
+        EXPECT_EQ(out.err, "");
         EXPECT_EQ(out.dx, row.dx);
         EXPECT_EQ(out.isx, std::nullopt);
     }
@@ -273,35 +301,36 @@ TEST(QuillonFatal, StopsWithOneMessage) {
 
 struct UsageRow {
     const char *what;
-    std::vector<std::string> args;
+    std::vector<std::string> options;
+    std::vector<std::string> files;
 };
 
 TEST(QuillonCommandLine, FewerThanTwoFileArgumentsPrintTheUsageText) {
-    EXPECT_EQ(usage, "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
-                     "quillon infile.hex outfile.dx\n"
-                     "\t-b\tbinary\n"
-                     "\t-s<start>\n"
-                     " or\n"
-                     "quillon infile.hex outfile.dx symfile.isx\n");
     const UsageRow rows[] = {
-        {"no arguments", {}},
-        {"only the input", {"in.hex"}},
-        {"options do not count as files", {"-b", "in.hex"}},
-        {"several options", {"-s100", "-x", "-", "in.hex"}},
+        {"no arguments", {}, {}},
+        {"only the input", {}, {"in.hex"}},
+        {"options do not count as files", {"-b"}, {"in.hex"}},
+        {"several options", {"-s100", "-x", "-"}, {"in.hex"}},
     };
     for (const UsageRow &row : rows) {
         SCOPED_TRACE(row.what);
         TempDir dir;
         writeFile(dir / "in.hex", ":00000001FF\n");
-        RunOptions run;
-        run.cwd = dir.path();
-        RunResult result = runProgram(quillonPath, row.args, run);
+        Outcome result = runIn(dir, row.options, row.files);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, usage);
+        EXPECT_EQ(result.err, "");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator()),
                   1); // only in.hex
     }
+}
+
+TEST(QuillonCommandLine, AMessageStreamThatCannotBeWrittenIsToldOnTheErrorStream) {
+    std::ostream broken(nullptr); // every write fails
+    std::ostringstream err;
+    EXPECT_EQ(quillon::runQuillon({}, broken, err), 1);
+    EXPECT_EQ(err.str(), "Fatal: can't write standard output\n");
 }
 
 std::string everyByteValue() {
@@ -317,8 +346,8 @@ TEST(QuillonCommandLine, BinaryModeCopiesTheInputExactly) {
     for (const auto &options : optionSets) {
         SCOPED_TRACE(options.front());
         Outcome out = convert(everyByteValue(), true, options);
-        EXPECT_EQ(out.run.status, 0);
-        EXPECT_EQ(out.run.out, "");
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.out, "");
         EXPECT_EQ(out.dx, everyByteValue());
         EXPECT_EQ(out.isx, isxHeader(0)); // the input is read to its end: no symbols
     }
@@ -326,7 +355,7 @@ TEST(QuillonCommandLine, BinaryModeCopiesTheInputExactly) {
 
 TEST(QuillonCommandLine, BinaryModeCopiesAnEmptyInput) {
     Outcome out = convert("", true, {"-b"});
-    EXPECT_EQ(out.run.status, 0);
+    EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.dx, "");
     EXPECT_EQ(out.isx, isxHeader(0));
 }
@@ -338,14 +367,57 @@ TEST(QuillonCommandLine, OtherOptionLettersHaveNoEffect) {
     for (const auto &options : optionSets) {
         SCOPED_TRACE(options.front());
         Outcome out = convert(hex, true, options);
-        EXPECT_EQ(out.run.status, 0);
+        EXPECT_EQ(out.status, 0);
         EXPECT_EQ(out.dx, bytes({0x11, 0x22}));
         EXPECT_EQ(out.isx,
                   isxHeader(1) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A}));
     }
 }
 
-TEST(QuillonCommandLine, OptionsEndAtTheFirstFileName) {
+TEST(QuillonCommandLine, ArgumentsAfterTheSymbolFileAreIgnored) {
+    TempDir dir;
+    writeFile(dir / "in.hex", ":00000001FF\n; 1A2B START\n");
+    Outcome result = runIn(dir, {}, {"in.hex", "out.dx", "out.isx", "extra", "-b"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.isx, isxHeader(1) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "extra"));
+}
+
+// ---------------------------------------------------------------------------
+// The built program: main hands over the arguments and the standard streams
+
+TEST(QuillonProgram, RunsWithTheArgumentsAndStreamsOfTheProcess) {
+    TempDir dir;
+    writeFile(dir / "in.hex", ":020000001122CB\n:00000001FF\n; 1A2B START\n");
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult converted = runProgram(quillonPath, {"in.hex", "out.dx", "out.isx"}, run);
+    EXPECT_EQ(converted.status, 0);
+    EXPECT_EQ(converted.out, "");
+    EXPECT_EQ(converted.err, "");
+    EXPECT_EQ(readFile(dir / "out.dx"), bytes({0x11, 0x22}));
+    EXPECT_EQ(readFile(dir / "out.isx"),
+              isxHeader(1) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A}));
+
+    RunResult usageRun = runProgram(quillonPath, {"in.hex"}, run);
+    EXPECT_EQ(usageRun.status, 1);
+    EXPECT_EQ(usageRun.out, usage);
+    EXPECT_EQ(usageRun.err, "");
+
+    RunResult writeFailure = runProgram(quillonPath, {"in.hex", "/dev/full"}, run);
+    EXPECT_EQ(writeFailure.status, 1);
+    EXPECT_EQ(writeFailure.out, "");
+    EXPECT_EQ(writeFailure.err, "Fatal: can't write file:/dev/full\n");
+}
+
+TEST(QuillonProgram, AStandardOutputThatCannotBeWrittenIsTold) {
+    RunResult result = runProgram("/bin/sh", {"-c", "exec \"$0\" >/dev/full", quillonPath});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Fatal: can't write standard output\n");
+}
+
+TEST(QuillonProgram, OptionsEndAtTheFirstFileName) {
     // "-b" after the input is the DX file's name, not an option.
     TempDir dir;
     writeFile(dir / "in.hex", ":020000001122CB\n:00000001FF\n");
@@ -356,29 +428,22 @@ TEST(QuillonCommandLine, OptionsEndAtTheFirstFileName) {
     EXPECT_EQ(readFile(dir / "-b"), bytes({0x11, 0x22}));
 }
 
-TEST(QuillonCommandLine, ArgumentsAfterTheSymbolFileAreIgnored) {
-    TempDir dir;
-    writeFile(dir / "in.hex", ":00000001FF\n; 1A2B START\n");
-    RunOptions run;
-    run.cwd = dir.path();
-    RunResult result = runProgram(quillonPath, {"in.hex", "out.dx", "out.isx", "extra", "-b"}, run);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(readFile(dir / "out.isx"),
-              isxHeader(1) + bytes({0x05}) + "START" + bytes({0x00, 0x00, 0x2B, 0x1A}));
-    EXPECT_FALSE(std::filesystem::exists(dir / "extra"));
-}
-
 // ---------------------------------------------------------------------------
 // Files that cannot be opened, created, read or written
+
+// text with "DIR/" standing for dir: how a message names a file inside it.
+std::string named(std::string text, const TempDir &dir) {
+    if (std::size_t at = text.find("DIR/"); at != std::string::npos)
+        text.replace(at, 3, dir.path().string());
+    return text;
+}
 
 struct FileRow {
     const char *what;
     std::vector<std::string> options;
-    std::string dxName;
-    std::optional<std::string> isxName;
-    std::string out;               // standard output
-    std::string err;               // standard error: where a write failure is told
+    std::vector<std::string> files;
+    std::string out;               // the message stream ("DIR/" for the directory)
+    std::string err;               // the error stream: where a write failure is told
     std::optional<std::string> dx; // out.dx afterwards
 };
 
@@ -388,49 +453,55 @@ TEST(QuillonFiles, FileFailuresAreFatal) {
     const FileRow rows[] = {
         {"the DX file cannot be created",
          {},
-         "nodir/out.dx",
-         std::nullopt,
-         "Fatal: can't create file:nodir/out.dx\n",
+         {"in.hex", "nodir/out.dx"},
+         "Fatal: can't create file:DIR/nodir/out.dx\n",
          "",
          std::nullopt},
         {"the ISX file cannot be created; the DX file is complete",
          {},
-         "out.dx",
-         "nodir/out.isx",
-         "Fatal: can't create file:nodir/out.isx\n",
+         {"in.hex", "out.dx", "nodir/out.isx"},
+         "Fatal: can't create file:DIR/nodir/out.isx\n",
          "",
          bytes({0x11, 0x22})},
-        {"the DX file cannot be written", {}, full, std::nullopt, "", cannotWrite, std::nullopt},
-        {"the DX copy cannot be written",
-         {"-b"},
-         full,
-         std::nullopt,
-         "",
-         cannotWrite,
-         std::nullopt},
+        {"the DX file cannot be written", {}, {"in.hex", full}, "", cannotWrite, std::nullopt},
+        {"the DX copy cannot be written", {"-b"}, {"in.hex", full}, "", cannotWrite, std::nullopt},
         {"the ISX file cannot be written; the DX file is complete",
          {},
-         "out.dx",
-         full,
+         {"in.hex", "out.dx", full},
          "",
          cannotWrite,
          bytes({0x11, 0x22})},
+        {"the input is missing",
+         {},
+         {"missing.hex", "out.dx", "out.isx"},
+         "Fatal: can't open file:DIR/missing.hex\n",
+         "",
+         std::nullopt},
+        // A directory opens for reading, but reading it fails: that is no end of file.
+        {"the input cannot be read",
+         {},
+         {"indir", "out.dx", "out.isx"},
+         "",
+         "Fatal: can't read file:DIR/indir\n",
+         ""},
+        {"the input cannot be read for the copy",
+         {"-b"},
+         {"indir", "out.dx", "out.isx"},
+         "",
+         "Fatal: can't read file:DIR/indir\n",
+         ""},
     };
     for (const FileRow &row : rows) {
         SCOPED_TRACE(row.what);
         TempDir dir;
         writeFile(dir / "in.hex", ":020000001122CB\n:00000001FF\n; 1A2B START\n");
-        std::vector<std::string> args = row.options;
-        args.insert(args.end(), {"in.hex", row.dxName});
-        if (row.isxName)
-            args.push_back(*row.isxName);
-        RunOptions run;
-        run.cwd = dir.path();
-        RunResult result = runProgram(quillonPath, args, run);
+        std::filesystem::create_directory(dir / "indir");
+        Outcome result = runIn(dir, row.options, row.files);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, row.out);
-        EXPECT_EQ(result.err, row.err);
-        EXPECT_EQ(testsupport::readFileIfExists(dir / "out.dx"), row.dx);
+        EXPECT_EQ(result.out, named(row.out, dir));
+        EXPECT_EQ(result.err, named(row.err, dir));
+        EXPECT_EQ(result.dx, row.dx);
+        EXPECT_EQ(result.isx, std::nullopt);
     }
 }
 
@@ -438,39 +509,10 @@ TEST(QuillonFiles, AnEmptyImageOnAFullDeviceIsComplete) {
     // Nothing has to be written, so nothing fails.
     TempDir dir;
     writeFile(dir / "in.hex", ":00000001FF\n");
-    RunOptions run;
-    run.cwd = dir.path();
-    RunResult result = runProgram(quillonPath, {"in.hex", "/dev/full"}, run);
+    Outcome result = runIn(dir, {}, {"in.hex", "/dev/full"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-}
-
-TEST(QuillonFiles, AMissingInputIsFatal) {
-    TempDir dir;
-    RunOptions run;
-    run.cwd = dir.path();
-    RunResult result = runProgram(quillonPath, {"missing.hex", "out.dx", "out.isx"}, run);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "Fatal: can't open file:missing.hex\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "out.dx"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "out.isx"));
-}
-
-TEST(QuillonFiles, AnInputThatCannotBeReadIsFatal) {
-    // A directory opens for reading, but reading it fails: that is no end of file.
-    for (const std::vector<std::string> &options : {std::vector<std::string>{}, {"-b"}}) {
-        SCOPED_TRACE(options.empty() ? "HEX" : "binary");
-        TempDir dir;
-        std::filesystem::create_directory(dir / "indir");
-        std::vector<std::string> args = options;
-        args.insert(args.end(), {"indir", "out.dx", "out.isx"});
-        RunOptions run;
-        run.cwd = dir.path();
-        RunResult result = runProgram(quillonPath, args, run);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "Fatal: can't read file:indir\n");
-        EXPECT_FALSE(std::filesystem::exists(dir / "out.isx"));
-    }
+    EXPECT_EQ(result.err, "");
 }
 
 // ---------------------------------------------------------------------------
@@ -479,8 +521,8 @@ TEST(QuillonFiles, AnInputThatCannotBeReadIsFatal) {
 TEST(QuillonExample, ConvertsTheSampleHexFile) {
     Outcome out =
         convert(readFile(std::filesystem::path(QUILLON_EXAMPLES_DIR) / "sample.hex"), true);
-    EXPECT_EQ(out.run.status, 0);
-    EXPECT_EQ(out.run.out, "");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.out, "");
     // clang-format off
     const std::string image =
         bytes({0x31, 0x00, 0x80,                 // 0x0100 ld sp,8000h
@@ -625,9 +667,9 @@ TEST(QuillonHostile, StrangeInputEndsInADefinedResult) {
     for (const HostileRow &row : rows) {
         SCOPED_TRACE(row.what);
         Outcome outcome = convert(row.input, true, row.options);
-        EXPECT_EQ(outcome.run.status, row.status);
-        EXPECT_EQ(outcome.run.out, row.out);
-        EXPECT_EQ(outcome.run.err, "");
+        EXPECT_EQ(outcome.status, row.status);
+        EXPECT_EQ(outcome.out, row.out);
+        EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(outcome.dx, row.dx);
         EXPECT_EQ(outcome.isx, row.isx);
     }
@@ -664,17 +706,17 @@ TEST(QuillonHostile, AMillionSymbolLines) {
         isx.append(1, static_cast<char>(name.size())).append(name).append(tail, sizeof tail);
     }
     Outcome outcome = convert(hex, true);
-    EXPECT_EQ(outcome.run.status, 0);
-    EXPECT_EQ(outcome.run.out, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.dx, "");
     ASSERT_TRUE(outcome.isx.has_value());
     EXPECT_EQ(outcome.isx->size(), isx.size());
     EXPECT_TRUE(*outcome.isx == isx); // not EXPECT_EQ: a mismatch would print 12 MB
 }
 
-TEST(QuillonHostile, LargeOutputOnAFullDevice) {
-    // The image fills the whole address space, as large as the write buffer; the copy
-    // and the ISX file are larger. So each failure shows on a buffer flush, not at close.
+// A HEX file whose image fills the whole address space (64 KiB), then 20,000
+// symbol lines: every output is larger than a file-size limit of 50 blocks.
+std::string fullImageHex() {
     std::string hex;
     for (int address = 0; address < 0x10000; address += 16) {
         char record[64];
@@ -686,24 +728,73 @@ TEST(QuillonHostile, LargeOutputOnAFullDevice) {
     hex += ":00000001FF\n";
     for (int i = 0; i < 20000; ++i)
         hex += "; 1234 SYMBOL\n";
+    return hex;
+}
+
+TEST(QuillonHostile, LargeOutputOnAFullDevice) {
+    // The image is as large as the write buffer; the copy and the ISX file are
+    // larger. So each failure shows on a buffer flush, not at close.
+    const std::string hex = fullImageHex();
     const struct {
         const char *what;
-        std::vector<std::string> args;
+        std::vector<std::string> options;
+        std::vector<std::string> files;
     } rows[] = {
-        {"the DX image", {"in.hex", "/dev/full"}},
-        {"the DX copy", {"-b", "in.hex", "/dev/full"}},
-        {"the ISX file", {"in.hex", "out.dx", "/dev/full"}},
+        {"the DX image", {}, {"in.hex", "/dev/full"}},
+        {"the DX copy", {"-b"}, {"in.hex", "/dev/full"}},
+        {"the ISX file", {}, {"in.hex", "out.dx", "/dev/full"}},
     };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir dir;
+        writeFile(dir / "in.hex", hex);
+        Outcome result = runIn(dir, row.options, row.files);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Fatal: can't write file:/dev/full\n");
+    }
+}
+
+TEST(QuillonHostile, AFailedWriteEndsTheConversionBeforeALaterFault) {
+    // The whole address space fills the write buffer; the next record, at 0x0000
+    // again after the wrap, overflows it onto the full device. The bad record
+    // after it is never read: the failure reported is the write's.
+    std::string hex = fullImageHex();
+    hex = hex.substr(0, hex.find(":00000001FF")) + ":0100000011EE\n:0100010022CC\n";
+    TempDir dir;
+    writeFile(dir / "in.hex", hex);
+    Outcome result = runIn(dir, {}, {"in.hex", "/dev/full"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Fatal: can't write file:/dev/full\n");
+}
+
+TEST(QuillonHostile, LargeOutputPastAFileSizeLimit) {
+    // Under a limit of 50 blocks the write fails (EFBIG) instead of a signal
+    // ending the run, and the file that could not be written is named.
+    const struct {
+        const char *what;
+        std::string args;
+        std::string err;
+        bool isxCreated; // the ISX file is created only after a complete DX file
+    } rows[] = {
+        {"the DX image", "in.hex out.dx out.isx", "Fatal: can't write file:out.dx\n", false},
+        {"the DX copy", "-b in.hex out.dx out.isx", "Fatal: can't write file:out.dx\n", false},
+        {"the ISX file", "in.hex /dev/null out.isx", "Fatal: can't write file:out.isx\n", true},
+    };
+    const std::string hex = fullImageHex();
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         TempDir dir;
         writeFile(dir / "in.hex", hex);
         RunOptions run;
         run.cwd = dir.path();
-        RunResult result = runProgram(quillonPath, row.args, run);
+        RunResult result = runProgram(
+            "/bin/sh", {"-c", "ulimit -f 50 && exec \"$0\" " + row.args, quillonPath}, run);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Fatal: can't write file:/dev/full\n");
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_EQ(std::filesystem::exists(dir / "out.isx"), row.isxCreated);
     }
 }
 

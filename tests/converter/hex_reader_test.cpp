@@ -1,5 +1,5 @@
 // Unit tests of the input side: hexadecimal digits, pairs and words, the
-// "%x" scan, readLine's lines (whole, with only their start kept), read errors,
+// "%x" scan, readLine's lines (whole, with only their start kept), read failures,
 // and the record checks of parseRecord.
 #include "hex_reader.h"
 
@@ -32,7 +32,7 @@ struct ReadLines {
     std::vector<int> numbers;
 };
 ReadLines readAllLines(const std::string &bytes) {
-    InputReader reader(fileWith(bytes), "input");
+    InputReader reader(fileWith(bytes));
     ReadLines result;
     InputLine line;
     while (reader.readLine(line)) {
@@ -164,7 +164,7 @@ TEST(ReadLine, KeepsTheStartOfALineAndChecksTheRest) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        InputReader reader(fileWith(row.input + "next\n"), "input");
+        InputReader reader(fileWith(row.input + "next\n"));
         InputLine line;
         ASSERT_TRUE(reader.readLine(line));
         EXPECT_EQ(line.text, row.text);
@@ -178,30 +178,30 @@ TEST(ReadLine, KeepsTheStartOfALineAndChecksTheRest) {
 }
 
 TEST(InputReader, EveryReadIsCheckedForErrors) {
-    // The read that brought the end record also failed: that is fatal even though
-    // the conversion would need no further read.
+    // The read that brought the end record also failed: that ends the input as a
+    // failure, not as its end, even though the conversion would need no further read.
     for (const std::string &before : {std::string(), std::string(":00000001FF\n")}) {
         for (bool lines : {true, false}) {
             SCOPED_TRACE(before + (lines ? "lines" : "blocks"));
             std::string bytes = before;
             std::FILE *failing = testsupport::failingAfter(bytes);
             ASSERT_NE(failing, nullptr);
-            InputReader reader(failing, "in.hex");
-            try {
-                InputLine line;
-                std::uint8_t block[64];
-                if (lines)
-                    reader.readLine(line);
-                else
-                    reader.readBlock(block, sizeof block);
-                ADD_FAILURE() << "a read that failed was taken for data or the end of the input";
-            } catch (const FatalError &fatal) {
-                EXPECT_EQ(fatal.message, "Fatal: can't read file:in.hex\n");
-                EXPECT_EQ(fatal.status, 1);
-                EXPECT_EQ(fatal.stream, MessageStream::errors);
-            }
+            InputReader reader(failing);
+            InputLine line;
+            std::uint8_t block[64];
+            if (lines)
+                EXPECT_FALSE(reader.readLine(line));
+            else
+                EXPECT_EQ(reader.readBlock(block, sizeof block), 0u);
+            EXPECT_TRUE(reader.failed());
         }
     }
+    // The end of a file is no failure.
+    InputReader reader(fileWith(":00000001FF"));
+    InputLine line;
+    EXPECT_TRUE(reader.readLine(line));
+    EXPECT_FALSE(reader.readLine(line));
+    EXPECT_FALSE(reader.failed());
 }
 
 TEST(ReadLine, LinesAcrossTheReadBuffer) {
@@ -223,7 +223,7 @@ TEST(ReadLine, LinesAcrossTheReadBuffer) {
 }
 
 TEST(ReadBlock, GivesTheBytesAfterTheLastLine) {
-    InputReader reader(fileWith(std::string("one\n\r\0two", 9)), "input");
+    InputReader reader(fileWith(std::string("one\n\r\0two", 9)));
     InputLine line;
     ASSERT_TRUE(reader.readLine(line));
     EXPECT_EQ(line.text, "one");
@@ -237,7 +237,7 @@ TEST(ReadBlock, CopiesEveryByte) {
     std::string all;
     for (int i = 0; i < 70000; ++i)
         all.push_back(static_cast<char>(i * 7));
-    InputReader reader(fileWith(all), "input");
+    InputReader reader(fileWith(all));
     std::string copied;
     std::uint8_t block[5000];
     while (std::size_t got = reader.readBlock(block, sizeof block))

@@ -62,7 +62,7 @@ TEST(WriteIsxSymbol, WritesLengthNameZerosValue) {
         OutputFile isx((dir / "a.isx").string());
         writeIsxSymbol(isx, SymbolLine{0x1A2B, "START"});
         writeIsxSymbol(isx, SymbolLine{0x00FF, ""});
-        isx.close();
+        EXPECT_EQ(isx.close(), "");
     }
     EXPECT_EQ(readFile(dir / "a.isx"), std::string("\x05"      // name length 5
                                                    "START"     // name

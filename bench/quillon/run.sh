@@ -4,7 +4,7 @@
 # ISX, then the binary copy of the same file. Reports wall time and, when
 # /usr/bin/time is present, the peak resident memory, which should not grow
 # with the input size.
-#   bench/quillon/run [megabytes]     (default 50; builds build/bin/quillon if missing)
+#   bench/quillon/run.sh [megabytes]     (default 50; builds build/bin/quillon if missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
