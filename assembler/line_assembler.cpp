@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "binary_include.h"
 #include "code_output.h"
 #include "diagnostics.h"
 #include "encoder.h"
@@ -260,8 +259,8 @@ void beginConditional(Assembler &as) {
     pushConditional(as, evalLastingAbsolute(as));
 }
 
-// .ifb text | .ifnb text
-void beginBlankConditional(Assembler &as, bool blank) {
+// .ifb text | .ifnb text   (out of line: the .if path stays as it was)
+[[gnu::noinline]] void beginBlankConditional(Assembler &as, bool blank) {
     pushConditional(as, restIsBlank(as) == blank ? 1 : 0);
 }
 
@@ -396,9 +395,6 @@ bool runDirective(Assembler &as, const Mnemonic &row) {
         setModule(as);
         break;
     case DirIncbin:
-        includeBinary(as);
-        as.listMode = ListCode;
-        return true;
     case DirMacro:
     case DirEndm:
     case DirMexit:

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 
+#include "binary_include.h"
 #include "diagnostics.h"
 #include "expressions.h"
 #include "lexer.h"
@@ -624,6 +625,10 @@ void runMacroDirective(Assembler &as, const Mnemonic &row) {
         break;
     case DirMexit:
         exitExpansion(as);
+        break;
+    case DirIncbin:
+        includeBinary(as);
+        as.listMode = ListCode;
         break;
     default:
         break;

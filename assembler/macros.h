@@ -110,7 +110,7 @@ inline bool blockTakesLine(const MacroState &m) {
 }
 // A line while a block is being read (stored) or refused (i).
 [[gnu::noinline]] void takeBlockLine(Assembler &as);
-// .macro .endm .mexit .rept .irp .irpc .endr on an assembled line.
+// .macro .endm .mexit .rept .irp .irpc .endr .incbin on an assembled line.
 [[gnu::noinline]] void runMacroDirective(Assembler &as, const Mnemonic &row);
 // An invocation of the macro named by key; false when no such macro is defined.
 [[gnu::noinline]] bool invokeMacro(Assembler &as, uint64_t key);
