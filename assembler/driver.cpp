@@ -15,6 +15,7 @@
 #include "lexer.h"
 #include "line_assembler.h"
 #include "listing.h"
+#include "macros.h"
 #include "object_file.h"
 #include "symbol_listing.h"
 #include "tables.h"
@@ -112,17 +113,22 @@ void startPass(Assembler &as) {
     as.dot.value = 0;
     as.dot.area = &as.defaultArea;
     as.localScope = &as.dot;
+    startMacroPass(as);
     machinePassInit(as);
 }
 
 void assembleOneLine(Assembler &as) {
-    ++as.lineNumber;
+    if (!as.macros.lineExpanded)
+        ++as.lineNumber; // an expanded line has the number of the last line read
     as.lineByteCount = 0;
     as.lineErrorCount = 0;
     as.lineErrors[0] = '\0';
     as.lineCursor = 0;
     try {
-        assembleLine(as);
+        if (blockTakesLine(as.macros))
+            takeBlockLine(as);
+        else
+            assembleLine(as);
     } catch (const LineAbandoned &) {
         // error q: the rest of the line is not assembled
     }
@@ -134,6 +140,7 @@ void assembleOneLine(Assembler &as) {
 
 void endPass(Assembler &as) {
     switchArea(as, as.dot.area);
+    endOfInput(as, 0); // an unfinished block
     if (as.skipLevel != 0 || as.ifDepth != 0)
         reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
 }

@@ -8,6 +8,7 @@
 
 #include "diagnostics.h"
 #include "listing.h"
+#include "macros.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -20,17 +21,25 @@ static bool readInto(Assembler &as, SourceFile &file) {
     return read;
 }
 
+bool readIncludeLine(Assembler &as) {
+    SourceFile &include = *as.includeStack[static_cast<size_t>(as.includeTop)];
+    if (readInto(as, include))
+        return true;
+    if (include.failed())
+        reportOnLineOfItsOwn(as, 'i'); // as for an include file that cannot be opened
+    endOfInput(as, inputDepth(as));    // a block begun in it is dropped
+    as.includeStack[static_cast<size_t>(as.includeTop)].reset();
+    --as.includeTop;
+    startNewPage(as); // the listing goes on on a new page
+    return false;
+}
+
 bool nextLine(Assembler &as) {
-    while (as.includeTop >= 0) {
-        SourceFile &include = *as.includeStack[static_cast<size_t>(as.includeTop)];
-        if (readInto(as, include))
+    if (!as.macros.expansions.empty() && nextExpansionLine(as))
+        return true;
+    while (as.includeTop >= 0)
+        if (readIncludeLine(as))
             return true;
-        if (include.failed())
-            reportOnLineOfItsOwn(as, 'i'); // as for an include file that cannot be opened
-        as.includeStack[static_cast<size_t>(as.includeTop)].reset();
-        --as.includeTop;
-        startNewPage(as); // the listing goes on on a new page
-    }
     while (as.currentInput <= as.lastInput) {
         SourceFile &source = *as.inputFiles[static_cast<size_t>(as.currentInput)];
         if (readInto(as, source))

@@ -44,6 +44,9 @@ inline constexpr int StringEnd = -1;
 // Fills lineBuffer with the next line; false at the end of the last source file.
 // A source that fails to read is fatal (FatalError); an include file, error i.
 bool nextLine(Assembler &as);
+// Reads the next line of the top include file into lineBuffer; at its end
+// closes the file and returns false.
+bool readIncludeLine(Assembler &as);
 
 // The scanners below stop at the line's NUL without counting: lineCursor
 // stays within 0..LineBufferSize - 1 (it never passes the NUL that ends the

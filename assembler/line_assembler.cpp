@@ -13,6 +13,7 @@
 #include "expressions.h"
 #include "lexer.h"
 #include "listing.h"
+#include "macros.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -240,9 +241,8 @@ void takeText(Assembler &as, char *text) {
     as.lineCursor += static_cast<int>(std::strlen(rest));
 }
 
-// .if expr
-void beginConditional(Assembler &as) {
-    uint16_t value = evalLastingAbsolute(as);
+// Opens a conditional whose condition has the value given.
+void pushConditional(Assembler &as, uint16_t value) {
     if (as.ifDepth >= IfStackSize - 1) {
         reportError(as, 'i');
     } else {
@@ -254,9 +254,19 @@ void beginConditional(Assembler &as) {
     as.listValue = value;
 }
 
+// .if expr
+void beginConditional(Assembler &as) {
+    pushConditional(as, evalLastingAbsolute(as));
+}
+
+// .ifb text | .ifnb text   (out of line: the .if path stays as it was)
+[[gnu::noinline]] void beginBlankConditional(Assembler &as, bool blank) {
+    pushConditional(as, restIsBlank(as) == blank ? 1 : 0);
+}
+
 // .else
 void elseConditional(Assembler &as) {
-    if (as.ifDepth == 0) {
+    if (as.ifDepth == as.macros.ifBase) { // none open (inside an expansion: none of its own)
         reportError(as, 'i');
         return;
     }
@@ -272,7 +282,7 @@ void elseConditional(Assembler &as) {
 
 // .endif
 void endConditional(Assembler &as) {
-    if (as.ifDepth == 0) {
+    if (as.ifDepth == as.macros.ifBase) {
         reportError(as, 'i');
         return;
     }
@@ -384,6 +394,16 @@ bool runDirective(Assembler &as, const Mnemonic &row) {
     case DirModule:
         setModule(as);
         break;
+    case DirIncbin:
+    case DirMacro:
+    case DirEndm:
+    case DirMexit:
+    case DirRept:
+    case DirIrp:
+    case DirIrpc:
+    case DirEndr:
+        runMacroDirective(as, row); // each sets its list mode
+        return true;
     default:
         return false;
     }
@@ -402,6 +422,11 @@ bool runLineDirective(Assembler &as, const Mnemonic &row) {
         return true;
     case DirIf:
         beginConditional(as);
+        as.listMode = ListValue;
+        return true;
+    case DirIfb:
+    case DirIfnb:
+        beginBlankConditional(as, row.type == DirIfb);
         as.listMode = ListValue;
         return true;
     case DirElse:
@@ -453,13 +478,16 @@ void assembleLine(Assembler &as) {
             continue;
         }
         ungetChar(as, c);
-        as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
         const Mnemonic *row = lookupMnemonic(as, key);
         if (row == nullptr) {
+            if (as.skipLevel == 0 && invokeMacro(as, key))
+                return; // listed as the statements before it leave the line
+            as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
             if (as.skipLevel == 0)
                 reportError(as, 'o'); // the rest of the line is ignored
             return;
         }
+        as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
         if (runLineDirective(as, *row) || as.skipLevel != 0)
             return;
         if (!runDirective(as, *row))

@@ -132,8 +132,13 @@ void listLine(Assembler &as) {
             *end++ = ' ';
         }
     }
-    end = formatNumber(end, as.lineNumber, 10, LineNumberWidth, ' ');
-    *end++ = ' ';
+    if (as.macros.lineExpanded) {
+        end = formatBlanks(end, LineNumberWidth);
+        *end++ = '+'; // a line of an expansion
+    } else {
+        end = formatNumber(end, as.lineNumber, 10, LineNumberWidth, ' ');
+        *end++ = ' ';
+    }
     std::string_view source = sourceText(as);
     std::memcpy(end, source.data(), source.size());
     end += source.size();

@@ -59,6 +59,16 @@ constexpr Mnemonic mnemonicRows[] = {
     row(".org", DirOrg, 0),
     row("org", DirOrg, 0),
     row(".module", DirModule, 0),
+    row(".macro", DirMacro, 0),
+    row(".endm", DirEndm, 0),
+    row(".mexit", DirMexit, 0),
+    row(".rept", DirRept, 0),
+    row(".irp", DirIrp, 0),
+    row(".irpc", DirIrpc, 0),
+    row(".endr", DirEndr, 0),
+    row(".ifb", DirIfb, 0),
+    row(".ifnb", DirIfnb, 0),
+    row(".incbin", DirIncbin, 0),
     // Z80 machine rows
     row("ld", InstLd, 0x40),
     row("call", InstCall, 0xC4),
@@ -141,7 +151,7 @@ constexpr Mnemonic mnemonicRows[] = {
     row("tstio", InstTstio, 0x74),
 };
 
-static_assert(std::size(mnemonicRows) == 34 + 67 + 1 + 10, "directive, Z80 and HD64180 rows");
+static_assert(std::size(mnemonicRows) == 44 + 67 + 1 + 10, "directive, Z80 and HD64180 rows");
 
 // The folded key of each row's name, by row (computed from the rows).
 constexpr auto mnemonicKeys = [] {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "macros.h"
 #include "output_file.h"
 #include "source_file.h"
 #include "tables.h"
@@ -97,6 +98,16 @@ enum DirectiveType : uint8_t {
     DirRadix = 23,      // .radix
     DirOrg = 24,        // .org org
     DirModule = 25,     // .module
+    DirMacro = 26,      // .macro
+    DirEndm = 27,       // .endm
+    DirMexit = 28,      // .mexit
+    DirRept = 29,       // .rept
+    DirIrp = 30,        // .irp
+    DirIrpc = 31,       // .irpc
+    DirEndr = 32,       // .endr
+    DirIfb = 33,        // .ifb
+    DirIfnb = 34,       // .ifnb
+    DirIncbin = 35,     // .incbin
 };
 
 // Instruction classes of the machine rows (Mnemonic::type). Every HD64180
@@ -253,6 +264,10 @@ struct Assembler {
     char subtitleText[TextCapacity + 1] = {}; // .sbttl
     Name moduleName{};                        // .module, empty until set
     int moduleCount = 0;                      // .module statements read in this pass
+
+    // Macros, repeat blocks (macros.h)
+    MacroState macros;                  // definitions, the block being read, expansions
+    std::deque<Symbol> expansionScopes; // n$ scopes of the expansions, in pass order
 
     // Encoder
     bool hd64Enabled = false; // .hd64 seen in this pass

@@ -101,6 +101,12 @@ const LastingCase lastingCases[] = {
     {"temporary label above 127 after its low byte", "3$:\tnop\n259$:\tnop\n\t.dw 3$\n"},
     {"low byte shared, read lasting", "3$:\tnop\n\t.ds 5\n259$:\tnop\n\t.ds 3$\nx:\t.dw x\n"},
     {"two above 127 sharing a low byte", "259$:\tnop\n\t.ds 3$\n515$:\tnop\nx:\t.dw x\n"},
+    {"repeat count", "\t.rept n\n\tnop\n\t.endr\nx:\t.dw x\nn = 2\n"},
+    {"binary include offset and count", "\t.incbin \"prog.ASM\", n, n\nx:\t.dw x\nn = 2\n"},
+    {"reserve count inside an expansion",
+     "\t.macro r c\n\t.ds \\c\n\t.endm\n\tr n\nx:\t.dw x\nn = 2\n"},
+    {"temporary label defined twice in an expansion",
+     "\t.macro t\n\t.dw 1$\n1$:\t.db 1\n1$:\t.db 2\n\t.dw 1$\n\t.endm\nx:\tt\n\t.dw x\n"},
 };
 
 TEST(Passes, LastingValuesOfForwardReferencesKeepPassOne) {
@@ -124,7 +130,10 @@ TEST(Passes, LastingValuesOfForwardReferencesKeepPassOne) {
 // their line only from names defined before, so that many need no pass 1.
 class ProgramGenerator {
   public:
-    explicit ProgramGenerator(unsigned seed) : random_(seed) {}
+    // withMacros: the programs also define and invoke macros and repeat
+    // blocks, with temporary labels and lasting values inside the expansions.
+    explicit ProgramGenerator(unsigned seed, bool withMacros = false)
+        : random_(seed), withMacros_(withMacros) {}
 
     std::string next() {
         style_ = static_cast<Style>(pick(0, 3));
@@ -133,7 +142,10 @@ class ProgramGenerator {
         scopeNumbers_.clear();
         defined_ = 1;
         openIfs_ = 0;
-        std::string text = "\t.globl ext\nL0:\n";
+        std::string text = "\t.globl ext\n";
+        if (withMacros_)
+            text += macroDefinitions;
+        text += "L0:\n";
         int lines = pick(4, 40);
         for (int i = 0; i < lines; ++i)
             text += statement();
@@ -150,7 +162,35 @@ class ProgramGenerator {
         Any,      // 0..65535
     };
 
+    // Macros whose bodies hold temporary labels, forward references and
+    // lasting values; one invokes another and one ends early by .mexit.
+    static constexpr const char *macroDefinitions =
+        "\t.macro tm a, b=1\n1$:\t.db \\a - L0 & 0FFh, \\b\n\tjr 1$\n\tjr 2$\n\tnop\n2$:\n\t.endm\n"
+        "\t.macro res n\n\t.ds \\n & 3\n\t.ifb \\n\n\t.mexit\n\t.endif\n\ttm \\n\n\t.endm\n"
+        "\t.macro lab name\n\\name\\()x:\t.dw \\name\\()x, 3$\n3$:\t.db 0\n\t.endm\n";
+
+    // An invocation or a repeat block.
+    std::string macroStatement() {
+        switch (pick(0, 5)) {
+        case 0:
+            return "\ttm " + ref() + (pick(0, 1) ? ", 7\n" : "\n");
+        case 1:
+            return "\tres " + lastingRef() + " - L0\n";
+        case 2:
+            return "\t.rept " + lastingRef() + " - L0 & 3\n4$:\t.db " + temporary() +
+                   " - L0\n\tjr 4$\n\t.endr\n";
+        case 3:
+            return "\t.irp r, " + ref() + ", " + ref() + "\n\t.dw \\r\n5$:\tjr 5$\n\t.endr\n";
+        case 4:
+            return "\t.irpc c, 12\n\t.db \\c\n\t.ds " + lastingRef() + " - L0 & \\c\n\t.endr\n";
+        default:
+            return "\tlab M" + digit(3) + "\n\tres\n";
+        }
+    }
+
     std::string statement() {
+        if (withMacros_ && pick(0, 3) == 0)
+            return macroStatement();
         switch (pick(0, 21)) {
         case 0:
         case 1:
@@ -342,6 +382,7 @@ class ProgramGenerator {
     }
 
     std::mt19937 random_;
+    bool withMacros_ = false; // macro invocations and repeat blocks among the statements
     Style style_ = Distinct;
     bool backwardOnly_ = false;   // lasting values read only names defined before
     std::array<int, 3> lowBytes_; // the low bytes of the Shared style
@@ -365,6 +406,24 @@ TEST(Passes, RandomProgramsComeOutAlikeWithAndWithoutPassOne) {
             ++twoPassRuns;
     }
     // The generator must exercise both decisions for the comparison to mean much.
+    EXPECT_GT(twoPassRuns, programs / 10);
+    EXPECT_LT(twoPassRuns, programs - programs / 10);
+}
+
+TEST(Passes, RandomProgramsWithMacrosComeOutAlikeWithAndWithoutPassOne) {
+    ProgramGenerator generator(20261225, true);
+    int twoPassRuns = 0;
+    const int programs = 300;
+    const std::vector<std::string> optionSets[] = {{"-los"}, {"-losg"}, {"-losa"}};
+    for (int i = 0; i < programs; ++i) {
+        std::string source = generator.next();
+        const std::vector<std::string> &options = optionSets[i % 3];
+        Outcome chosen = assembleWith(source, FixPass::WhenNeeded, options);
+        Outcome full = assembleWith(source, FixPass::Always, options);
+        expectSameOutputs(chosen, full, source);
+        if (chosen.passes == 2)
+            ++twoPassRuns;
+    }
     EXPECT_GT(twoPassRuns, programs / 10);
     EXPECT_LT(twoPassRuns, programs - programs / 10);
 }

@@ -63,4 +63,18 @@ TEST(Examples, MonitorAssemblesToItsObjectFile) {
     }
 }
 
+TEST(Examples, TableModuleWrittenWithMacros) {
+    Outcome run = assembleExample({"table.ASM"}, {"table"});
+    // Sizes worked out by hand: squares is 68 bytes (calls, print's ld and
+    // call, five putch of 5 bytes, five row calls, two putch, jp), each of
+    // the five rows 18; the text of print is 22 characters and its NUL.
+    EXPECT_NE(run.rel.find("A _CODE size 9E flags 0\nS squares Def0000\nA DATA size 17 flags 0\n"),
+              std::string::npos)
+        << run.rel;
+    // The last row: ld a,#0Fh; call puthex8; ld a,#' '; call putc; ld a,#0E1h;
+    // call puthex8; jp crlf (the T line breaks where its R line is full).
+    EXPECT_NE(run.rel.find("T 82 00 00 00 3E 40 CD 00 00 C3 00 00 3E 0F CD\n"), std::string::npos);
+    EXPECT_NE(run.rel.find("T 8F 00 00 00 3E 20 CD 00 00 3E E1 CD 00 00 C3\n"), std::string::npos);
+}
+
 } // namespace

@@ -3,10 +3,14 @@
 // .if, and output files (standard output too) on a full device or past a
 // file-size limit. Lines longer than 127 characters come in pieces of 127,
 // each counted and assembled as a line; the console shows each line's
-// letters and its number as "%04d".
+// letters and its number as "%04d". Macros and repeat blocks that never end
+// by themselves stop at 64 nested expansions or 1,048,576 lines inside
+// expansions; .incbin reads only regular files, and only what it may emit.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -158,6 +162,89 @@ TEST(TalbrinHostile, OutputFilesPastAFileSizeLimit) {
         runProgram("/bin/sh", {"-c", "ulimit -f 50 && exec \"$0\" -los prog", talbrinPath}, run);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "prog.LST: cannot write.\nprog.REL: cannot write.\n");
+}
+
+// n lines of text.
+std::string repeated(const std::string &line, int n) {
+    std::string text;
+    text.reserve(line.size() * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        text += line;
+    return text;
+}
+
+// Each of these takes a second or two in the sanitizer build: they run a
+// million lines or more in each pass.
+TEST(TalbrinHostile, RecursionAndRepeatsThatWouldRunForever) {
+    const HostileRow rows[] = {
+        // The 65th nested invocation is refused; the 64 open expansions end.
+        {"a recursion without end", "\t.macro r\n\tr\n\t.endm\n\tr\n", 2, "i 0004\n"},
+        // 16 outer repetitions of 65,536 lines reach 1,048,576; the 17th .rept is refused.
+        {".rept 65535 inside .rept 65535",
+         "\t.rept 65535\n\t.rept 65535\n\tnop\n\t.endr\n\t.endr\n\t.db 1\n", 2, "i 0005\n"},
+        // An empty body repeats nothing, so no repetition goes uncounted.
+        {"empty .rept 65535 inside .rept 65535",
+         "\t.rept 65535\n\t.rept 65535\n\t.endr\n\t.endr\n\t.db 1\n", 0, ""},
+    };
+    for (const HostileRow &row : rows) {
+        SCOPED_TRACE(row.what);
+        RunResult result = assemble(row.source, {"-o"});
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.err, row.err);
+    }
+}
+
+TEST(TalbrinHostile, AnIncludeFileInsideRepeats) {
+    // The lines of an include file opened by an expansion count against the
+    // limit: 104 repetitions of the .include line and its 10,000 lines, and
+    // 8,471 lines into the 105th. Line numbers count the include file's lines.
+    TempDir dir;
+    writeFile(dir / "inc.ASM", repeated("\tnop\n", 10000));
+    writeFile(dir / "prog.ASM",
+              "\t.rept 65535\n\t.rept 65535\n\t.include \"inc.ASM\"\n\t.endr\n\t.endr\n");
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(talbrinPath, {"-o", "prog"}, run);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "i 1048476\n");
+}
+
+TEST(TalbrinHostile, AMacroBodyOfAMillionLines) {
+    // Read and stored in full in each pass; its expansion ends at its first line.
+    RunResult result = assemble("\t.macro big\n\t.mexit\n" + repeated("\tnop\n", 1000000) +
+                                    "\t.endm\n\tbig\n\t.db 1\n",
+                                {"-o"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(TalbrinHostile, AHundredThousandMacros) {
+    std::string source;
+    for (int i = 0; i < 100000; ++i)
+        source +=
+            "\t.macro m" + std::to_string(i) + "\n\t.db " + std::to_string(i % 256) + "\n\t.endm\n";
+    RunResult result = assemble(source + "\tm0\n\tm99999\n\tm100000\n", {"-o"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "o 300003\n"); // the one that was never defined
+}
+
+TEST(TalbrinHostile, IncbinReadsOnlyRegularFiles) {
+    // A directory, a FIFO without a writer and /dev/zero are refused (i)
+    // without reading; of a 100 MB file no more than 65,537 bytes are read.
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::resize_file((writeFile(dir / "big.bin", ""), dir / "big.bin"), 100000000);
+    writeFile(dir / "prog.ASM", "\t.incbin \".\"\n\t.incbin \"fifo\"\n\t.incbin \"/dev/zero\"\n"
+                                "\t.incbin \"/dev/zero\", 0, 10\n\t.incbin \"big.bin\"\n"
+                                "\t.incbin \"big.bin\", 100, 20\n\t.db 1\n");
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(talbrinPath, {"-o", "prog"}, run);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "i 0001\ni 0002\ni 0003\ni 0004\na 0005\n");
+    std::string rel = testsupport::readFile(dir / "prog.REL");
+    // 65,536 bytes wrap the location counter to 0; then 20 bytes and the .db.
+    EXPECT_NE(rel.find("A _CODE size 15 flags 0"), std::string::npos) << rel.substr(0, 80);
 }
 
 } // namespace

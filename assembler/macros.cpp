@@ -1,0 +1,751 @@
+// Macros and repeat blocks: reading a block line by line (inner blocks nest
+// by their opening and closing words), the macro table, expansions with
+// their repetitions, temporary-label scopes and conditionals of their own,
+// and the argument and substitution rules. Substitution runs once per stored
+// line when it is delivered, and the result is never scanned again.
+#include "macros.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "binary_include.h"
+#include "diagnostics.h"
+#include "expressions.h"
+#include "lexer.h"
+#include "listing.h"
+#include "talbrin.h"
+
+namespace talbrin {
+
+namespace {
+
+bool isNameChar(char c) {
+    return (charClass(static_cast<uint8_t>(c)) & (ClassLetter | ClassDigit)) != 0;
+}
+
+bool isLetter(char c) {
+    return (charClass(static_cast<uint8_t>(c)) & ClassLetter) != 0;
+}
+
+bool isOctal(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// The folded key of a name's text, as getIdentifier computes it.
+uint64_t keyOf(std::string_view name) {
+    return foldedKey(makeName(name));
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(static_cast<uint8_t>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(static_cast<uint8_t>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The text of lineBuffer, as far as its NUL.
+std::string_view lineText(const Assembler &as) {
+    return std::string_view(as.lineBuffer, strnlen(as.lineBuffer, LineBufferSize));
+}
+
+// The rest of lineBuffer from the cursor; the cursor moves to the line's end.
+std::string_view takeRestOfLine(Assembler &as) {
+    std::string_view rest = lineText(as).substr(static_cast<size_t>(as.lineCursor));
+    as.lineCursor += static_cast<int>(rest.size());
+    return rest;
+}
+
+// The index of the closing quote of the "..." text at start, or npos when it
+// is not closed on the line (a backslash takes the character after it).
+size_t closedTextEnd(std::string_view text, size_t start) {
+    for (size_t i = start + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// The end of the character constant at start: "'", its character or
+// backslash escape (up to three octal digits), and the blanks and closing
+// "'" when the next non-blank character is one.
+size_t characterConstantEnd(std::string_view text, size_t start) {
+    size_t i = start + 1;
+    if (i < text.size() && text[i] == '\\') {
+        ++i;
+        if (i < text.size() && isOctal(text[i])) {
+            size_t digits = 0;
+            while (i < text.size() && digits < 3 && isOctal(text[i]))
+                ++i, ++digits;
+        } else if (i < text.size()) {
+            ++i;
+        }
+    } else if (i < text.size()) {
+        ++i;
+    }
+    size_t k = i;
+    while (k < text.size() && isBlank(static_cast<uint8_t>(text[k])))
+        ++k;
+    return k < text.size() && text[k] == '\'' ? k + 1 : i;
+}
+
+// ---- The first word of a stored line -----------------------------------
+
+// What a line holds before its operation: labels, and the operation's key.
+struct LineStart {
+    bool labelBefore = false; // a label (name:, name::, n$:) stands before the word
+    bool hasWord = false;     // a name stands in operation position
+    uint64_t key = 0;         // its folded key
+};
+
+// line = { name ":" [":"] | digits "$:" } [ name ]
+LineStart scanLineStart(std::string_view line) {
+    LineStart start;
+    size_t i = 0;
+    for (;;) {
+        while (i < line.size() && isBlank(static_cast<uint8_t>(line[i])))
+            ++i;
+        if (i >= line.size())
+            return start;
+        if (line[i] >= '0' && line[i] <= '9') {
+            size_t j = i;
+            while (j < line.size() && line[j] >= '0' && line[j] <= '9')
+                ++j;
+            if (line.substr(j, 2) != "$:")
+                return start;
+            start.labelBefore = true;
+            i = j + 2;
+            continue;
+        }
+        if (!isLetter(line[i]))
+            return start;
+        size_t j = i + 1;
+        while (j < line.size() && isNameChar(line[j]))
+            ++j;
+        size_t k = j;
+        while (k < line.size() && isBlank(static_cast<uint8_t>(line[k])))
+            ++k;
+        if (k < line.size() && line[k] == ':') {
+            start.labelBefore = true;
+            i = k + 1 < line.size() && line[k + 1] == ':' ? k + 2 : k + 1;
+            continue;
+        }
+        start.hasWord = true;
+        start.key = keyOf(line.substr(i, j - i));
+        return start;
+    }
+}
+
+// The value a parameter stands for: its argument, or its default when the
+// argument is missing or empty.
+std::string_view parameterValue(const std::vector<MacroParam> &params,
+                                const std::vector<std::string> &values, size_t index) {
+    bool given = index < values.size() && !values[index].empty();
+    return given ? std::string_view(values[index]) : std::string_view(params[index].defaultText);
+}
+
+// Writes a template line with each marked place filled in to out, as far as
+// capacity characters; returns the length of the whole line. (Byte loops:
+// the pieces are a few characters long, shorter than a call to memcpy.)
+size_t fillTemplate(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
+                    std::string_view line, char *out, size_t capacity) {
+    size_t length = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ParamMark) {
+            if (length < capacity)
+                out[length] = line[i];
+            ++length;
+            continue;
+        }
+        std::string_view value =
+            parameterValue(params, values, static_cast<uint8_t>(line[++i]) - 1u);
+        for (char c : value) {
+            if (length < capacity)
+                out[length] = c;
+            ++length;
+        }
+    }
+    return length;
+}
+
+// The characters that end, group or quote in an argument list.
+constexpr std::array<bool, 256> argumentSpecial = [] {
+    std::array<bool, 256> table{};
+    for (char c : {',', ';', '(', ')', '"', '\''})
+        table[static_cast<uint8_t>(c)] = true;
+    return table;
+}();
+
+bool isOpener(uint8_t type) {
+    return type == DirMacro || type == DirRept || type == DirIrp || type == DirIrpc;
+}
+
+bool isCloser(uint8_t type) {
+    return type == DirEndm || type == DirEndr;
+}
+
+// The directive type of the line's first word; 0 for none.
+uint8_t firstWordType(const Assembler &as, const LineStart &start) {
+    const Mnemonic *row = start.hasWord ? lookupMnemonic(as, start.key) : nullptr;
+    return row != nullptr ? row->type : 0;
+}
+
+// ---- Expansions ----------------------------------------------------------
+
+// The temporary-label scope of the next expansion or repetition: the same
+// record in every pass for the same place in the pass's order.
+Symbol *nextScope(Assembler &as) {
+    MacroState &m = as.macros;
+    if (m.scopesUsed == as.expansionScopes.size())
+        as.expansionScopes.emplace_back();
+    return &as.expansionScopes[m.scopesUsed++];
+}
+
+void updateIfBase(Assembler &as) {
+    as.macros.ifBase = as.macros.expansions.empty() ? 0 : as.macros.expansions.back().ifBase;
+}
+
+// Starts repetition `frame.repetition`: a fresh scope, its parameter's value.
+void startRepetition(Assembler &as, Expansion &frame) {
+    frame.position = 0;
+    frame.lineOpen = false;
+    as.localScope = nextScope(as);
+    if (!frame.items.empty())
+        frame.arguments.assign(1, frame.items[frame.repetition]);
+}
+
+// Pushes an expansion of block (owned: the block of a repeat, else null)
+// with arguments and items, which it takes, leaving its spare vectors there;
+// error i when 64 are open already.
+void startExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
+                    std::vector<std::string> &arguments, std::vector<std::string> &items,
+                    unsigned repetitions) {
+    MacroState &m = as.macros;
+    if (m.expansions.size() >= MaxExpansionDepth) {
+        reportError(as, 'i');
+        return;
+    }
+    // A frame of an earlier expansion keeps the capacity of its strings and vectors.
+    if (m.spareFrames.empty())
+        m.expansions.emplace_back();
+    else {
+        m.expansions.push_back(std::move(m.spareFrames.back()));
+        m.spareFrames.pop_back();
+    }
+    Expansion &frame = m.expansions.back();
+    frame.block = block;
+    frame.ownedBlock = std::move(owned);
+    frame.arguments.swap(arguments);
+    frame.items.swap(items);
+    frame.repetition = 0;
+    frame.repetitions = repetitions;
+    frame.includeBase = as.includeTop;
+    frame.ifBase = as.ifDepth;
+    frame.skipBase = as.skipLevel;
+    frame.savedScope = as.localScope;
+    startRepetition(as, frame);
+    updateIfBase(as);
+}
+
+// Closes the include files and conditionals opened inside the innermost
+// expansion, silently, restores the scope before it and removes it.
+void endInnermost(Assembler &as) {
+    MacroState &m = as.macros;
+    Expansion &frame = m.expansions.back();
+    bool closedInclude = as.includeTop > frame.includeBase;
+    while (as.includeTop > frame.includeBase) {
+        as.includeStack[static_cast<size_t>(as.includeTop)].reset();
+        --as.includeTop;
+    }
+    if (closedInclude)
+        startNewPage(as);
+    as.ifDepth = frame.ifBase;
+    as.skipLevel = frame.skipBase;
+    as.localScope = frame.savedScope;
+    frame.ownedBlock.reset();
+    m.spareFrames.push_back(std::move(frame));
+    m.expansions.pop_back();
+    updateIfBase(as);
+}
+
+// The natural end of a repetition: a block begun in it, then conditionals
+// left open in it, raise i on lines of their own.
+void endRepetition(Assembler &as, Expansion &frame) {
+    endOfInput(as, inputDepth(as));
+    if (as.ifDepth != frame.ifBase || as.skipLevel != frame.skipBase) {
+        reportOnLineOfItsOwn(as, 'i');
+        as.ifDepth = frame.ifBase;
+        as.skipLevel = frame.skipBase;
+    }
+}
+
+// Copies the next piece of the frame's current line into lineBuffer, taking
+// the next stored line when the current one is done. False at the frame's
+// end, when it has been removed.
+bool nextBodyPiece(Assembler &as) {
+    for (;;) {
+        Expansion &frame = as.macros.expansions.back();
+        if (frame.lineOpen) {
+            size_t length = std::min<size_t>(frame.line.size() - frame.piece, LineBufferSize - 1);
+            std::memcpy(as.lineBuffer, frame.line.data() + frame.piece, length);
+            as.lineBuffer[length] = '\0';
+            as.lineBuffer[LineBufferSize - 1] = '\0';
+            frame.piece += length;
+            frame.lineOpen = frame.piece < frame.line.size();
+            return true;
+        }
+        const std::string &text = frame.block->text;
+        if (frame.position < text.size()) {
+            size_t end = text.find('\n', frame.position);
+            char kind = text[frame.position];
+            std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
+            frame.position = end + 1;
+            std::string &line = frame.line;
+            if (kind == LineTemplate) {
+                size_t length = fillTemplate(frame.block->params, frame.arguments, stored,
+                                             as.lineBuffer, LineBufferSize - 1);
+                if (length < LineBufferSize) {
+                    as.lineBuffer[length] = '\0';
+                    return true;
+                }
+                line.resize(length); // too long: delivered in pieces
+                fillTemplate(frame.block->params, frame.arguments, stored, line.data(), length);
+            } else if (stored.find('\\') == std::string_view::npos) {
+                std::memcpy(as.lineBuffer, stored.data(), stored.size()); // nothing to replace
+                as.lineBuffer[stored.size()] = '\0';
+                return true;
+            } else {
+                substituteLine(frame.block->params, frame.arguments, stored, kind == LineInner,
+                               line);
+            }
+            frame.piece = 0;
+            frame.lineOpen = true;
+            continue;
+        }
+        endRepetition(as, frame);
+        if (++frame.repetition < frame.repetitions) {
+            startRepetition(as, frame);
+            continue;
+        }
+        endInnermost(as);
+        return false;
+    }
+}
+
+// ---- Reading blocks ------------------------------------------------------
+
+// Opens the block that the next lines go into; dropped until its opening
+// line has been read without fault.
+BlockReading &openBlock(Assembler &as, BlockKind kind) {
+    BlockReading &r = as.macros.reading;
+    r = BlockReading{};
+    r.open = true;
+    r.dropped = true;
+    r.kind = kind;
+    r.level = inputDepth(as);
+    r.block = std::make_unique<Block>();
+    as.listMode = ListSource;
+    return r;
+}
+
+// Turns each stored line that holds a backslash into a template: its text
+// with each parameter's place marked, so that an expansion only fills them
+// in. A line that holds the mark byte itself stays as read.
+void compileBlock(Block &block, std::string &scratch) {
+    std::vector<std::string> marks;
+    for (size_t i = 0; i < block.params.size(); ++i)
+        marks.push_back({ParamMark, static_cast<char>(i + 1)});
+    std::string compiled;
+    compiled.reserve(block.text.size());
+    for (size_t position = 0; position < block.text.size();) {
+        size_t end = block.text.find('\n', position);
+        char kind = block.text[position];
+        std::string_view line(block.text.data() + position + 1, end - position - 1);
+        position = end + 1;
+        if (line.find('\\') == std::string_view::npos ||
+            line.find(ParamMark) != std::string_view::npos) {
+            compiled += kind;
+            compiled += line;
+        } else {
+            substituteLine(block.params, marks, line, kind == LineInner, scratch);
+            compiled += LineTemplate;
+            compiled += scratch;
+        }
+        compiled += '\n';
+    }
+    block.text = std::move(compiled);
+}
+
+// The block's closing line: a macro enters the table, a repeat block expands.
+void closeBlock(Assembler &as) {
+    BlockReading &r = as.macros.reading;
+    r.open = false;
+    if (r.dropped) {
+        r.block.reset();
+        return;
+    }
+    if (r.kind != BlockKind::Macro && r.block->text.empty())
+        return; // nothing to repeat: no repetition would count a line against the limit
+    compileBlock(*r.block, as.macros.lineScratch);
+    std::unique_ptr<const Block> block = std::move(r.block);
+    const Block *body = block.get();
+    std::vector<std::string> none;
+    switch (r.kind) {
+    case BlockKind::Macro:
+        as.macros.table.emplace(r.key, std::move(block));
+        break;
+    case BlockKind::Rept:
+        if (r.count > 0)
+            startExpansion(as, body, std::move(block), none, r.items, r.count);
+        break;
+    case BlockKind::Irp:
+        if (r.items.empty())
+            r.items.emplace_back();
+        [[fallthrough]];
+    case BlockKind::Irpc:
+        if (!r.items.empty()) {
+            auto count = static_cast<unsigned>(r.items.size());
+            startExpansion(as, body, std::move(block), none, r.items, count);
+        }
+        break;
+    }
+}
+
+// The parameter name of .irp or .irpc (error q when there is none).
+Name readParameterName(Assembler &as) {
+    Name name;
+    getIdentifier(as, name, -1);
+    return name;
+}
+
+bool sameName(const Name &a, const Name &b) {
+    return foldedKey(a) == foldedKey(b);
+}
+
+// params = [ param { "," param } ]   param = name [ "=" default ]
+void readMacroParams(Assembler &as, Block &block) {
+    int c = nextSignificant(as);
+    if (c == 0)
+        return;
+    for (;;) {
+        if (!isLetter(static_cast<char>(c)))
+            reportError(as, 'q');
+        MacroParam param;
+        getIdentifier(as, param.name, c);
+        for (const MacroParam &other : block.params)
+            if (sameName(other.name, param.name))
+                reportError(as, 'q'); // a duplicate parameter
+        c = nextSignificant(as);
+        if (c == '=') {
+            std::string_view line = lineText(as);
+            size_t start = static_cast<size_t>(as.lineCursor);
+            size_t end = argumentEnd(line, start);
+            param.defaultText = std::string(trimBlanks(line.substr(start, end - start)));
+            as.lineCursor = static_cast<int>(end);
+            c = nextSignificant(as);
+        }
+        block.params.push_back(std::move(param));
+        if (c == 0)
+            return;
+        if (c != ',')
+            reportError(as, 'q'); // two names without a comma, or anything else
+        c = nextSignificant(as);
+        if (c == 0)
+            reportError(as, 'q'); // a comma with no parameter after it
+    }
+}
+
+// .macro NAME [","] params
+void beginMacro(Assembler &as) {
+    BlockReading &r = openBlock(as, BlockKind::Macro);
+    int c = nextSignificant(as);
+    if (!isLetter(static_cast<char>(c)))
+        reportError(as, 'q'); // no name
+    Name name;
+    r.key = getIdentifier(as, name, c);
+    bool taken = lookupMnemonic(as, r.key) != nullptr || as.macros.table.count(r.key) != 0;
+    if (taken)
+        reportError(as, 'm'); // the body is read and dropped; the first definition stays
+    if (peekNonBlank(as) == ',')
+        getChar(as);
+    readMacroParams(as, *r.block);
+    r.dropped = taken;
+}
+
+// .rept count
+void beginRept(Assembler &as) {
+    BlockReading &r = openBlock(as, BlockKind::Rept);
+    r.count = evalLastingAbsolute(as);
+    r.dropped = false;
+}
+
+// .irp p "," arguments   |   .irpc p "," text
+void beginIrp(Assembler &as, bool characters) {
+    BlockReading &r = openBlock(as, characters ? BlockKind::Irpc : BlockKind::Irp);
+    MacroParam param;
+    param.name = readParameterName(as);
+    if (skipBlanks(as) != ',')
+        reportError(as, 'q');
+    std::string_view rest = takeRestOfLine(as);
+    if (characters) {
+        std::string_view text = trimBlanks(rest.substr(0, rest.find(';')));
+        for (char c : text)
+            r.items.emplace_back(1, c);
+    } else {
+        splitArguments(rest, r.items);
+    }
+    r.block->params.push_back(std::move(param));
+    r.dropped = false;
+}
+
+// .endm or .endr with no block open: error i, and q beside it after a label.
+void strayCloser(Assembler &as) {
+    as.listMode = ListSource;
+    reportError(as, 'i');
+    if (scanLineStart(lineText(as)).labelBefore)
+        reportError(as, 'q');
+}
+
+// .mexit: ends the innermost expansion, with all its repetitions.
+void exitExpansion(Assembler &as) {
+    as.listMode = ListSource;
+    if (as.macros.expansions.empty()) {
+        reportError(as, 'i');
+        return;
+    }
+    endInnermost(as);
+}
+
+} // namespace
+
+void startMacroPass(Assembler &as) {
+    as.macros.table.clear();
+    as.macros.reading = BlockReading{};
+    as.macros.expansions.clear();
+    as.macros.lineExpanded = false;
+    as.macros.lineRefused = false;
+    as.macros.ifBase = 0;
+    as.macros.expandedLines = 0;
+    as.macros.scopesUsed = 0;
+}
+
+int inputDepth(const Assembler &as) {
+    return as.includeTop + 1 + static_cast<int>(as.macros.expansions.size());
+}
+
+void endOfInput(Assembler &as, int depth) {
+    BlockReading &r = as.macros.reading;
+    if (!r.open || r.level < depth)
+        return;
+    r = BlockReading{};
+    reportOnLineOfItsOwn(as, 'i');
+}
+
+bool nextExpansionLine(Assembler &as) {
+    MacroState &m = as.macros;
+    while (!m.expansions.empty()) {
+        if (as.includeTop > m.expansions.back().includeBase) {
+            if (!readIncludeLine(as))
+                continue;
+            m.lineExpanded = false; // listed as a line of its file
+        } else if (nextBodyPiece(as)) {
+            m.lineExpanded = true;
+        } else {
+            continue;
+        }
+        // The lines of an include file opened by an expansion count too:
+        // else a .rept of an .include would read a file without bound.
+        if (!m.reading.open && ++m.expandedLines > MaxExpandedLines) {
+            m.lineRefused = true; // every open expansion ends here
+            while (!m.expansions.empty())
+                endInnermost(as);
+        }
+        return true;
+    }
+    m.lineExpanded = false;
+    return false;
+}
+
+void takeBlockLine(Assembler &as) {
+    MacroState &m = as.macros;
+    if (m.lineRefused) {
+        m.lineRefused = false;
+        as.listMode = ListSource;
+        reportError(as, 'i');
+        return;
+    }
+    BlockReading &r = m.reading;
+    as.listMode = ListSource;
+    std::string_view line = lineText(as);
+    // Openers and closers are dotted words: a line without a dot holds none.
+    LineStart start = line.find('.') != std::string_view::npos ? scanLineStart(line) : LineStart{};
+    uint8_t type = firstWordType(as, start);
+    if (isCloser(type) && r.nesting == 0) {
+        bool wrongCloser = (type == DirEndm) != (r.kind == BlockKind::Macro);
+        closeBlock(as);
+        if (wrongCloser)
+            reportError(as, 'i');
+        if (start.labelBefore)
+            reportError(as, 'q'); // the label is not defined
+        return;
+    }
+    if (isCloser(type))
+        --r.nesting;
+    bool inner = r.nesting > 0;
+    if (isOpener(type))
+        ++r.nesting;
+    if (!r.dropped) {
+        r.block->text += inner ? LineInner : LineOwn;
+        r.block->text += line;
+        r.block->text += '\n';
+    }
+    if (isCloser(type) && start.labelBefore)
+        reportError(as, 'q');
+    return;
+}
+
+void runMacroDirective(Assembler &as, const Mnemonic &row) {
+    switch (row.type) {
+    case DirMacro:
+        beginMacro(as);
+        break;
+    case DirRept:
+        beginRept(as);
+        break;
+    case DirIrp:
+    case DirIrpc:
+        beginIrp(as, row.type == DirIrpc);
+        break;
+    case DirEndm:
+    case DirEndr:
+        strayCloser(as);
+        break;
+    case DirMexit:
+        exitExpansion(as);
+        break;
+    case DirIncbin:
+        includeBinary(as);
+        as.listMode = ListCode;
+        break;
+    default:
+        break;
+    }
+}
+
+bool invokeMacro(Assembler &as, uint64_t key) {
+    auto found = as.macros.table.find(key);
+    if (found == as.macros.table.end())
+        return false;
+    const Block *block = found->second.get();
+    std::vector<std::string> &arguments = as.macros.spareArguments;
+    splitArguments(takeRestOfLine(as), arguments);
+    if (arguments.size() > block->params.size())
+        reportError(as, 'q'); // not expanded
+    std::vector<std::string> &items = as.macros.spareItems;
+    items.clear();
+    startExpansion(as, block, nullptr, arguments, items, 1);
+    return true;
+}
+
+bool restIsBlank(Assembler &as) {
+    std::string_view rest = lineText(as).substr(static_cast<size_t>(as.lineCursor));
+    size_t end = 0;
+    for (;;) {
+        end = argumentEnd(rest, end);
+        if (end >= rest.size() || rest[end] == ';')
+            break;
+        ++end; // a comma: the statement goes on
+    }
+    as.lineCursor += static_cast<int>(end);
+    return trimBlanks(rest.substr(0, end)).empty();
+}
+
+void splitArguments(std::string_view text, std::vector<std::string> &arguments) {
+    size_t count = 0;
+    for (size_t start = 0;; ++count) {
+        size_t end = argumentEnd(text, start);
+        std::string_view argument = trimBlanks(text.substr(start, end - start));
+        if (count < arguments.size())
+            arguments[count].assign(argument); // its capacity is kept
+        else
+            arguments.emplace_back(argument);
+        if (end >= text.size() || text[end] != ',')
+            break;
+        start = end + 1;
+    }
+    arguments.resize(count == 0 && arguments[0].empty() ? 0 : count + 1);
+}
+
+size_t argumentEnd(std::string_view text, size_t start) {
+    int depth = 0;
+    size_t i = start;
+    while (i < text.size()) {
+        while (i < text.size() && !argumentSpecial[static_cast<uint8_t>(text[i])])
+            ++i; // an ordinary character
+        if (i >= text.size())
+            break;
+        char c = text[i];
+        if ((c == ',' && depth == 0) || c == ';')
+            return i;
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (c == '"') {
+            size_t close = closedTextEnd(text, i);
+            if (close != std::string_view::npos) {
+                i = close + 1;
+                continue;
+            }
+        } else if (c == '\'') {
+            i = characterConstantEnd(text, i);
+            continue;
+        }
+        ++i;
+    }
+    return i;
+}
+
+void substituteLine(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
+                    std::string_view line, bool inner, std::string &out) {
+    out.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        size_t slash = line.find('\\', i);
+        if (slash == std::string_view::npos) {
+            out.append(line.substr(i));
+            break;
+        }
+        out.append(line.substr(i, slash - i));
+        i = slash + 1;
+        if (line.substr(i, 2) == "()") {
+            if (inner)
+                out.append("\\()"); // the inner block it stands in removes it
+            i += 2;
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && isNameChar(line[end]) && (end > i || isLetter(line[end])))
+            ++end;
+        size_t index = params.size();
+        if (end > i) {
+            uint64_t key = keyOf(line.substr(i, end - i));
+            for (size_t p = 0; p < params.size() && index == params.size(); ++p)
+                if (foldedKey(params[p].name) == key)
+                    index = p;
+        }
+        if (index == params.size()) {
+            out += '\\'; // it starts neither: scanning goes on at the next character
+            continue;
+        }
+        out.append(parameterValue(params, values, index));
+        i = end;
+        if (line.substr(i, 3) == "\\()")
+            i += 3; // it goes with the name
+    }
+}
+
+} // namespace talbrin
