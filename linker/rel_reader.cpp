@@ -26,24 +26,30 @@ constexpr std::size_t MaxObjectSize = std::size_t{64} << 20;
 // Faults reported of one file before the rest of it is left unread.
 constexpr std::size_t MaxFaults = 100;
 
-constexpr bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+// Class of each character: its value as a digit in any radix up to 16, Blank
+// for the word separators (blank and TAB), Other for the rest. One look-up
+// tells a field's digits, its end and its faults.
+constexpr std::uint8_t Blank = 16;
+constexpr std::uint8_t Other = 99;
 
-// Value of each character as a digit in any radix up to 16; 99 for other characters.
-constexpr std::array<std::uint8_t, 256> digitValues = [] {
+constexpr std::array<std::uint8_t, 256> characterClasses = [] {
     std::array<std::uint8_t, 256> table{};
     for (auto &entry : table)
-        entry = 99;
+        entry = Other;
     for (int c = '0'; c <= '9'; ++c)
         table[c] = static_cast<std::uint8_t>(c - '0');
     for (int c = 'A'; c <= 'F'; ++c)
         table[c] = table[c - 'A' + 'a'] = static_cast<std::uint8_t>(c - 'A' + 10);
+    table[' '] = table['\t'] = Blank;
     return table;
 }();
 
-constexpr std::uint32_t digitValue(char c) {
-    return digitValues[static_cast<unsigned char>(c)];
+constexpr std::uint32_t characterClass(char c) {
+    return characterClasses[static_cast<unsigned char>(c)];
+}
+
+constexpr bool isBlank(char c) {
+    return characterClass(c) == Blank;
 }
 
 // The words of a line, one after the other.
@@ -395,15 +401,18 @@ std::string Reader::parseBytes(std::string_view text, const char *letter,
             return {};
         const char *start = next;
         std::uint32_t value = 0;
-        for (; next != end && !isBlank(*next); ++next) {
-            std::uint32_t digit = digitValue(*next);
+        std::uint32_t digit = 0;
+        while (next != end && (digit = characterClass(*next)) < radix) {
             value = value * radix + digit;
-            if (digit >= radix || value > 0xFF) { // the whole field tells which fault
-                while (next != end && !isBlank(*next))
-                    ++next;
-                return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
-                                   0xFF, value);
-            }
+            if (value > 0xFF)
+                break;
+            ++next;
+        }
+        if ((next != end && digit != Blank) || value > 0xFF) { // the whole field tells which fault
+            while (next != end && !isBlank(*next))
+                ++next;
+            return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
+                               0xFF, value);
         }
         bytes.push_back(static_cast<std::uint8_t>(value));
     }
@@ -534,7 +543,7 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
     std::uint64_t sum = 0;
     bool tooBig = false;
     for (char c : text) {
-        std::uint32_t digit = digitValue(c);
+        std::uint32_t digit = characterClass(c);
         if (digit >= static_cast<std::uint32_t>(radix))
             return NumberFault::NotDigits;
         if (!tooBig) {
