@@ -518,18 +518,23 @@ void Reader::finish() {
                                       headerSymbols_, module_.symbols.size()));
 }
 
-// Reads what fd holds into text, but stops once text holds more than
-// MaxObjectSize bytes; returns 0, or the error number of a failed read.
-int readWhole(int fd, std::string &text) {
-    std::array<char, 1 << 16> block;
-    while (text.size() <= MaxObjectSize) {
-        ssize_t got = ::read(fd, block.data(), block.size());
+// Reads what fd holds into the start of buffer and sets length to its count
+// of bytes, but stops once more than MaxObjectSize bytes are in; returns 0,
+// or the error number of a failed read. The buffer only grows, so a buffer
+// passed from file to file is zero-filled once and read into directly.
+int readWhole(int fd, std::string &buffer, std::size_t &length) {
+    constexpr std::size_t Block = std::size_t{1} << 16; // room asked of each read at least
+    length = 0;
+    while (length <= MaxObjectSize) {
+        if (buffer.size() - length < Block)
+            buffer.resize(std::max(2 * buffer.size(), length + Block));
+        ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
         if (got == 0)
             return 0;
         if (got < 0 && errno != EINTR)
             return errno;
         if (got > 0)
-            text.append(block.data(), static_cast<std::size_t>(got));
+            length += static_cast<std::size_t>(got);
     }
     return 0;
 }
@@ -561,7 +566,7 @@ void readObjectText(Linker &linker, std::uint32_t module, std::string_view text)
     Reader(linker, module).readAll(text);
 }
 
-void readObjectFile(Linker &linker, std::uint32_t module) {
+void readObjectFile(Linker &linker, std::uint32_t module, std::string &buffer) {
     Module &object = linker.modules[module];
     Place file{module, 0};
     int fd = ::open(object.fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -574,15 +579,15 @@ void readObjectFile(Linker &linker, std::uint32_t module) {
     // A regular file's size tells at once (a sparse file may claim terabytes).
     bool tooLarge = error == 0 && S_ISREG(info.st_mode) &&
                     static_cast<std::uintmax_t>(info.st_size) > MaxObjectSize;
-    std::string text;
+    std::size_t length = 0;
     if (error == 0 && !tooLarge)
-        error = readWhole(fd, text);
+        error = readWhole(fd, buffer, length);
     ::close(fd);
     if (error != 0)
         return reportAt(linker, file, std::string("cannot read: ") + std::strerror(error));
-    if (tooLarge || text.size() > MaxObjectSize)
+    if (tooLarge || length > MaxObjectSize)
         return reportAt(linker, file, "larger than 64 MiB, too large for an object file");
-    readObjectText(linker, module, text);
+    readObjectText(linker, module, std::string_view(buffer.data(), length));
 }
 
 } // namespace veslin
