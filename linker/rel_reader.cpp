@@ -26,24 +26,30 @@ constexpr std::size_t MaxObjectSize = std::size_t{64} << 20;
 // Faults reported of one file before the rest of it is left unread.
 constexpr std::size_t MaxFaults = 100;
 
-constexpr bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+// Class of each character: its value as a digit in any radix up to 16, Blank
+// for the word separators (blank and TAB), Other for the rest. One look-up
+// tells a field's digits, its end and its faults.
+constexpr std::uint8_t Blank = 16;
+constexpr std::uint8_t Other = 99;
 
-// Value of each character as a digit in any radix up to 16; 99 for other characters.
-constexpr std::array<std::uint8_t, 256> digitValues = [] {
+constexpr std::array<std::uint8_t, 256> characterClasses = [] {
     std::array<std::uint8_t, 256> table{};
     for (auto &entry : table)
-        entry = 99;
+        entry = Other;
     for (int c = '0'; c <= '9'; ++c)
         table[c] = static_cast<std::uint8_t>(c - '0');
     for (int c = 'A'; c <= 'F'; ++c)
         table[c] = table[c - 'A' + 'a'] = static_cast<std::uint8_t>(c - 'A' + 10);
+    table[' '] = table['\t'] = Blank;
     return table;
 }();
 
-constexpr std::uint32_t digitValue(char c) {
-    return digitValues[static_cast<unsigned char>(c)];
+constexpr std::uint32_t characterClass(char c) {
+    return characterClasses[static_cast<unsigned char>(c)];
+}
+
+constexpr bool isBlank(char c) {
+    return characterClass(c) == Blank;
 }
 
 // The words of a line, one after the other.
@@ -395,15 +401,18 @@ std::string Reader::parseBytes(std::string_view text, const char *letter,
             return {};
         const char *start = next;
         std::uint32_t value = 0;
-        for (; next != end && !isBlank(*next); ++next) {
-            std::uint32_t digit = digitValue(*next);
+        std::uint32_t digit = 0;
+        while (next != end && (digit = characterClass(*next)) < radix) {
             value = value * radix + digit;
-            if (digit >= radix || value > 0xFF) { // the whole field tells which fault
-                while (next != end && !isBlank(*next))
-                    ++next;
-                return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
-                                   0xFF, value);
-            }
+            if (value > 0xFF)
+                break;
+            ++next;
+        }
+        if ((next != end && digit != Blank) || value > 0xFF) { // the whole field tells which fault
+            while (next != end && !isBlank(*next))
+                ++next;
+            return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
+                               0xFF, value);
         }
         bytes.push_back(static_cast<std::uint8_t>(value));
     }
@@ -509,18 +518,23 @@ void Reader::finish() {
                                       headerSymbols_, module_.symbols.size()));
 }
 
-// Reads what fd holds into text, but stops once text holds more than
-// MaxObjectSize bytes; returns 0, or the error number of a failed read.
-int readWhole(int fd, std::string &text) {
-    std::array<char, 1 << 16> block;
-    while (text.size() <= MaxObjectSize) {
-        ssize_t got = ::read(fd, block.data(), block.size());
+// Reads what fd holds into the start of buffer and sets length to its count
+// of bytes, but stops once more than MaxObjectSize bytes are in; returns 0,
+// or the error number of a failed read. The buffer only grows, so a buffer
+// passed from file to file is zero-filled once and read into directly.
+int readWhole(int fd, std::string &buffer, std::size_t &length) {
+    constexpr std::size_t Block = std::size_t{1} << 16; // room asked of each read at least
+    length = 0;
+    while (length <= MaxObjectSize) {
+        if (buffer.size() - length < Block)
+            buffer.resize(std::max(2 * buffer.size(), length + Block));
+        ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
         if (got == 0)
             return 0;
         if (got < 0 && errno != EINTR)
             return errno;
         if (got > 0)
-            text.append(block.data(), static_cast<std::size_t>(got));
+            length += static_cast<std::size_t>(got);
     }
     return 0;
 }
@@ -534,7 +548,7 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
     std::uint64_t sum = 0;
     bool tooBig = false;
     for (char c : text) {
-        std::uint32_t digit = digitValue(c);
+        std::uint32_t digit = characterClass(c);
         if (digit >= static_cast<std::uint32_t>(radix))
             return NumberFault::NotDigits;
         if (!tooBig) {
@@ -552,7 +566,7 @@ void readObjectText(Linker &linker, std::uint32_t module, std::string_view text)
     Reader(linker, module).readAll(text);
 }
 
-void readObjectFile(Linker &linker, std::uint32_t module) {
+void readObjectFile(Linker &linker, std::uint32_t module, std::string &buffer) {
     Module &object = linker.modules[module];
     Place file{module, 0};
     int fd = ::open(object.fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -565,15 +579,15 @@ void readObjectFile(Linker &linker, std::uint32_t module) {
     // A regular file's size tells at once (a sparse file may claim terabytes).
     bool tooLarge = error == 0 && S_ISREG(info.st_mode) &&
                     static_cast<std::uintmax_t>(info.st_size) > MaxObjectSize;
-    std::string text;
+    std::size_t length = 0;
     if (error == 0 && !tooLarge)
-        error = readWhole(fd, text);
+        error = readWhole(fd, buffer, length);
     ::close(fd);
     if (error != 0)
         return reportAt(linker, file, std::string("cannot read: ") + std::strerror(error));
-    if (tooLarge || text.size() > MaxObjectSize)
+    if (tooLarge || length > MaxObjectSize)
         return reportAt(linker, file, "larger than 64 MiB, too large for an object file");
-    readObjectText(linker, module, text);
+    readObjectText(linker, module, std::string_view(buffer.data(), length));
 }
 
 } // namespace veslin
