@@ -147,28 +147,56 @@ std::string_view parameterValue(const std::vector<MacroParam> &params,
     return given ? std::string_view(values[index]) : std::string_view(params[index].defaultText);
 }
 
-// Writes a template line with each marked place filled in to out, as far as
-// capacity characters; returns the length of the whole line. (Byte loops:
-// the pieces are a few characters long, shorter than a call to memcpy.)
+// Appends piece to out as far as capacity characters; length counts the
+// whole line.
+void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &length) {
+    if (length < capacity)
+        std::memcpy(out + length, piece.data(), std::min(piece.size(), capacity - length));
+    length += piece.size();
+}
+
+// Writes the template line whose segments start at text[position] with each
+// parameter filled in to out, as far as capacity characters; returns the
+// length of the whole line and moves position past the line's end. A
+// segment is a length byte, that many characters of text, and the number of
+// the parameter that follows (from 1) or 0 at the line's end.
 size_t fillTemplate(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
-                    std::string_view line, char *out, size_t capacity) {
+                    const std::string &text, size_t &position, char *out, size_t capacity) {
     size_t length = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != ParamMark) {
-            if (length < capacity)
-                out[length] = line[i];
-            ++length;
-            continue;
-        }
-        std::string_view value =
-            parameterValue(params, values, static_cast<uint8_t>(line[++i]) - 1u);
-        for (char c : value) {
-            if (length < capacity)
-                out[length] = c;
-            ++length;
-        }
+    size_t i = position;
+    for (;;) {
+        size_t count = static_cast<uint8_t>(text[i]);
+        appendPiece(std::string_view(text.data() + i + 1, count), out, capacity, length);
+        i += count + 1;
+        size_t number = static_cast<uint8_t>(text[i++]);
+        if (number == 0)
+            break;
+        appendPiece(parameterValue(params, values, number - 1), out, capacity, length);
     }
+    position = i + 1; // past the "\n"
     return length;
+}
+
+// Appends a line whose parameter places are ParamMark and the parameter's
+// number as template segments; false (nothing appended) when a piece of
+// text is too long for its length byte.
+bool appendSegments(std::string_view marked, std::string &out) {
+    size_t start = out.size();
+    for (;;) {
+        size_t mark = std::min(marked.find(ParamMark), marked.size());
+        if (mark > 255) {
+            out.resize(start);
+            return false;
+        }
+        out += static_cast<char>(mark);
+        out.append(marked.substr(0, mark));
+        if (mark == marked.size()) {
+            out += '\0';
+            return true;
+        }
+        out += marked[mark + 1];
+        marked.remove_prefix(mark + 2);
+    }
 }
 
 // The characters that end, group or quote in an argument list.
@@ -299,25 +327,28 @@ bool nextBodyPiece(Assembler &as) {
         }
         const std::string &text = frame.block->text;
         if (frame.position < text.size()) {
-            size_t end = text.find('\n', frame.position);
             char kind = text[frame.position];
-            std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
-            frame.position = end + 1;
             std::string &line = frame.line;
             if (kind == LineTemplate) {
-                size_t length = fillTemplate(frame.block->params, frame.arguments, stored,
-                                             as.lineBuffer, LineBufferSize - 1);
+                size_t start = ++frame.position;
+                size_t length = fillTemplate(frame.block->params, frame.arguments, text,
+                                             frame.position, as.lineBuffer, LineBufferSize - 1);
                 if (length < LineBufferSize) {
                     as.lineBuffer[length] = '\0';
                     return true;
                 }
                 line.resize(length); // too long: delivered in pieces
-                fillTemplate(frame.block->params, frame.arguments, stored, line.data(), length);
-            } else if (stored.find('\\') == std::string_view::npos) {
-                std::memcpy(as.lineBuffer, stored.data(), stored.size()); // nothing to replace
-                as.lineBuffer[stored.size()] = '\0';
-                return true;
+                fillTemplate(frame.block->params, frame.arguments, text, start, line.data(),
+                             length);
             } else {
+                size_t end = text.find('\n', frame.position);
+                std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
+                frame.position = end + 1;
+                if (stored.find('\\') == std::string_view::npos) {
+                    std::memcpy(as.lineBuffer, stored.data(), stored.size()); // nothing to replace
+                    as.lineBuffer[stored.size()] = '\0';
+                    return true;
+                }
                 substituteLine(frame.block->params, frame.arguments, stored, kind == LineInner,
                                line);
             }
@@ -372,7 +403,10 @@ void compileBlock(Block &block, std::string &scratch) {
         } else {
             substituteLine(block.params, marks, line, kind == LineInner, scratch);
             compiled += LineTemplate;
-            compiled += scratch;
+            if (!appendSegments(scratch, compiled)) {
+                compiled.back() = kind; // stays as read
+                compiled += line;
+            }
         }
         compiled += '\n';
     }

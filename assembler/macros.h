@@ -35,12 +35,13 @@ struct MacroParam {
 // A stored block: its parameters and its body lines. Each line is stored as
 // a kind byte, its text and "\n": as read, inside an inner block (whose lone
 // "\()" the inner block removes) or not; or, once the block is closed, a
-// template whose parameter places are ParamMark and the parameter's number
-// from 1.
+// template: segments of a length byte, that much text and the number of the
+// parameter that follows (from 1; 0 ends the line), so that an expansion
+// copies whole pieces and never scans for the parameter places.
 inline constexpr char LineOwn = '0';      // a line as read
 inline constexpr char LineInner = '1';    // a line as read, inside an inner block
 inline constexpr char LineTemplate = 't'; // a line with its parameter places marked
-inline constexpr char ParamMark = '\x01'; // a parameter's place in a template
+inline constexpr char ParamMark = '\x01'; // a parameter's place while compiling a template
 struct Block {
     std::vector<MacroParam> params; // the parameters
     std::string text;               // the body lines
