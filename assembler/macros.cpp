@@ -139,12 +139,16 @@ LineStart scanLineStart(std::string_view line) {
     }
 }
 
-// The value a parameter stands for: its argument, or its default when the
+// Each parameter's text into values: its argument, or its default when the
 // argument is missing or empty.
-std::string_view parameterValue(const std::vector<MacroParam> &params,
-                                const std::vector<std::string> &values, size_t index) {
-    bool given = index < values.size() && !values[index].empty();
-    return given ? std::string_view(values[index]) : std::string_view(params[index].defaultText);
+void resolveValues(const std::vector<MacroParam> &params,
+                   const std::vector<std::string_view> &arguments,
+                   std::vector<std::string_view> &values) {
+    values.clear();
+    for (size_t i = 0; i < params.size(); ++i) {
+        bool given = i < arguments.size() && !arguments[i].empty();
+        values.push_back(given ? arguments[i] : std::string_view(params[i].defaultText));
+    }
 }
 
 // Appends piece to out as far as capacity characters; length counts the
@@ -160,8 +164,8 @@ void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &len
 // length of the whole line and moves position past the line's end. A
 // segment is a length byte, that many characters of text, and the number of
 // the parameter that follows (from 1) or 0 at the line's end.
-size_t fillTemplate(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
-                    const std::string &text, size_t &position, char *out, size_t capacity) {
+size_t fillTemplate(const std::vector<std::string_view> &values, const std::string &text,
+                    size_t &position, char *out, size_t capacity) {
     size_t length = 0;
     size_t i = position;
     for (;;) {
@@ -171,7 +175,7 @@ size_t fillTemplate(const std::vector<MacroParam> &params, const std::vector<std
         size_t number = static_cast<uint8_t>(text[i++]);
         if (number == 0)
             break;
-        appendPiece(parameterValue(params, values, number - 1), out, capacity, length);
+        appendPiece(values[number - 1], out, capacity, length);
     }
     position = i + 1; // past the "\n"
     return length;
@@ -233,7 +237,8 @@ Symbol *nextScope(Assembler &as) {
 }
 
 void updateIfBase(Assembler &as) {
-    as.macros.ifBase = as.macros.expansions.empty() ? 0 : as.macros.expansions.back().ifBase;
+    MacroState &m = as.macros;
+    m.ifBase = m.depth == 0 ? 0 : m.frames[m.depth - 1].ifBase;
 }
 
 // Starts repetition `frame.repetition`: a fresh scope, its parameter's value.
@@ -243,30 +248,32 @@ void startRepetition(Assembler &as, Expansion &frame) {
     as.localScope = nextScope(as);
     if (!frame.items.empty())
         frame.arguments.assign(1, frame.items[frame.repetition]);
+    resolveValues(frame.block->params, frame.arguments, frame.values);
 }
 
-// Pushes an expansion of block (owned: the block of a repeat, else null)
-// with arguments and items, which it takes, leaving its spare vectors there;
-// error i when 64 are open already.
+// Opens an expansion of block (owned: the block of a repeat, else null)
+// with the arguments given, views of argumentList, and items, which it takes,
+// leaving its spare vector there; error i when 64 are open already.
 void startExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
-                    std::vector<std::string> &arguments, std::vector<std::string> &items,
-                    unsigned repetitions) {
+                    std::string_view argumentList, const std::vector<std::string_view> &given,
+                    std::vector<std::string> &items, unsigned repetitions) {
     MacroState &m = as.macros;
-    if (m.expansions.size() >= MaxExpansionDepth) {
+    if (m.depth >= MaxExpansionDepth) {
         reportError(as, 'i');
         return;
     }
     // A frame of an earlier expansion keeps the capacity of its strings and vectors.
-    if (m.spareFrames.empty())
-        m.expansions.emplace_back();
-    else {
-        m.expansions.push_back(std::move(m.spareFrames.back()));
-        m.spareFrames.pop_back();
-    }
-    Expansion &frame = m.expansions.back();
+    if (m.depth == m.frames.size())
+        m.frames.emplace_back();
+    Expansion &frame = m.frames[m.depth++];
     frame.block = block;
     frame.ownedBlock = std::move(owned);
-    frame.arguments.swap(arguments);
+    frame.argumentText.assign(argumentList);
+    frame.arguments.clear();
+    for (std::string_view argument : given) {
+        size_t offset = static_cast<size_t>(argument.data() - argumentList.data());
+        frame.arguments.emplace_back(frame.argumentText.data() + offset, argument.size());
+    }
     frame.items.swap(items);
     frame.repetition = 0;
     frame.repetitions = repetitions;
@@ -282,7 +289,7 @@ void startExpansion(Assembler &as, const Block *block, std::unique_ptr<const Blo
 // expansion, silently, restores the scope before it and removes it.
 void endInnermost(Assembler &as) {
     MacroState &m = as.macros;
-    Expansion &frame = m.expansions.back();
+    Expansion &frame = m.frames[m.depth - 1];
     bool closedInclude = as.includeTop > frame.includeBase;
     while (as.includeTop > frame.includeBase) {
         as.includeStack[static_cast<size_t>(as.includeTop)].reset();
@@ -294,8 +301,7 @@ void endInnermost(Assembler &as) {
     as.skipLevel = frame.skipBase;
     as.localScope = frame.savedScope;
     frame.ownedBlock.reset();
-    m.spareFrames.push_back(std::move(frame));
-    m.expansions.pop_back();
+    --m.depth;
     updateIfBase(as);
 }
 
@@ -315,7 +321,7 @@ void endRepetition(Assembler &as, Expansion &frame) {
 // end, when it has been removed.
 bool nextBodyPiece(Assembler &as) {
     for (;;) {
-        Expansion &frame = as.macros.expansions.back();
+        Expansion &frame = as.macros.frames[as.macros.depth - 1];
         if (frame.lineOpen) {
             size_t length = std::min<size_t>(frame.line.size() - frame.piece, LineBufferSize - 1);
             std::memcpy(as.lineBuffer, frame.line.data() + frame.piece, length);
@@ -331,15 +337,14 @@ bool nextBodyPiece(Assembler &as) {
             std::string &line = frame.line;
             if (kind == LineTemplate) {
                 size_t start = ++frame.position;
-                size_t length = fillTemplate(frame.block->params, frame.arguments, text,
-                                             frame.position, as.lineBuffer, LineBufferSize - 1);
+                size_t length = fillTemplate(frame.values, text, frame.position, as.lineBuffer,
+                                             LineBufferSize - 1);
                 if (length < LineBufferSize) {
                     as.lineBuffer[length] = '\0';
                     return true;
                 }
                 line.resize(length); // too long: delivered in pieces
-                fillTemplate(frame.block->params, frame.arguments, text, start, line.data(),
-                             length);
+                fillTemplate(frame.values, text, start, line.data(), length);
             } else {
                 size_t end = text.find('\n', frame.position);
                 std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
@@ -349,8 +354,7 @@ bool nextBodyPiece(Assembler &as) {
                     as.lineBuffer[stored.size()] = '\0';
                     return true;
                 }
-                substituteLine(frame.block->params, frame.arguments, stored, kind == LineInner,
-                               line);
+                substituteLine(frame.block->params, frame.values, stored, kind == LineInner, line);
             }
             frame.piece = 0;
             frame.lineOpen = true;
@@ -389,6 +393,7 @@ void compileBlock(Block &block, std::string &scratch) {
     std::vector<std::string> marks;
     for (size_t i = 0; i < block.params.size(); ++i)
         marks.push_back({ParamMark, static_cast<char>(i + 1)});
+    std::vector<std::string_view> markViews(marks.begin(), marks.end());
     std::string compiled;
     compiled.reserve(block.text.size());
     for (size_t position = 0; position < block.text.size();) {
@@ -401,7 +406,7 @@ void compileBlock(Block &block, std::string &scratch) {
             compiled += kind;
             compiled += line;
         } else {
-            substituteLine(block.params, marks, line, kind == LineInner, scratch);
+            substituteLine(block.params, markViews, line, kind == LineInner, scratch);
             compiled += LineTemplate;
             if (!appendSegments(scratch, compiled)) {
                 compiled.back() = kind; // stays as read
@@ -426,14 +431,14 @@ void closeBlock(Assembler &as) {
     compileBlock(*r.block, as.macros.lineScratch);
     std::unique_ptr<const Block> block = std::move(r.block);
     const Block *body = block.get();
-    std::vector<std::string> none;
+    const std::vector<std::string_view> none;
     switch (r.kind) {
     case BlockKind::Macro:
         as.macros.table.emplace(r.key, std::move(block));
         break;
     case BlockKind::Rept:
         if (r.count > 0)
-            startExpansion(as, body, std::move(block), none, r.items, r.count);
+            startExpansion(as, body, std::move(block), {}, none, r.items, r.count);
         break;
     case BlockKind::Irp:
         if (r.items.empty())
@@ -442,7 +447,7 @@ void closeBlock(Assembler &as) {
     case BlockKind::Irpc:
         if (!r.items.empty()) {
             auto count = static_cast<unsigned>(r.items.size());
-            startExpansion(as, body, std::move(block), none, r.items, count);
+            startExpansion(as, body, std::move(block), {}, none, r.items, count);
         }
         break;
     }
@@ -529,7 +534,9 @@ void beginIrp(Assembler &as, bool characters) {
         for (char c : text)
             r.items.emplace_back(1, c);
     } else {
-        splitArguments(rest, r.items);
+        std::vector<std::string_view> &arguments = as.macros.argumentViews;
+        splitArguments(rest, arguments);
+        r.items.assign(arguments.begin(), arguments.end());
     }
     r.block->params.push_back(std::move(param));
     r.dropped = false;
@@ -546,7 +553,7 @@ void strayCloser(Assembler &as) {
 // .mexit: ends the innermost expansion, with all its repetitions.
 void exitExpansion(Assembler &as) {
     as.listMode = ListSource;
-    if (as.macros.expansions.empty()) {
+    if (as.macros.depth == 0) {
         reportError(as, 'i');
         return;
     }
@@ -558,7 +565,9 @@ void exitExpansion(Assembler &as) {
 void startMacroPass(Assembler &as) {
     as.macros.table.clear();
     as.macros.reading = BlockReading{};
-    as.macros.expansions.clear();
+    as.macros.frames.clear();
+    as.macros.frames.reserve(MaxExpansionDepth); // never moved: their views stay valid
+    as.macros.depth = 0;
     as.macros.lineExpanded = false;
     as.macros.lineRefused = false;
     as.macros.ifBase = 0;
@@ -567,7 +576,7 @@ void startMacroPass(Assembler &as) {
 }
 
 int inputDepth(const Assembler &as) {
-    return as.includeTop + 1 + static_cast<int>(as.macros.expansions.size());
+    return as.includeTop + 1 + static_cast<int>(as.macros.depth);
 }
 
 void endOfInput(Assembler &as, int depth) {
@@ -580,8 +589,8 @@ void endOfInput(Assembler &as, int depth) {
 
 bool nextExpansionLine(Assembler &as) {
     MacroState &m = as.macros;
-    while (!m.expansions.empty()) {
-        if (as.includeTop > m.expansions.back().includeBase) {
+    while (m.depth != 0) {
+        if (as.includeTop > m.frames[m.depth - 1].includeBase) {
             if (!readIncludeLine(as))
                 continue;
             m.lineExpanded = false; // listed as a line of its file
@@ -594,7 +603,7 @@ bool nextExpansionLine(Assembler &as) {
         // else a .rept of an .include would read a file without bound.
         if (!m.reading.open && ++m.expandedLines > MaxExpandedLines) {
             m.lineRefused = true; // every open expansion ends here
-            while (!m.expansions.empty())
+            while (m.depth != 0)
                 endInnermost(as);
         }
         return true;
@@ -674,13 +683,14 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     if (found == as.macros.table.end())
         return false;
     const Block *block = found->second.get();
-    std::vector<std::string> &arguments = as.macros.spareArguments;
-    splitArguments(takeRestOfLine(as), arguments);
+    std::vector<std::string_view> &arguments = as.macros.argumentViews;
+    std::string_view list = takeRestOfLine(as);
+    splitArguments(list, arguments);
     if (arguments.size() > block->params.size())
         reportError(as, 'q'); // not expanded
     std::vector<std::string> &items = as.macros.spareItems;
     items.clear();
-    startExpansion(as, block, nullptr, arguments, items, 1);
+    startExpansion(as, block, nullptr, list, arguments, items, 1);
     return true;
 }
 
@@ -697,20 +707,17 @@ bool restIsBlank(Assembler &as) {
     return trimBlanks(rest.substr(0, end)).empty();
 }
 
-void splitArguments(std::string_view text, std::vector<std::string> &arguments) {
-    size_t count = 0;
-    for (size_t start = 0;; ++count) {
+void splitArguments(std::string_view text, std::vector<std::string_view> &arguments) {
+    arguments.clear();
+    for (size_t start = 0;;) {
         size_t end = argumentEnd(text, start);
-        std::string_view argument = trimBlanks(text.substr(start, end - start));
-        if (count < arguments.size())
-            arguments[count].assign(argument); // its capacity is kept
-        else
-            arguments.emplace_back(argument);
+        arguments.push_back(trimBlanks(text.substr(start, end - start)));
         if (end >= text.size() || text[end] != ',')
             break;
         start = end + 1;
     }
-    arguments.resize(count == 0 && arguments[0].empty() ? 0 : count + 1);
+    if (arguments.size() == 1 && arguments[0].empty())
+        arguments.clear();
 }
 
 size_t argumentEnd(std::string_view text, size_t start) {
@@ -743,8 +750,9 @@ size_t argumentEnd(std::string_view text, size_t start) {
     return i;
 }
 
-void substituteLine(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
-                    std::string_view line, bool inner, std::string &out) {
+void substituteLine(const std::vector<MacroParam> &params,
+                    const std::vector<std::string_view> &values, std::string_view line, bool inner,
+                    std::string &out) {
     out.clear();
     size_t i = 0;
     while (i < line.size()) {
@@ -775,7 +783,7 @@ void substituteLine(const std::vector<MacroParam> &params, const std::vector<std
             out += '\\'; // it starts neither: scanning goes on at the next character
             continue;
         }
-        out.append(parameterValue(params, values, index));
+        out.append(values[index]);
         i = end;
         if (line.substr(i, 3) == "\\()")
             i += 3; // it goes with the name
