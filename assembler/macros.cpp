@@ -140,15 +140,18 @@ LineStart scanLineStart(std::string_view line) {
 }
 
 // Each parameter's text into values: its argument, or its default when the
-// argument is missing or empty.
-void resolveValues(const std::vector<MacroParam> &params,
-                   const std::vector<std::string_view> &arguments,
-                   std::vector<std::string_view> &values) {
-    values.clear();
+// argument is missing or empty. Returns the length of the longest.
+size_t resolveValues(const std::vector<MacroParam> &params,
+                     const std::vector<std::string_view> &arguments,
+                     std::vector<std::string_view> &values) {
+    values.resize(params.size());
+    size_t longest = 0;
     for (size_t i = 0; i < params.size(); ++i) {
         bool given = i < arguments.size() && !arguments[i].empty();
-        values.push_back(given ? arguments[i] : std::string_view(params[i].defaultText));
+        values[i] = given ? arguments[i] : std::string_view(params[i].defaultText);
+        longest = std::max(longest, values[i].size());
     }
+    return longest;
 }
 
 // Appends piece to out as far as capacity characters; length counts the
@@ -159,15 +162,33 @@ void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &len
     length += piece.size();
 }
 
-// Writes the template line whose segments start at text[position] with each
+// Writes the template line that starts at text[position] with each
 // parameter filled in to out, as far as capacity characters; returns the
 // length of the whole line and moves position past the line's end. A
-// segment is a length byte, that many characters of text, and the number of
-// the parameter that follows (from 1) or 0 at the line's end.
-size_t fillTemplate(const std::vector<std::string_view> &values, const std::string &text,
-                    size_t &position, char *out, size_t capacity) {
-    size_t length = 0;
+// template line is the length of its text, the number of its parameter
+// places, then segments: a length byte, that many characters of text, and
+// the number of the parameter that follows (from 1) or 0 at the line's end.
+// When even the longest value in every place fits, nothing is measured.
+size_t fillTemplate(const std::vector<std::string_view> &values, size_t longest,
+                    const std::string &text, size_t &position, char *out, size_t capacity) {
     size_t i = position;
+    size_t literal = static_cast<uint8_t>(text[i++]);
+    size_t places = static_cast<uint8_t>(text[i++]);
+    if (literal + places * longest <= capacity) {
+        char *end = out;
+        for (;;) {
+            size_t count = static_cast<uint8_t>(text[i]);
+            end = std::copy_n(text.data() + i + 1, count, end);
+            i += count + 1;
+            size_t number = static_cast<uint8_t>(text[i++]);
+            if (number == 0)
+                break;
+            end = std::copy(values[number - 1].begin(), values[number - 1].end(), end);
+        }
+        position = i + 1; // past the "\n"
+        return static_cast<size_t>(end - out);
+    }
+    size_t length = 0;
     for (;;) {
         size_t count = static_cast<uint8_t>(text[i]);
         appendPiece(std::string_view(text.data() + i + 1, count), out, capacity, length);
@@ -182,25 +203,32 @@ size_t fillTemplate(const std::vector<std::string_view> &values, const std::stri
 }
 
 // Appends a line whose parameter places are ParamMark and the parameter's
-// number as template segments; false (nothing appended) when a piece of
-// text is too long for its length byte.
+// number as a template line; false (nothing appended) when its text is too
+// long for a length byte.
 bool appendSegments(std::string_view marked, std::string &out) {
     size_t start = out.size();
+    size_t literal = 0;
+    size_t places = 0;
+    out.append(2, '\0'); // the lengths, filled in below
     for (;;) {
         size_t mark = std::min(marked.find(ParamMark), marked.size());
-        if (mark > 255) {
+        literal += mark;
+        if (literal > 255) {
             out.resize(start);
             return false;
         }
         out += static_cast<char>(mark);
         out.append(marked.substr(0, mark));
-        if (mark == marked.size()) {
-            out += '\0';
-            return true;
-        }
+        if (mark == marked.size())
+            break;
         out += marked[mark + 1];
         marked.remove_prefix(mark + 2);
+        ++places;
     }
+    out += '\0';
+    out[start] = static_cast<char>(literal);
+    out[start + 1] = static_cast<char>(places);
+    return true;
 }
 
 // The characters that end, group or quote in an argument list.
@@ -231,9 +259,9 @@ uint8_t firstWordType(const Assembler &as, const LineStart &start) {
 // record in every pass for the same place in the pass's order.
 Symbol *nextScope(Assembler &as) {
     MacroState &m = as.macros;
-    if (m.scopesUsed == as.expansionScopes.size())
-        as.expansionScopes.emplace_back();
-    return &as.expansionScopes[m.scopesUsed++];
+    if (m.scopesUsed++ == as.expansionScopes.size())
+        return &as.expansionScopes.emplace_back();
+    return &as.expansionScopes[m.scopesUsed - 1];
 }
 
 void updateIfBase(Assembler &as) {
@@ -248,7 +276,7 @@ void startRepetition(Assembler &as, Expansion &frame) {
     as.localScope = nextScope(as);
     if (!frame.items.empty())
         frame.arguments.assign(1, frame.items[frame.repetition]);
-    resolveValues(frame.block->params, frame.arguments, frame.values);
+    frame.longestValue = resolveValues(frame.block->params, frame.arguments, frame.values);
 }
 
 // Opens an expansion of block (owned: the block of a repeat, else null)
@@ -337,14 +365,14 @@ bool nextBodyPiece(Assembler &as) {
             std::string &line = frame.line;
             if (kind == LineTemplate) {
                 size_t start = ++frame.position;
-                size_t length = fillTemplate(frame.values, text, frame.position, as.lineBuffer,
-                                             LineBufferSize - 1);
+                size_t length = fillTemplate(frame.values, frame.longestValue, text, frame.position,
+                                             as.lineBuffer, LineBufferSize - 1);
                 if (length < LineBufferSize) {
                     as.lineBuffer[length] = '\0';
                     return true;
                 }
                 line.resize(length); // too long: delivered in pieces
-                fillTemplate(frame.values, text, start, line.data(), length);
+                fillTemplate(frame.values, frame.longestValue, text, start, line.data(), length);
             } else {
                 size_t end = text.find('\n', frame.position);
                 std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);

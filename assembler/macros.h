@@ -35,9 +35,10 @@ struct MacroParam {
 // A stored block: its parameters and its body lines. Each line is stored as
 // a kind byte, its text and "\n": as read, inside an inner block (whose lone
 // "\()" the inner block removes) or not; or, once the block is closed, a
-// template: segments of a length byte, that much text and the number of the
-// parameter that follows (from 1; 0 ends the line), so that an expansion
-// copies whole pieces and never scans for the parameter places.
+// template: the length of its text, the number of its parameter places, then
+// segments of a length byte, that much text and the number of the parameter
+// that follows (from 1; 0 ends the line), so that an expansion copies whole
+// pieces and never scans for the parameter places.
 inline constexpr char LineOwn = '0';      // a line as read
 inline constexpr char LineInner = '1';    // a line as read, inside an inner block
 inline constexpr char LineTemplate = 't'; // a line with its parameter places marked
@@ -70,6 +71,7 @@ struct Expansion {
     std::vector<std::string_view> arguments; // the arguments given, in argumentText
     std::vector<std::string> items;          // .irp/.irpc: value per repetition
     std::vector<std::string_view> values;    // each parameter's text in this repetition
+    size_t longestValue = 0;                 // the length of the longest of them
     unsigned repetitions = 1;                // repetitions in all
     unsigned repetition = 0;                 // the current one
     size_t position = 0;                     // offset of the next stored line in block->text
