@@ -739,7 +739,7 @@ void splitArguments(std::string_view text, std::vector<std::string_view> &argume
     arguments.clear();
     for (size_t start = 0;;) {
         size_t end = argumentEnd(text, start);
-        arguments.push_back(trimBlanks(text.substr(start, end - start)));
+        arguments.push_back(trimBlanks(std::string_view(text.data() + start, end - start)));
         if (end >= text.size() || text[end] != ',')
             break;
         start = end + 1;
