@@ -35,7 +35,7 @@ bool readIncludeLine(Assembler &as) {
 }
 
 bool nextLine(Assembler &as) {
-    if (!as.macros.expansions.empty() && nextExpansionLine(as))
+    if (as.macros.depth != 0 && nextExpansionLine(as))
         return true;
     while (as.includeTop >= 0)
         if (readIncludeLine(as))

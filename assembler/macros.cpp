@@ -139,36 +139,96 @@ LineStart scanLineStart(std::string_view line) {
     }
 }
 
-// The value a parameter stands for: its argument, or its default when the
-// argument is missing or empty.
-std::string_view parameterValue(const std::vector<MacroParam> &params,
-                                const std::vector<std::string> &values, size_t index) {
-    bool given = index < values.size() && !values[index].empty();
-    return given ? std::string_view(values[index]) : std::string_view(params[index].defaultText);
+// Each parameter's text into values: its argument, or its default when the
+// argument is missing or empty. Returns the length of the longest.
+size_t resolveValues(const std::vector<MacroParam> &params,
+                     const std::vector<std::string_view> &arguments,
+                     std::vector<std::string_view> &values) {
+    values.resize(params.size());
+    size_t longest = 0;
+    for (size_t i = 0; i < params.size(); ++i) {
+        bool given = i < arguments.size() && !arguments[i].empty();
+        values[i] = given ? arguments[i] : std::string_view(params[i].defaultText);
+        longest = std::max(longest, values[i].size());
+    }
+    return longest;
 }
 
-// Writes a template line with each marked place filled in to out, as far as
-// capacity characters; returns the length of the whole line. (Byte loops:
-// the pieces are a few characters long, shorter than a call to memcpy.)
-size_t fillTemplate(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
-                    std::string_view line, char *out, size_t capacity) {
-    size_t length = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != ParamMark) {
-            if (length < capacity)
-                out[length] = line[i];
-            ++length;
-            continue;
+// Appends piece to out as far as capacity characters; length counts the
+// whole line.
+void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &length) {
+    if (length < capacity)
+        std::memcpy(out + length, piece.data(), std::min(piece.size(), capacity - length));
+    length += piece.size();
+}
+
+// Writes the template line that starts at text[position] with each
+// parameter filled in to out, as far as capacity characters; returns the
+// length of the whole line and moves position past the line's end. A
+// template line is the length of its text, the number of its parameter
+// places, then segments: a length byte, that many characters of text, and
+// the number of the parameter that follows (from 1) or 0 at the line's end.
+// When even the longest value in every place fits, nothing is measured.
+size_t fillTemplate(const std::vector<std::string_view> &values, size_t longest,
+                    const std::string &text, size_t &position, char *out, size_t capacity) {
+    size_t i = position;
+    size_t literal = static_cast<uint8_t>(text[i++]);
+    size_t places = static_cast<uint8_t>(text[i++]);
+    if (literal + places * longest <= capacity) {
+        char *end = out;
+        for (;;) {
+            size_t count = static_cast<uint8_t>(text[i]);
+            end = std::copy_n(text.data() + i + 1, count, end);
+            i += count + 1;
+            size_t number = static_cast<uint8_t>(text[i++]);
+            if (number == 0)
+                break;
+            end = std::copy(values[number - 1].begin(), values[number - 1].end(), end);
         }
-        std::string_view value =
-            parameterValue(params, values, static_cast<uint8_t>(line[++i]) - 1u);
-        for (char c : value) {
-            if (length < capacity)
-                out[length] = c;
-            ++length;
-        }
+        position = i + 1; // past the "\n"
+        return static_cast<size_t>(end - out);
     }
+    size_t length = 0;
+    for (;;) {
+        size_t count = static_cast<uint8_t>(text[i]);
+        appendPiece(std::string_view(text.data() + i + 1, count), out, capacity, length);
+        i += count + 1;
+        size_t number = static_cast<uint8_t>(text[i++]);
+        if (number == 0)
+            break;
+        appendPiece(values[number - 1], out, capacity, length);
+    }
+    position = i + 1; // past the "\n"
     return length;
+}
+
+// Appends a line whose parameter places are ParamMark and the parameter's
+// number as a template line; false (nothing appended) when its text is too
+// long for a length byte.
+bool appendSegments(std::string_view marked, std::string &out) {
+    size_t start = out.size();
+    size_t literal = 0;
+    size_t places = 0;
+    out.append(2, '\0'); // the lengths, filled in below
+    for (;;) {
+        size_t mark = std::min(marked.find(ParamMark), marked.size());
+        literal += mark;
+        if (literal > 255) {
+            out.resize(start);
+            return false;
+        }
+        out += static_cast<char>(mark);
+        out.append(marked.substr(0, mark));
+        if (mark == marked.size())
+            break;
+        out += marked[mark + 1];
+        marked.remove_prefix(mark + 2);
+        ++places;
+    }
+    out += '\0';
+    out[start] = static_cast<char>(literal);
+    out[start + 1] = static_cast<char>(places);
+    return true;
 }
 
 // The characters that end, group or quote in an argument list.
@@ -199,13 +259,14 @@ uint8_t firstWordType(const Assembler &as, const LineStart &start) {
 // record in every pass for the same place in the pass's order.
 Symbol *nextScope(Assembler &as) {
     MacroState &m = as.macros;
-    if (m.scopesUsed == as.expansionScopes.size())
-        as.expansionScopes.emplace_back();
-    return &as.expansionScopes[m.scopesUsed++];
+    if (m.scopesUsed++ == as.expansionScopes.size())
+        return &as.expansionScopes.emplace_back();
+    return &as.expansionScopes[m.scopesUsed - 1];
 }
 
 void updateIfBase(Assembler &as) {
-    as.macros.ifBase = as.macros.expansions.empty() ? 0 : as.macros.expansions.back().ifBase;
+    MacroState &m = as.macros;
+    m.ifBase = m.depth == 0 ? 0 : m.frames[m.depth - 1].ifBase;
 }
 
 // Starts repetition `frame.repetition`: a fresh scope, its parameter's value.
@@ -215,30 +276,32 @@ void startRepetition(Assembler &as, Expansion &frame) {
     as.localScope = nextScope(as);
     if (!frame.items.empty())
         frame.arguments.assign(1, frame.items[frame.repetition]);
+    frame.longestValue = resolveValues(frame.block->params, frame.arguments, frame.values);
 }
 
-// Pushes an expansion of block (owned: the block of a repeat, else null)
-// with arguments and items, which it takes, leaving its spare vectors there;
-// error i when 64 are open already.
+// Opens an expansion of block (owned: the block of a repeat, else null)
+// with the arguments given, views of argumentList, and items, which it takes,
+// leaving its spare vector there; error i when 64 are open already.
 void startExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
-                    std::vector<std::string> &arguments, std::vector<std::string> &items,
-                    unsigned repetitions) {
+                    std::string_view argumentList, const std::vector<std::string_view> &given,
+                    std::vector<std::string> &items, unsigned repetitions) {
     MacroState &m = as.macros;
-    if (m.expansions.size() >= MaxExpansionDepth) {
+    if (m.depth >= MaxExpansionDepth) {
         reportError(as, 'i');
         return;
     }
     // A frame of an earlier expansion keeps the capacity of its strings and vectors.
-    if (m.spareFrames.empty())
-        m.expansions.emplace_back();
-    else {
-        m.expansions.push_back(std::move(m.spareFrames.back()));
-        m.spareFrames.pop_back();
-    }
-    Expansion &frame = m.expansions.back();
+    if (m.depth == m.frames.size())
+        m.frames.emplace_back();
+    Expansion &frame = m.frames[m.depth++];
     frame.block = block;
     frame.ownedBlock = std::move(owned);
-    frame.arguments.swap(arguments);
+    frame.argumentText.assign(argumentList);
+    frame.arguments.clear();
+    for (std::string_view argument : given) {
+        size_t offset = static_cast<size_t>(argument.data() - argumentList.data());
+        frame.arguments.emplace_back(frame.argumentText.data() + offset, argument.size());
+    }
     frame.items.swap(items);
     frame.repetition = 0;
     frame.repetitions = repetitions;
@@ -254,7 +317,7 @@ void startExpansion(Assembler &as, const Block *block, std::unique_ptr<const Blo
 // expansion, silently, restores the scope before it and removes it.
 void endInnermost(Assembler &as) {
     MacroState &m = as.macros;
-    Expansion &frame = m.expansions.back();
+    Expansion &frame = m.frames[m.depth - 1];
     bool closedInclude = as.includeTop > frame.includeBase;
     while (as.includeTop > frame.includeBase) {
         as.includeStack[static_cast<size_t>(as.includeTop)].reset();
@@ -266,8 +329,7 @@ void endInnermost(Assembler &as) {
     as.skipLevel = frame.skipBase;
     as.localScope = frame.savedScope;
     frame.ownedBlock.reset();
-    m.spareFrames.push_back(std::move(frame));
-    m.expansions.pop_back();
+    --m.depth;
     updateIfBase(as);
 }
 
@@ -287,7 +349,7 @@ void endRepetition(Assembler &as, Expansion &frame) {
 // end, when it has been removed.
 bool nextBodyPiece(Assembler &as) {
     for (;;) {
-        Expansion &frame = as.macros.expansions.back();
+        Expansion &frame = as.macros.frames[as.macros.depth - 1];
         if (frame.lineOpen) {
             size_t length = std::min<size_t>(frame.line.size() - frame.piece, LineBufferSize - 1);
             std::memcpy(as.lineBuffer, frame.line.data() + frame.piece, length);
@@ -299,27 +361,28 @@ bool nextBodyPiece(Assembler &as) {
         }
         const std::string &text = frame.block->text;
         if (frame.position < text.size()) {
-            size_t end = text.find('\n', frame.position);
             char kind = text[frame.position];
-            std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
-            frame.position = end + 1;
             std::string &line = frame.line;
             if (kind == LineTemplate) {
-                size_t length = fillTemplate(frame.block->params, frame.arguments, stored,
+                size_t start = ++frame.position;
+                size_t length = fillTemplate(frame.values, frame.longestValue, text, frame.position,
                                              as.lineBuffer, LineBufferSize - 1);
                 if (length < LineBufferSize) {
                     as.lineBuffer[length] = '\0';
                     return true;
                 }
                 line.resize(length); // too long: delivered in pieces
-                fillTemplate(frame.block->params, frame.arguments, stored, line.data(), length);
-            } else if (stored.find('\\') == std::string_view::npos) {
-                std::memcpy(as.lineBuffer, stored.data(), stored.size()); // nothing to replace
-                as.lineBuffer[stored.size()] = '\0';
-                return true;
+                fillTemplate(frame.values, frame.longestValue, text, start, line.data(), length);
             } else {
-                substituteLine(frame.block->params, frame.arguments, stored, kind == LineInner,
-                               line);
+                size_t end = text.find('\n', frame.position);
+                std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
+                frame.position = end + 1;
+                if (stored.find('\\') == std::string_view::npos) {
+                    std::memcpy(as.lineBuffer, stored.data(), stored.size()); // nothing to replace
+                    as.lineBuffer[stored.size()] = '\0';
+                    return true;
+                }
+                substituteLine(frame.block->params, frame.values, stored, kind == LineInner, line);
             }
             frame.piece = 0;
             frame.lineOpen = true;
@@ -358,6 +421,7 @@ void compileBlock(Block &block, std::string &scratch) {
     std::vector<std::string> marks;
     for (size_t i = 0; i < block.params.size(); ++i)
         marks.push_back({ParamMark, static_cast<char>(i + 1)});
+    std::vector<std::string_view> markViews(marks.begin(), marks.end());
     std::string compiled;
     compiled.reserve(block.text.size());
     for (size_t position = 0; position < block.text.size();) {
@@ -370,9 +434,12 @@ void compileBlock(Block &block, std::string &scratch) {
             compiled += kind;
             compiled += line;
         } else {
-            substituteLine(block.params, marks, line, kind == LineInner, scratch);
+            substituteLine(block.params, markViews, line, kind == LineInner, scratch);
             compiled += LineTemplate;
-            compiled += scratch;
+            if (!appendSegments(scratch, compiled)) {
+                compiled.back() = kind; // stays as read
+                compiled += line;
+            }
         }
         compiled += '\n';
     }
@@ -392,14 +459,14 @@ void closeBlock(Assembler &as) {
     compileBlock(*r.block, as.macros.lineScratch);
     std::unique_ptr<const Block> block = std::move(r.block);
     const Block *body = block.get();
-    std::vector<std::string> none;
+    const std::vector<std::string_view> none;
     switch (r.kind) {
     case BlockKind::Macro:
         as.macros.table.emplace(r.key, std::move(block));
         break;
     case BlockKind::Rept:
         if (r.count > 0)
-            startExpansion(as, body, std::move(block), none, r.items, r.count);
+            startExpansion(as, body, std::move(block), {}, none, r.items, r.count);
         break;
     case BlockKind::Irp:
         if (r.items.empty())
@@ -408,7 +475,7 @@ void closeBlock(Assembler &as) {
     case BlockKind::Irpc:
         if (!r.items.empty()) {
             auto count = static_cast<unsigned>(r.items.size());
-            startExpansion(as, body, std::move(block), none, r.items, count);
+            startExpansion(as, body, std::move(block), {}, none, r.items, count);
         }
         break;
     }
@@ -495,7 +562,9 @@ void beginIrp(Assembler &as, bool characters) {
         for (char c : text)
             r.items.emplace_back(1, c);
     } else {
-        splitArguments(rest, r.items);
+        std::vector<std::string_view> &arguments = as.macros.argumentViews;
+        splitArguments(rest, arguments);
+        r.items.assign(arguments.begin(), arguments.end());
     }
     r.block->params.push_back(std::move(param));
     r.dropped = false;
@@ -512,7 +581,7 @@ void strayCloser(Assembler &as) {
 // .mexit: ends the innermost expansion, with all its repetitions.
 void exitExpansion(Assembler &as) {
     as.listMode = ListSource;
-    if (as.macros.expansions.empty()) {
+    if (as.macros.depth == 0) {
         reportError(as, 'i');
         return;
     }
@@ -524,7 +593,9 @@ void exitExpansion(Assembler &as) {
 void startMacroPass(Assembler &as) {
     as.macros.table.clear();
     as.macros.reading = BlockReading{};
-    as.macros.expansions.clear();
+    as.macros.frames.clear();
+    as.macros.frames.reserve(MaxExpansionDepth); // never moved: their views stay valid
+    as.macros.depth = 0;
     as.macros.lineExpanded = false;
     as.macros.lineRefused = false;
     as.macros.ifBase = 0;
@@ -533,7 +604,7 @@ void startMacroPass(Assembler &as) {
 }
 
 int inputDepth(const Assembler &as) {
-    return as.includeTop + 1 + static_cast<int>(as.macros.expansions.size());
+    return as.includeTop + 1 + static_cast<int>(as.macros.depth);
 }
 
 void endOfInput(Assembler &as, int depth) {
@@ -546,8 +617,8 @@ void endOfInput(Assembler &as, int depth) {
 
 bool nextExpansionLine(Assembler &as) {
     MacroState &m = as.macros;
-    while (!m.expansions.empty()) {
-        if (as.includeTop > m.expansions.back().includeBase) {
+    while (m.depth != 0) {
+        if (as.includeTop > m.frames[m.depth - 1].includeBase) {
             if (!readIncludeLine(as))
                 continue;
             m.lineExpanded = false; // listed as a line of its file
@@ -560,7 +631,7 @@ bool nextExpansionLine(Assembler &as) {
         // else a .rept of an .include would read a file without bound.
         if (!m.reading.open && ++m.expandedLines > MaxExpandedLines) {
             m.lineRefused = true; // every open expansion ends here
-            while (!m.expansions.empty())
+            while (m.depth != 0)
                 endInnermost(as);
         }
         return true;
@@ -640,13 +711,14 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     if (found == as.macros.table.end())
         return false;
     const Block *block = found->second.get();
-    std::vector<std::string> &arguments = as.macros.spareArguments;
-    splitArguments(takeRestOfLine(as), arguments);
+    std::vector<std::string_view> &arguments = as.macros.argumentViews;
+    std::string_view list = takeRestOfLine(as);
+    splitArguments(list, arguments);
     if (arguments.size() > block->params.size())
         reportError(as, 'q'); // not expanded
     std::vector<std::string> &items = as.macros.spareItems;
     items.clear();
-    startExpansion(as, block, nullptr, arguments, items, 1);
+    startExpansion(as, block, nullptr, list, arguments, items, 1);
     return true;
 }
 
@@ -663,20 +735,17 @@ bool restIsBlank(Assembler &as) {
     return trimBlanks(rest.substr(0, end)).empty();
 }
 
-void splitArguments(std::string_view text, std::vector<std::string> &arguments) {
-    size_t count = 0;
-    for (size_t start = 0;; ++count) {
+void splitArguments(std::string_view text, std::vector<std::string_view> &arguments) {
+    arguments.clear();
+    for (size_t start = 0;;) {
         size_t end = argumentEnd(text, start);
-        std::string_view argument = trimBlanks(text.substr(start, end - start));
-        if (count < arguments.size())
-            arguments[count].assign(argument); // its capacity is kept
-        else
-            arguments.emplace_back(argument);
+        arguments.push_back(trimBlanks(std::string_view(text.data() + start, end - start)));
         if (end >= text.size() || text[end] != ',')
             break;
         start = end + 1;
     }
-    arguments.resize(count == 0 && arguments[0].empty() ? 0 : count + 1);
+    if (arguments.size() == 1 && arguments[0].empty())
+        arguments.clear();
 }
 
 size_t argumentEnd(std::string_view text, size_t start) {
@@ -709,8 +778,9 @@ size_t argumentEnd(std::string_view text, size_t start) {
     return i;
 }
 
-void substituteLine(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
-                    std::string_view line, bool inner, std::string &out) {
+void substituteLine(const std::vector<MacroParam> &params,
+                    const std::vector<std::string_view> &values, std::string_view line, bool inner,
+                    std::string &out) {
     out.clear();
     size_t i = 0;
     while (i < line.size()) {
@@ -741,7 +811,7 @@ void substituteLine(const std::vector<MacroParam> &params, const std::vector<std
             out += '\\'; // it starts neither: scanning goes on at the next character
             continue;
         }
-        out.append(parameterValue(params, values, index));
+        out.append(values[index]);
         i = end;
         if (line.substr(i, 3) == "\\()")
             i += 3; // it goes with the name

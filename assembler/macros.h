@@ -35,12 +35,14 @@ struct MacroParam {
 // A stored block: its parameters and its body lines. Each line is stored as
 // a kind byte, its text and "\n": as read, inside an inner block (whose lone
 // "\()" the inner block removes) or not; or, once the block is closed, a
-// template whose parameter places are ParamMark and the parameter's number
-// from 1.
+// template: the length of its text, the number of its parameter places, then
+// segments of a length byte, that much text and the number of the parameter
+// that follows (from 1; 0 ends the line), so that an expansion copies whole
+// pieces and never scans for the parameter places.
 inline constexpr char LineOwn = '0';      // a line as read
 inline constexpr char LineInner = '1';    // a line as read, inside an inner block
 inline constexpr char LineTemplate = 't'; // a line with its parameter places marked
-inline constexpr char ParamMark = '\x01'; // a parameter's place in a template
+inline constexpr char ParamMark = '\x01'; // a parameter's place while compiling a template
 struct Block {
     std::vector<MacroParam> params; // the parameters
     std::string text;               // the body lines
@@ -65,18 +67,21 @@ struct BlockReading {
 struct Expansion {
     const Block *block = nullptr;            // what it expands
     std::unique_ptr<const Block> ownedBlock; // a repeat block's body, owned here
-    std::vector<std::string> arguments; // the parameters' texts (repetition: items[repetition])
-    std::vector<std::string> items;     // .irp/.irpc: value per repetition
-    unsigned repetitions = 1;           // repetitions in all
-    unsigned repetition = 0;            // the current one
-    size_t position = 0;                // offset of the next stored line in block->text
-    std::string line;                   // the current expanded line
-    size_t piece = 0;                   // offset of its next piece
-    bool lineOpen = false;              // pieces of line are still to come
-    int includeBase = -1;               // includeTop when it started
-    int ifBase = 0;                     // ifDepth when it started
-    int skipBase = 0;                   // skipLevel when it started
-    Symbol *savedScope = nullptr;       // the temporary-label scope in force before it
+    std::string argumentText;                // an invocation's argument list
+    std::vector<std::string_view> arguments; // the arguments given, in argumentText
+    std::vector<std::string> items;          // .irp/.irpc: value per repetition
+    std::vector<std::string_view> values;    // each parameter's text in this repetition
+    size_t longestValue = 0;                 // the length of the longest of them
+    unsigned repetitions = 1;                // repetitions in all
+    unsigned repetition = 0;                 // the current one
+    size_t position = 0;                     // offset of the next stored line in block->text
+    std::string line;                        // the current expanded line
+    size_t piece = 0;                        // offset of its next piece
+    bool lineOpen = false;                   // pieces of line are still to come
+    int includeBase = -1;                    // includeTop when it started
+    int ifBase = 0;                          // ifDepth when it started
+    int skipBase = 0;                        // skipLevel when it started
+    Symbol *savedScope = nullptr;            // the temporary-label scope in force before it
 };
 
 // The macro part of the run state; reset at each pass start.
@@ -86,13 +91,13 @@ struct MacroState {
     int ifBase = 0;            // ifDepth below which .else and .endif find nothing to close
     std::unordered_map<uint64_t, std::unique_ptr<const Block>> table; // folded name -> macro
     BlockReading reading;                                             // the block being read
-    std::vector<Expansion> expansions;                                // innermost last
-    unsigned long expandedLines = 0;         // lines assembled in this pass inside expansions
-    size_t scopesUsed = 0;                   // expansion scopes taken in this pass
-    std::string lineScratch;                 // scratch text of a block being compiled
-    std::vector<Expansion> spareFrames;      // ended expansions, kept for their capacity
-    std::vector<std::string> spareArguments; // the arguments of the next invocation
-    std::vector<std::string> spareItems;     // an empty item list for it
+    std::vector<Expansion> frames;               // open expansions, innermost last, then spare ones
+    size_t depth = 0;                            // expansions open
+    unsigned long expandedLines = 0;             // lines assembled in this pass inside expansions
+    size_t scopesUsed = 0;                       // expansion scopes taken in this pass
+    std::string lineScratch;                     // scratch text of a block being compiled
+    std::vector<std::string_view> argumentViews; // the arguments of the next invocation
+    std::vector<std::string> spareItems;         // an empty item list for it
 };
 
 // Empties the macro table and every expansion (pass start).
@@ -119,16 +124,17 @@ inline bool blockTakesLine(const MacroState &m) {
 [[gnu::noinline]] bool restIsBlank(Assembler &as);
 
 // ---- For tests: the text pieces ----------------------------------------
-// The arguments of a list (an invocation's or .irp's) into arguments, blanks
-// dropped; none for a blank list. The strings already there are reused.
-void splitArguments(std::string_view text, std::vector<std::string> &arguments);
+// The arguments of a list (an invocation's or .irp's) into arguments, views
+// of text with blanks dropped; none for a blank list.
+void splitArguments(std::string_view text, std::vector<std::string_view> &arguments);
 // The end of the argument that starts at start: its separating comma, the ";"
 // that ends the list, or the end of text.
 size_t argumentEnd(std::string_view text, size_t start);
-// A stored line with the block's parameters replaced by values, into out
-// (whose capacity is kept from line to line); inner marks a line inside an
-// inner block.
-void substituteLine(const std::vector<MacroParam> &params, const std::vector<std::string> &values,
-                    std::string_view line, bool inner, std::string &out);
+// A stored line with the block's parameters replaced by values (one per
+// parameter), into out (whose capacity is kept from line to line); inner
+// marks a line inside an inner block.
+void substituteLine(const std::vector<MacroParam> &params,
+                    const std::vector<std::string_view> &values, std::string_view line, bool inner,
+                    std::string &out);
 
 } // namespace talbrin
