@@ -391,10 +391,10 @@ class ProgramGenerator {
     int openIfs_ = 0;             // .if without .endif so far
 };
 
-TEST(Passes, RandomProgramsComeOutAlikeWithAndWithoutPassOne) {
-    ProgramGenerator generator(20261222);
+// Assembles each program of the generator with and without the shortcut under
+// -los, -losg and -losa in turn and expects the same outputs.
+void expectRandomProgramsAlike(ProgramGenerator &generator, int programs) {
     int twoPassRuns = 0;
-    const int programs = 400;
     const std::vector<std::string> optionSets[] = {{"-los"}, {"-losg"}, {"-losa"}};
     for (int i = 0; i < programs; ++i) {
         std::string source = generator.next();
@@ -410,22 +410,14 @@ TEST(Passes, RandomProgramsComeOutAlikeWithAndWithoutPassOne) {
     EXPECT_LT(twoPassRuns, programs - programs / 10);
 }
 
+TEST(Passes, RandomProgramsComeOutAlikeWithAndWithoutPassOne) {
+    ProgramGenerator generator(20261222);
+    expectRandomProgramsAlike(generator, 400);
+}
+
 TEST(Passes, RandomProgramsWithMacrosComeOutAlikeWithAndWithoutPassOne) {
     ProgramGenerator generator(20261225, true);
-    int twoPassRuns = 0;
-    const int programs = 300;
-    const std::vector<std::string> optionSets[] = {{"-los"}, {"-losg"}, {"-losa"}};
-    for (int i = 0; i < programs; ++i) {
-        std::string source = generator.next();
-        const std::vector<std::string> &options = optionSets[i % 3];
-        Outcome chosen = assembleWith(source, FixPass::WhenNeeded, options);
-        Outcome full = assembleWith(source, FixPass::Always, options);
-        expectSameOutputs(chosen, full, source);
-        if (chosen.passes == 2)
-            ++twoPassRuns;
-    }
-    EXPECT_GT(twoPassRuns, programs / 10);
-    EXPECT_LT(twoPassRuns, programs - programs / 10);
+    expectRandomProgramsAlike(generator, 300);
 }
 
 } // namespace
