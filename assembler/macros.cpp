@@ -259,9 +259,12 @@ uint8_t firstWordType(const Assembler &as, const LineStart &start) {
 // record in every pass for the same place in the pass's order.
 Symbol *nextScope(Assembler &as) {
     MacroState &m = as.macros;
-    if (m.scopesUsed++ == as.expansionScopes.size())
-        return &as.expansionScopes.emplace_back();
-    return &as.expansionScopes[m.scopesUsed - 1];
+    if (m.nextScope == as.expansionScopes.end()) {
+        Symbol *scope = &as.expansionScopes.emplace_back();
+        m.nextScope = as.expansionScopes.end(); // a new record leaves no iterator valid
+        return scope;
+    }
+    return &*m.nextScope++;
 }
 
 void updateIfBase(Assembler &as) {
@@ -279,38 +282,36 @@ void startRepetition(Assembler &as, Expansion &frame) {
     frame.longestValue = resolveValues(frame.block->params, frame.arguments, frame.values);
 }
 
-// Opens an expansion of block (owned: the block of a repeat, else null)
-// with the arguments given, views of argumentList, and items, which it takes,
-// leaving its spare vector there; error i when 64 are open already.
-void startExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
-                    std::string_view argumentList, const std::vector<std::string_view> &given,
-                    std::vector<std::string> &items, unsigned repetitions) {
+// The frame the next expansion opens in, holding what an earlier one left
+// (its strings and vectors keep their capacity). There is one even with 64
+// open, so that a refused invocation still reads its arguments.
+Expansion &nextFrame(MacroState &m) {
+    if (m.depth == m.frames.size())
+        m.frames.emplace_back();
+    return m.frames[m.depth];
+}
+
+// Opens the expansion prepared in nextFrame (its arguments and items set) of
+// block (owned: the block of a repeat, else null); error i when 64 are open
+// already.
+void openExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
+                   unsigned repetitions) {
     MacroState &m = as.macros;
     if (m.depth >= MaxExpansionDepth) {
         reportError(as, 'i');
         return;
     }
-    // A frame of an earlier expansion keeps the capacity of its strings and vectors.
-    if (m.depth == m.frames.size())
-        m.frames.emplace_back();
     Expansion &frame = m.frames[m.depth++];
     frame.block = block;
     frame.ownedBlock = std::move(owned);
-    frame.argumentText.assign(argumentList);
-    frame.arguments.clear();
-    for (std::string_view argument : given) {
-        size_t offset = static_cast<size_t>(argument.data() - argumentList.data());
-        frame.arguments.emplace_back(frame.argumentText.data() + offset, argument.size());
-    }
-    frame.items.swap(items);
     frame.repetition = 0;
     frame.repetitions = repetitions;
     frame.includeBase = as.includeTop;
     frame.ifBase = as.ifDepth;
     frame.skipBase = as.skipLevel;
     frame.savedScope = as.localScope;
+    m.ifBase = as.ifDepth;
     startRepetition(as, frame);
-    updateIfBase(as);
 }
 
 // Closes the include files and conditionals opened inside the innermost
@@ -458,27 +459,20 @@ void closeBlock(Assembler &as) {
         return; // nothing to repeat: no repetition would count a line against the limit
     compileBlock(*r.block, as.macros.lineScratch);
     std::unique_ptr<const Block> block = std::move(r.block);
-    const Block *body = block.get();
-    const std::vector<std::string_view> none;
-    switch (r.kind) {
-    case BlockKind::Macro:
+    if (r.kind == BlockKind::Macro) {
         as.macros.table.emplace(r.key, std::move(block));
-        break;
-    case BlockKind::Rept:
-        if (r.count > 0)
-            startExpansion(as, body, std::move(block), {}, none, r.items, r.count);
-        break;
-    case BlockKind::Irp:
-        if (r.items.empty())
-            r.items.emplace_back();
-        [[fallthrough]];
-    case BlockKind::Irpc:
-        if (!r.items.empty()) {
-            auto count = static_cast<unsigned>(r.items.size());
-            startExpansion(as, body, std::move(block), {}, none, r.items, count);
-        }
-        break;
+        return;
     }
+    if (r.kind == BlockKind::Irp && r.items.empty())
+        r.items.emplace_back(); // one repetition with the parameter empty
+    unsigned count = r.kind == BlockKind::Rept ? r.count : static_cast<unsigned>(r.items.size());
+    if (count == 0)
+        return;
+    Expansion &frame = nextFrame(as.macros);
+    frame.arguments.clear();
+    frame.items.swap(r.items);
+    const Block *body = block.get();
+    openExpansion(as, body, std::move(block), count);
 }
 
 // The parameter name of .irp or .irpc (error q when there is none).
@@ -594,13 +588,13 @@ void startMacroPass(Assembler &as) {
     as.macros.table.clear();
     as.macros.reading = BlockReading{};
     as.macros.frames.clear();
-    as.macros.frames.reserve(MaxExpansionDepth); // never moved: their views stay valid
+    as.macros.frames.reserve(MaxExpansionDepth + 1); // never moved: their views stay valid
     as.macros.depth = 0;
     as.macros.lineExpanded = false;
     as.macros.lineRefused = false;
     as.macros.ifBase = 0;
     as.macros.expandedLines = 0;
-    as.macros.scopesUsed = 0;
+    as.macros.nextScope = as.expansionScopes.begin();
 }
 
 int inputDepth(const Assembler &as) {
@@ -711,14 +705,13 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     if (found == as.macros.table.end())
         return false;
     const Block *block = found->second.get();
-    std::vector<std::string_view> &arguments = as.macros.argumentViews;
-    std::string_view list = takeRestOfLine(as);
-    splitArguments(list, arguments);
-    if (arguments.size() > block->params.size())
+    Expansion &frame = nextFrame(as.macros);
+    frame.argumentText.assign(takeRestOfLine(as));
+    splitArguments(frame.argumentText, frame.arguments);
+    if (frame.arguments.size() > block->params.size())
         reportError(as, 'q'); // not expanded
-    std::vector<std::string> &items = as.macros.spareItems;
-    items.clear();
-    startExpansion(as, block, nullptr, list, arguments, items, 1);
+    frame.items.clear();
+    openExpansion(as, block, nullptr, 1);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,10 +95,9 @@ struct MacroState {
     std::vector<Expansion> frames;               // open expansions, innermost last, then spare ones
     size_t depth = 0;                            // expansions open
     unsigned long expandedLines = 0;             // lines assembled in this pass inside expansions
-    size_t scopesUsed = 0;                       // expansion scopes taken in this pass
+    std::deque<Symbol>::iterator nextScope;      // the expansion scope to take next in this pass
     std::string lineScratch;                     // scratch text of a block being compiled
-    std::vector<std::string_view> argumentViews; // the arguments of the next invocation
-    std::vector<std::string> spareItems;         // an empty item list for it
+    std::vector<std::string_view> argumentViews; // the arguments of an .irp
 };
 
 // Empties the macro table and every expansion (pass start).
