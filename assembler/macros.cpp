@@ -162,6 +162,27 @@ void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &len
     length += piece.size();
 }
 
+// Copies count characters from from to out; returns the end of the copy.
+// The pieces of a line are short, and up to 16 characters two overlapping
+// moves of a fixed size (which the compiler makes plain loads and stores)
+// cost less than a call of memcpy.
+[[gnu::always_inline]] inline char *copyPiece(const char *from, size_t count, char *out) {
+    if (count > 16) {
+        std::memcpy(out, from, count);
+    } else if (count >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + count - 4, from + count - 4, 4);
+    } else if (count > 0) {
+        out[0] = from[0];
+        out[count / 2] = from[count / 2];
+        out[count - 1] = from[count - 1];
+    }
+    return out + count;
+}
+
 // Writes the template line that starts at text[position] with each
 // parameter filled in to out, as far as capacity characters; returns the
 // length of the whole line and moves position past the line's end. A
@@ -171,34 +192,36 @@ void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &len
 // When even the longest value in every place fits, nothing is measured.
 size_t fillTemplate(const std::vector<std::string_view> &values, size_t longest,
                     const std::string &text, size_t &position, char *out, size_t capacity) {
-    size_t i = position;
-    size_t literal = static_cast<uint8_t>(text[i++]);
-    size_t places = static_cast<uint8_t>(text[i++]);
+    // Held apart, as a write to out could change a vector or a string for all the compiler knows.
+    const char *at = text.data() + position;
+    const std::string_view *value = values.data();
+    size_t literal = static_cast<uint8_t>(*at++);
+    size_t places = static_cast<uint8_t>(*at++);
+    size_t length = 0;
     if (literal + places * longest <= capacity) {
         char *end = out;
         for (;;) {
-            size_t count = static_cast<uint8_t>(text[i]);
-            end = std::copy_n(text.data() + i + 1, count, end);
-            i += count + 1;
-            size_t number = static_cast<uint8_t>(text[i++]);
+            size_t count = static_cast<uint8_t>(*at);
+            end = copyPiece(at + 1, count, end);
+            at += count + 1;
+            size_t number = static_cast<uint8_t>(*at++);
             if (number == 0)
                 break;
-            end = std::copy(values[number - 1].begin(), values[number - 1].end(), end);
+            end = copyPiece(value[number - 1].data(), value[number - 1].size(), end);
         }
-        position = i + 1; // past the "\n"
-        return static_cast<size_t>(end - out);
+        length = static_cast<size_t>(end - out);
+    } else {
+        for (;;) {
+            size_t count = static_cast<uint8_t>(*at);
+            appendPiece(std::string_view(at + 1, count), out, capacity, length);
+            at += count + 1;
+            size_t number = static_cast<uint8_t>(*at++);
+            if (number == 0)
+                break;
+            appendPiece(value[number - 1], out, capacity, length);
+        }
     }
-    size_t length = 0;
-    for (;;) {
-        size_t count = static_cast<uint8_t>(text[i]);
-        appendPiece(std::string_view(text.data() + i + 1, count), out, capacity, length);
-        i += count + 1;
-        size_t number = static_cast<uint8_t>(text[i++]);
-        if (number == 0)
-            break;
-        appendPiece(values[number - 1], out, capacity, length);
-    }
-    position = i + 1; // past the "\n"
+    position = static_cast<size_t>(at - text.data()) + 1; // past the "\n"
     return length;
 }
 
