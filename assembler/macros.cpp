@@ -190,8 +190,11 @@ void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &len
 // places, then segments: a length byte, that many characters of text, and
 // the number of the parameter that follows (from 1) or 0 at the line's end.
 // When even the longest value in every place fits, nothing is measured.
-size_t fillTemplate(const std::vector<std::string_view> &values, size_t longest,
-                    const std::string &text, size_t &position, char *out, size_t capacity) {
+// Made part of nextBodyPiece: a call would cost a good part of filling a
+// short line.
+[[gnu::always_inline]] inline size_t fillTemplate(const std::vector<std::string_view> &values,
+                                                  size_t longest, const std::string &text,
+                                                  size_t &position, char *out, size_t capacity) {
     // Held apart, as a write to out could change a vector or a string for all the compiler knows.
     const char *at = text.data() + position;
     const std::string_view *value = values.data();
@@ -274,6 +277,37 @@ bool isCloser(uint8_t type) {
 uint8_t firstWordType(const Assembler &as, const LineStart &start) {
     const Mnemonic *row = start.hasWord ? lookupMnemonic(as, start.key) : nullptr;
     return row != nullptr ? row->type : 0;
+}
+
+// argumentEnd, made part of the loop of splitArguments, which runs it most.
+[[gnu::always_inline]] inline size_t endOfArgument(std::string_view text, size_t start) {
+    int depth = 0;
+    size_t i = start;
+    while (i < text.size()) {
+        while (i < text.size() && !argumentSpecial[static_cast<uint8_t>(text[i])])
+            ++i; // an ordinary character
+        if (i >= text.size())
+            break;
+        char c = text[i];
+        if ((c == ',' && depth == 0) || c == ';')
+            return i;
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (c == '"') {
+            size_t close = closedTextEnd(text, i);
+            if (close != std::string_view::npos) {
+                i = close + 1;
+                continue;
+            }
+        } else if (c == '\'') {
+            i = characterConstantEnd(text, i);
+            continue;
+        }
+        ++i;
+    }
+    return i;
 }
 
 // ---- Expansions ----------------------------------------------------------
@@ -754,7 +788,7 @@ bool restIsBlank(Assembler &as) {
 void splitArguments(std::string_view text, std::vector<std::string_view> &arguments) {
     arguments.clear();
     for (size_t start = 0;;) {
-        size_t end = argumentEnd(text, start);
+        size_t end = endOfArgument(text, start);
         arguments.push_back(trimBlanks(std::string_view(text.data() + start, end - start)));
         if (end >= text.size() || text[end] != ',')
             break;
@@ -765,33 +799,7 @@ void splitArguments(std::string_view text, std::vector<std::string_view> &argume
 }
 
 size_t argumentEnd(std::string_view text, size_t start) {
-    int depth = 0;
-    size_t i = start;
-    while (i < text.size()) {
-        while (i < text.size() && !argumentSpecial[static_cast<uint8_t>(text[i])])
-            ++i; // an ordinary character
-        if (i >= text.size())
-            break;
-        char c = text[i];
-        if ((c == ',' && depth == 0) || c == ';')
-            return i;
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            depth = depth > 0 ? depth - 1 : 0;
-        } else if (c == '"') {
-            size_t close = closedTextEnd(text, i);
-            if (close != std::string_view::npos) {
-                i = close + 1;
-                continue;
-            }
-        } else if (c == '\'') {
-            i = characterConstantEnd(text, i);
-            continue;
-        }
-        ++i;
-    }
-    return i;
+    return endOfArgument(text, start);
 }
 
 void substituteLine(const std::vector<MacroParam> &params,
