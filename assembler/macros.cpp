@@ -167,18 +167,20 @@ void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &len
 // moves of a fixed size (which the compiler makes plain loads and stores)
 // cost less than a call of memcpy.
 [[gnu::always_inline]] inline char *copyPiece(const char *from, size_t count, char *out) {
-    if (count > 16) {
-        std::memcpy(out, from, count);
-    } else if (count >= 8) {
-        std::memcpy(out, from, 8);
-        std::memcpy(out + count - 8, from + count - 8, 8);
-    } else if (count >= 4) {
+    if (count < 4) {
+        if (count > 0) {
+            out[0] = from[0];
+            out[count / 2] = from[count / 2];
+            out[count - 1] = from[count - 1];
+        }
+    } else if (count <= 8) {
         std::memcpy(out, from, 4);
         std::memcpy(out + count - 4, from + count - 4, 4);
-    } else if (count > 0) {
-        out[0] = from[0];
-        out[count / 2] = from[count / 2];
-        out[count - 1] = from[count - 1];
+    } else if (count <= 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + count - 8, from + count - 8, 8);
+    } else {
+        std::memcpy(out, from, count);
     }
     return out + count;
 }
