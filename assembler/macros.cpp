@@ -285,9 +285,10 @@ uint8_t firstWordType(const Assembler &as, const LineStart &start) {
 [[gnu::always_inline]] inline size_t endOfArgument(std::string_view text, size_t start) {
     int depth = 0;
     size_t i = start;
+    auto special = [](char c) { return argumentSpecial[static_cast<uint8_t>(c)]; };
     while (i < text.size()) {
-        while (i < text.size() && !argumentSpecial[static_cast<uint8_t>(text[i])])
-            ++i; // an ordinary character
+        i = static_cast<size_t>(std::find_if(text.data() + i, text.data() + text.size(), special) -
+                                text.data()); // past the ordinary characters
         if (i >= text.size())
             break;
         char c = text[i];
