@@ -139,16 +139,15 @@ LineStart scanLineStart(std::string_view line) {
     }
 }
 
-// Each parameter's text into values: its argument, or its default when the
-// argument is missing or empty. Returns the length of the longest.
-size_t resolveValues(const std::vector<MacroParam> &params,
-                     const std::vector<std::string_view> &arguments,
-                     std::vector<std::string_view> &values) {
+// Each parameter's text into values, which holds the arguments given: its
+// argument, or its default when the argument is missing or empty. Returns
+// the length of the longest.
+size_t resolveValues(const std::vector<MacroParam> &params, std::vector<std::string_view> &values) {
     values.resize(params.size());
     size_t longest = 0;
     for (size_t i = 0; i < params.size(); ++i) {
-        bool given = i < arguments.size() && !arguments[i].empty();
-        values[i] = given ? arguments[i] : std::string_view(params[i].defaultText);
+        if (values[i].empty())
+            values[i] = params[i].defaultText;
         longest = std::max(longest, values[i].size());
     }
     return longest;
@@ -338,20 +337,17 @@ void startRepetition(Assembler &as, Expansion &frame) {
     frame.lineOpen = false;
     as.localScope = nextScope(as);
     if (!frame.items.empty())
-        frame.arguments.assign(1, frame.items[frame.repetition]);
-    frame.longestValue = resolveValues(frame.block->params, frame.arguments, frame.values);
+        frame.values.assign(1, frame.items[frame.repetition]);
+    frame.longestValue = resolveValues(frame.block->params, frame.values);
 }
 
 // The frame the next expansion opens in, holding what an earlier one left
-// (its strings and vectors keep their capacity). There is one even with 64
-// open, so that a refused invocation still reads its arguments.
+// (its strings and vectors keep their capacity).
 Expansion &nextFrame(MacroState &m) {
-    if (m.depth == m.frames.size())
-        m.frames.emplace_back();
     return m.frames[m.depth];
 }
 
-// Opens the expansion prepared in nextFrame (its arguments and items set) of
+// Opens the expansion prepared in nextFrame (its arguments or items set) of
 // block (owned: the block of a repeat, else null); error i when 64 are open
 // already.
 void openExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
@@ -529,7 +525,7 @@ void closeBlock(Assembler &as) {
     if (count == 0)
         return;
     Expansion &frame = nextFrame(as.macros);
-    frame.arguments.clear();
+    frame.values.clear();
     frame.items.swap(r.items);
     const Block *body = block.get();
     openExpansion(as, body, std::move(block), count);
@@ -648,7 +644,7 @@ void startMacroPass(Assembler &as) {
     as.macros.table.clear();
     as.macros.reading = BlockReading{};
     as.macros.frames.clear();
-    as.macros.frames.reserve(MaxExpansionDepth + 1); // never moved: their views stay valid
+    as.macros.frames.resize(MaxExpansionDepth + 1); // never moved: their views stay valid
     as.macros.depth = 0;
     as.macros.lineExpanded = false;
     as.macros.lineRefused = false;
@@ -767,8 +763,8 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     const Block *block = found->second.get();
     Expansion &frame = nextFrame(as.macros);
     frame.argumentText.assign(takeRestOfLine(as));
-    splitArguments(frame.argumentText, frame.arguments);
-    if (frame.arguments.size() > block->params.size())
+    splitArguments(frame.argumentText, frame.values);
+    if (frame.values.size() > block->params.size())
         reportError(as, 'q'); // not expanded
     frame.items.clear();
     openExpansion(as, block, nullptr, 1);

@@ -69,9 +69,9 @@ struct Expansion {
     const Block *block = nullptr;            // what it expands
     std::unique_ptr<const Block> ownedBlock; // a repeat block's body, owned here
     std::string argumentText;                // an invocation's argument list
-    std::vector<std::string_view> arguments; // the arguments given, in argumentText
     std::vector<std::string> items;          // .irp/.irpc: value per repetition
-    std::vector<std::string_view> values;    // each parameter's text in this repetition
+    std::vector<std::string_view> values;    // each parameter's text in this repetition (first
+                                             // the arguments given, in argumentText)
     size_t longestValue = 0;                 // the length of the longest of them
     unsigned repetitions = 1;                // repetitions in all
     unsigned repetition = 0;                 // the current one
@@ -92,7 +92,9 @@ struct MacroState {
     int ifBase = 0;            // ifDepth below which .else and .endif find nothing to close
     std::unordered_map<uint64_t, std::unique_ptr<const Block>> table; // folded name -> macro
     BlockReading reading;                                             // the block being read
-    std::vector<Expansion> frames;               // open expansions, innermost last, then spare ones
+    // Open expansions, innermost last, then spare ones: one per level, and one
+    // more, so that an invocation refused with 64 open still reads its arguments.
+    std::vector<Expansion> frames;
     size_t depth = 0;                            // expansions open
     unsigned long expandedLines = 0;             // lines assembled in this pass inside expansions
     std::deque<Symbol>::iterator nextScope;      // the expansion scope to take next in this pass
