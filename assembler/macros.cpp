@@ -280,8 +280,10 @@ uint8_t firstWordType(const Assembler &as, const LineStart &start) {
     return row != nullptr ? row->type : 0;
 }
 
-// argumentEnd, made part of the loop of splitArguments, which runs it most.
-[[gnu::always_inline]] inline size_t endOfArgument(std::string_view text, size_t start) {
+// The end of the argument that starts at start: its separating comma, the
+// ";" that ends the list, or the end of text. Made part of the loops that
+// call it: splitArguments runs it for every argument of every invocation.
+[[gnu::always_inline]] inline size_t argumentEnd(std::string_view text, size_t start) {
     int depth = 0;
     size_t i = start;
     auto special = [](char c) { return argumentSpecial[static_cast<uint8_t>(c)]; };
@@ -310,6 +312,64 @@ uint8_t firstWordType(const Assembler &as, const LineStart &start) {
         ++i;
     }
     return i;
+}
+
+// The arguments of a list (an invocation's or .irp's) into arguments, views
+// of text with blanks dropped; none for a blank list.
+void splitArguments(std::string_view text, std::vector<std::string_view> &arguments) {
+    arguments.clear();
+    for (size_t start = 0;;) {
+        size_t end = argumentEnd(text, start);
+        arguments.push_back(trimBlanks(std::string_view(text.data() + start, end - start)));
+        if (end >= text.size() || text[end] != ',')
+            break;
+        start = end + 1;
+    }
+    if (arguments.size() == 1 && arguments[0].empty())
+        arguments.clear();
+}
+
+// A stored line with the block's parameters replaced by values (one per
+// parameter), into out (whose capacity is kept from line to line); inner
+// marks a line inside an inner block.
+void substituteLine(const std::vector<MacroParam> &params,
+                    const std::vector<std::string_view> &values, std::string_view line, bool inner,
+                    std::string &out) {
+    out.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        size_t slash = line.find('\\', i);
+        if (slash == std::string_view::npos) {
+            out.append(line.substr(i));
+            break;
+        }
+        out.append(line.substr(i, slash - i));
+        i = slash + 1;
+        if (line.substr(i, 2) == "()") {
+            if (inner)
+                out.append("\\()"); // the inner block it stands in removes it
+            i += 2;
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && isNameChar(line[end]) && (end > i || isLetter(line[end])))
+            ++end;
+        size_t index = params.size();
+        if (end > i) {
+            uint64_t key = keyOf(line.substr(i, end - i));
+            for (size_t p = 0; p < params.size() && index == params.size(); ++p)
+                if (foldedKey(params[p].name) == key)
+                    index = p;
+        }
+        if (index == params.size()) {
+            out += '\\'; // it starts neither: scanning goes on at the next character
+            continue;
+        }
+        out.append(values[index]);
+        i = end;
+        if (line.substr(i, 3) == "\\()")
+            i += 3; // it goes with the name
+    }
 }
 
 // ---- Expansions ----------------------------------------------------------
@@ -782,63 +842,6 @@ bool restIsBlank(Assembler &as) {
     }
     as.lineCursor += static_cast<int>(end);
     return trimBlanks(rest.substr(0, end)).empty();
-}
-
-void splitArguments(std::string_view text, std::vector<std::string_view> &arguments) {
-    arguments.clear();
-    for (size_t start = 0;;) {
-        size_t end = endOfArgument(text, start);
-        arguments.push_back(trimBlanks(std::string_view(text.data() + start, end - start)));
-        if (end >= text.size() || text[end] != ',')
-            break;
-        start = end + 1;
-    }
-    if (arguments.size() == 1 && arguments[0].empty())
-        arguments.clear();
-}
-
-size_t argumentEnd(std::string_view text, size_t start) {
-    return endOfArgument(text, start);
-}
-
-void substituteLine(const std::vector<MacroParam> &params,
-                    const std::vector<std::string_view> &values, std::string_view line, bool inner,
-                    std::string &out) {
-    out.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        size_t slash = line.find('\\', i);
-        if (slash == std::string_view::npos) {
-            out.append(line.substr(i));
-            break;
-        }
-        out.append(line.substr(i, slash - i));
-        i = slash + 1;
-        if (line.substr(i, 2) == "()") {
-            if (inner)
-                out.append("\\()"); // the inner block it stands in removes it
-            i += 2;
-            continue;
-        }
-        size_t end = i;
-        while (end < line.size() && isNameChar(line[end]) && (end > i || isLetter(line[end])))
-            ++end;
-        size_t index = params.size();
-        if (end > i) {
-            uint64_t key = keyOf(line.substr(i, end - i));
-            for (size_t p = 0; p < params.size() && index == params.size(); ++p)
-                if (foldedKey(params[p].name) == key)
-                    index = p;
-        }
-        if (index == params.size()) {
-            out += '\\'; // it starts neither: scanning goes on at the next character
-            continue;
-        }
-        out.append(values[index]);
-        i = end;
-        if (line.substr(i, 3) == "\\()")
-            i += 3; // it goes with the name
-    }
 }
 
 } // namespace talbrin

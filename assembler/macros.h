@@ -125,18 +125,4 @@ inline bool blockTakesLine(const MacroState &m) {
 // empty, blanks dropped; consumes it.
 [[gnu::noinline]] bool restIsBlank(Assembler &as);
 
-// ---- For tests: the text pieces ----------------------------------------
-// The arguments of a list (an invocation's or .irp's) into arguments, views
-// of text with blanks dropped; none for a blank list.
-void splitArguments(std::string_view text, std::vector<std::string_view> &arguments);
-// The end of the argument that starts at start: its separating comma, the ";"
-// that ends the list, or the end of text.
-size_t argumentEnd(std::string_view text, size_t start);
-// A stored line with the block's parameters replaced by values (one per
-// parameter), into out (whose capacity is kept from line to line); inner
-// marks a line inside an inner block.
-void substituteLine(const std::vector<MacroParam> &params,
-                    const std::vector<std::string_view> &values, std::string_view line, bool inner,
-                    std::string &out);
-
 } // namespace talbrin
