@@ -34,7 +34,7 @@ Options parseCommandLine(const std::vector<std::string> &args) {
         if (args[next].size() > 1 && args[next][1] == 'b')
             options.binaryMode = true;
     if (args.size() - next < 2)
-        throw FatalError{std::string(usageText)};
+        throw FatalError{std::string(usageText), 1};
     options.inputName = args[next];
     options.dxName = args[next + 1];
     if (args.size() - next > 2)

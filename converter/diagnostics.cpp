@@ -25,24 +25,25 @@ static_assert(recordFaultText.size() == static_cast<std::size_t>(RecordFault::tr
 } // namespace
 
 FatalError cannotOpen(const std::string &name) {
-    return {"Fatal: can't open file:" + name};
+    return {"Fatal: can't open file:" + name, 1};
 }
 
 FatalError cannotCreate(const std::string &name) {
-    return {"Fatal: can't create file:" + name};
+    return {"Fatal: can't create file:" + name, 1};
 }
 
 FatalError notARecord() {
-    return {"fatal:err :"};
+    return {"fatal:err :", 1};
 }
 
 FatalError addressBack() {
-    return {"fatal:address back!"};
+    return {"fatal:address back!", 1};
 }
 
 FatalError malformedRecord(int lineNumber, RecordFault fault) {
     return {"fatal:line " + std::to_string(lineNumber) + ": " +
-            std::string(recordFaultText[static_cast<std::size_t>(fault)])};
+                std::string(recordFaultText[static_cast<std::size_t>(fault)]),
+            1};
 }
 
 std::string cannotRead(const std::string &name) {

@@ -14,7 +14,7 @@ namespace quillon {
 // A fatal condition, thrown up to the driver, which prints it and ends the run.
 struct FatalError {
     std::string message; // the text as printed, without the line end
-    int status = 1;      // the exit status of the run
+    int status;          // the exit status of the run
 };
 
 // "Fatal: can't open file:NAME": the input cannot be opened.

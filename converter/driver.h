@@ -12,6 +12,6 @@ namespace quillon {
 
 // The program: args without the program name; messages go to out, read and
 // write failures to err. Returns the exit status (0 or 1).
-int runQuillon(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 } // namespace quillon

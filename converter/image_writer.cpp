@@ -9,24 +9,30 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace quillon {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 4096> zeroBlock{};
+constexpr std::array<char, 4096> zeroBlock{};
+
+// Bytes as the output file takes them.
+std::string_view asBytes(const std::uint8_t *data, std::size_t count) {
+    return std::string_view(reinterpret_cast<const char *>(data), count);
+}
 
 // Writes count zero bytes.
 void writeFill(OutputFile &dx, std::size_t count) {
     while (count > 0) {
         std::size_t part = std::min(count, zeroBlock.size());
-        dx.write(zeroBlock.data(), part);
+        dx.write(std::string_view(zeroBlock.data(), part));
         count -= part;
     }
 }
 
-} // namespace
-
+// Places count bytes at address: the first record starts the image, gaps get 0x00,
+// an address below the next free one is fatal ("address back!").
 void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std::uint16_t address,
                   int count) {
     if (!state.imageStarted) {
@@ -36,9 +42,11 @@ void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std
     if (address < state.nextAddress)
         throw addressBack();
     writeFill(dx, static_cast<std::uint16_t>(address - state.nextAddress));
-    dx.write(data, static_cast<std::size_t>(count));
+    dx.write(asBytes(data, static_cast<std::size_t>(count)));
     state.nextAddress = static_cast<std::uint16_t>(address + count);
 }
+
+} // namespace
 
 void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx) {
     InputLine line;
@@ -61,7 +69,7 @@ void convertBinary(InputReader &input, OutputFile &dx) {
         std::size_t got = input.readBlock(block.data(), block.size());
         if (got == 0)
             break;
-        dx.write(block.data(), got);
+        dx.write(asBytes(block.data(), got));
     }
 }
 

@@ -8,9 +8,11 @@
 #pragma once
 
 #include "command_line.h"
+#include "output_file.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace quillon {
 
@@ -31,9 +33,14 @@ enum class RecordFault {
     trailingText,  // something other than blanks and TABs follows the checksum
 };
 
-// The state of one run: command line, image bookkeeping and symbol count.
+// The state of one run: command line, output files, image bookkeeping and
+// symbol count.
 struct RunState {
     Options options; // the command line
+
+    // Output files, held here so that whatever ends the run can close them
+    std::optional<OutputFile> dx;  // the DX image, once created
+    std::optional<OutputFile> isx; // the ISX file, once created
 
     // DX image (HEX mode)
     bool imageStarted = false;     // a data record has set the image start

@@ -1,5 +1,5 @@
 // Tests of quillon's main sequence. Most run the converter in process
-// (runQuillon with string streams) on small HEX (or binary) inputs in a
+// (quillon::run with string streams) on small HEX (or binary) inputs in a
 // temporary directory; whole DX and ISX files, the messages on the message and
 // error streams and the exit status are compared with bytes worked out by
 // hand. Every record line below carries a correct checksum unless its row
@@ -74,7 +74,7 @@ Outcome runIn(const TempDir &dir, const std::vector<std::string> &options,
     std::ostringstream out;
     std::ostringstream err;
     Outcome outcome;
-    outcome.status = quillon::runQuillon(args, out, err);
+    outcome.status = quillon::run(args, out, err);
     outcome.out = out.str();
     outcome.err = err.str();
     outcome.dx = readFileIfExists(dir / "out.dx");
@@ -329,7 +329,7 @@ TEST(QuillonCommandLine, FewerThanTwoFileArgumentsPrintTheUsageText) {
 TEST(QuillonCommandLine, AMessageStreamThatCannotBeWrittenIsToldOnTheErrorStream) {
     std::ostream broken(nullptr); // every write fails
     std::ostringstream err;
-    EXPECT_EQ(quillon::runQuillon({}, broken, err), 1);
+    EXPECT_EQ(quillon::run({}, broken, err), 1);
     EXPECT_EQ(err.str(), "Fatal: can't write standard output\n");
 }
 
