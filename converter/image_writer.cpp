@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace quillon {
@@ -31,19 +32,20 @@ void writeFill(OutputFile &dx, std::size_t count) {
     }
 }
 
-// Places count bytes at address: the first record starts the image, gaps get 0x00,
-// an address below the next free one is fatal ("address back!").
-void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std::uint16_t address,
-                  int count) {
+// Places the record of line lineNumber: the first record starts the image, gaps
+// get 0x00, an address below the next free one is fatal ("address back!").
+void putImageData(RunState &state, OutputFile &dx, const HexRecord &record, int lineNumber) {
+    const std::uint16_t address = record.address;
     if (!state.imageStarted) {
         state.imageStarted = true;
         state.nextAddress = address;
     }
     if (address < state.nextAddress)
-        throw addressBack();
+        throw addressBack(state.options.errorFormat, state.options.inputName, lineNumber, address,
+                          state.nextAddress);
     writeFill(dx, static_cast<std::uint16_t>(address - state.nextAddress));
-    dx.write(asBytes(data, static_cast<std::size_t>(count)));
-    state.nextAddress = static_cast<std::uint16_t>(address + count);
+    dx.write(asBytes(record.data.data(), static_cast<std::size_t>(record.count)));
+    state.nextAddress = static_cast<std::uint16_t>(address + record.count);
 }
 
 } // namespace
@@ -52,14 +54,15 @@ void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx) {
     InputLine line;
     HexRecord record;
     while (dx.ok() && input.readLine(line)) {
+        const Options &options = state.options;
         if (line.text.empty() || line.text[0] != ':')
-            throw notARecord();
-        RecordFault fault = parseRecord(line, record);
-        if (fault != RecordFault::none)
-            throw malformedRecord(input.lineNumber(), fault);
+            throw notARecord(options.errorFormat, options.inputName, input.lineNumber());
+        if (std::optional<RecordFault> fault = parseRecord(line, record))
+            throw malformedRecord(options.errorFormat, options.inputName, input.lineNumber(),
+                                  line.text, *fault);
         if (record.type != 0)
             break; // end of the data; the symbol lines follow this line
-        putImageData(state, dx, record.data.data(), record.address, record.count);
+        putImageData(state, dx, record, input.lineNumber());
     }
 }
 

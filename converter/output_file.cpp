@@ -19,7 +19,8 @@ constexpr std::size_t bufferSize = 1 << 16;
 } // namespace
 
 // The buffer comes first: when memory runs out, no file is left behind.
-OutputFile::OutputFile(std::string name) : name_(std::move(name)) {
+OutputFile::OutputFile(std::string name, ErrorFormat format)
+    : name_(std::move(name)), format_(format) {
     buffer_.reserve(bufferSize);
     fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
@@ -46,7 +47,7 @@ void OutputFile::flush() {
         if (wrote > 0)
             rest.remove_prefix(static_cast<std::size_t>(wrote));
         else if (wrote == 0 || errno != EINTR)
-            failed_ = true;
+            fail(); // a write of nothing leaves errno as it was
     }
     buffer_.clear();
 }
@@ -54,16 +55,22 @@ void OutputFile::flush() {
 void OutputFile::rewind() {
     flush();
     if (!failed_ && ::lseek(fd_, 0, SEEK_SET) != 0)
-        failed_ = true;
+        fail();
+}
+
+void OutputFile::fail() {
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
 }
 
 std::string OutputFile::close() {
     if (!failed_)
         flush();
     if (::close(fd_) != 0)
-        failed_ = true;
+        fail();
     fd_ = -1;
-    return failed_ ? cannotWrite(name_) : std::string();
+    return failed_ ? cannotWrite(format_, name_, error_) : std::string();
 }
 
 } // namespace quillon

@@ -6,6 +6,8 @@
 // buffered.
 #pragma once
 
+#include "command_line.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,7 +18,7 @@ class OutputFile {
   public:
     // Creates (truncates) the file, not inherited by programs the process
     // starts; opened() tells whether that worked, errno why not.
-    explicit OutputFile(std::string name);
+    explicit OutputFile(std::string name, ErrorFormat format = ErrorFormat::classic);
     // Closes the file if close() was not reached; what is buffered is dropped.
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
@@ -30,16 +32,20 @@ class OutputFile {
     // Writes what is buffered and moves to the start of the file (the ISX
     // header is written again there once the count is known).
     void rewind();
-    // Writes what is buffered and closes the file; "Fatal: can't write
-    // file:NAME" when anything failed since it was created, else "".
+    // Writes what is buffered and closes the file; the message "Fatal: can't
+    // write file:NAME" (in format) when anything failed since it was
+    // created, else "".
     std::string close();
 
   private:
     void flush();
+    void fail();
 
     std::string name_;    // the file's name, for the message
+    ErrorFormat format_;  // the form of the message
     int fd_ = -1;         // the open file, or -1
     bool failed_ = false; // a write, rewind or close has failed
+    int error_ = 0;       // errno of the first failure
     std::string buffer_;  // bytes not yet written, at most bufferSize
 };
 

@@ -20,17 +20,35 @@ namespace quillon {
 // readLine keeps this much of a line; the rest is only checked as it is read.
 inline constexpr std::size_t maxRecordLength = 1 + 2 + 4 + 2 + 2 * 255 + 2;
 
-// The faults a record line can have, in the order they are checked.
-enum class RecordFault {
-    none,
-    countField,    // columns 2-3 are not two hexadecimal digits
-    tooShort,      // the line ends before the checksum of its count bytes
-    addressField,  // columns 4-7 are not four hexadecimal digits
-    typeField,     // columns 8-9 are not two hexadecimal digits
-    dataField,     // a data byte is not two hexadecimal digits
-    checksumField, // the checksum is not two hexadecimal digits
-    checksum,      // the record's bytes do not add up to 0 modulo 256
-    trailingText,  // something other than blanks and TABs follows the checksum
+// Every cause of a message quillon prints; each has its classic and its gnu
+// text (diagnostics.cpp). The record faults come in the order they are checked.
+enum class Cause {
+    missingFiles,        // fewer than two file names after the options
+    badErrorFormat,      // --error-format without the value gnu or classic
+    optionWithoutEffect, // a long option quillon does not know (a warning)
+    cannotOpen,          // the input cannot be opened
+    cannotCreate,        // an output file cannot be created
+    cannotRead,          // reading the input failed
+    cannotWrite,         // an output file was not written completely
+    cannotWriteOutput,   // standard output cannot be written
+    outOfMemory,         // memory ran out
+    notARecord,          // a line before the end of the data does not begin with ":"
+    addressBack,         // a record starts below the data written so far
+    countField,          // columns 2-3 are not two hexadecimal digits
+    tooShort,            // the line ends before the checksum of its count bytes
+    addressField,        // columns 4-7 are not four hexadecimal digits
+    typeField,           // columns 8-9 are not two hexadecimal digits
+    dataField,           // a data byte is not two hexadecimal digits
+    checksumField,       // the checksum is not two hexadecimal digits
+    checksum,            // the record's bytes do not add up to 0 modulo 256
+    trailingText,        // something other than blanks and TABs follows the checksum
+};
+inline constexpr std::size_t causeCount = static_cast<std::size_t>(Cause::trailingText) + 1;
+
+// A fault of a record line: its cause and the column (from 1) where it starts.
+struct RecordFault {
+    Cause cause;          // one of the record faults, countField to trailingText
+    std::uint64_t column; // where the faulty field or text starts
 };
 
 // The state of one run: command line, output files, image bookkeeping and
