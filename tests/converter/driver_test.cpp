@@ -333,6 +333,62 @@ TEST(QuillonCommandLine, AMessageStreamThatCannotBeWrittenIsToldOnTheErrorStream
     EXPECT_EQ(err.str(), "Fatal: can't write standard output\n");
 }
 
+TEST(QuillonCommandLine, HelpAndVersionActBeforeAnyFile) {
+    const std::string help = usage +
+                             "long options, before the first file name:\n"
+                             "\t--error-format=gnu\tmessages as FILE:LINE: error: TEXT, on "
+                             "standard error\n"
+                             "\t--error-format=classic\tquillon's own messages (the default)\n"
+                             "\t--help\tthis text\n"
+                             "\t--version\tthe version\n";
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        std::string out;
+    } rows[] = {
+        {{"--help"}, 0, help},
+        {{"--version"}, 0, "quillon 1.1\n"},
+        {{"-b", "--version", "--help"}, 0, "quillon 1.1\n"}, // the first one acts
+        {{"--error-format=gnu", "--help"}, 0, help},         // no banner, nothing else
+        {{"--error-format=xml", "--help"}, 1, usage},        // a usage error came first
+        {{"--help", "--error-format=xml"}, 0, help},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testsupport::joinArgs(row.options));
+        TempDir dir;
+        writeFile(dir / "in.hex", ":00000001FF\n");
+        Outcome result = runIn(dir, row.options, {"in.hex", "out.dx", "out.isx"});
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.dx, std::nullopt);
+    }
+}
+
+TEST(QuillonCommandLine, LongOptionsEndAtTheFirstFileName) {
+    // "--help" after the input is the DX file's name.
+    TempDir dir;
+    writeFile(dir / "in.hex", ":020000001122CB\n:00000001FF\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    std::vector<std::string> args = {(dir / "in.hex").string(), (dir / "--help").string()};
+    EXPECT_EQ(quillon::run(args, out, err), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(readFile(dir / "--help"), bytes({0x11, 0x22}));
+}
+
+TEST(QuillonCommandLine, UnknownLongOptionsHaveNoEffect) {
+    const std::string hex = ":020000001122CB\n:00000001FF\n; 1A2B START\n";
+    for (const char *option : {"--xyz", "--", "--error-formatx=gnu", "--b"}) {
+        SCOPED_TRACE(option);
+        Outcome out = convert(hex, true, {option});
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.out, "");
+        EXPECT_EQ(out.err, "");
+        EXPECT_EQ(out.dx, bytes({0x11, 0x22}));
+    }
+}
+
 std::string everyByteValue() {
     std::string all;
     for (int i = 0; i < 256; ++i)

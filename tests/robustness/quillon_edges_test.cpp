@@ -50,11 +50,15 @@ TEST(QuillonEdges, EachEdgeEndsInItsStatusAndMessage) {
     const EdgeRow rows[] = {
         {"usage: no file", "", 1, usage, ""},
         {"usage: one file", "in.hex", 1, usage, ""},
+        {"usage: a bad option", "--error-format=xml in.hex out.dx", 1, usage, ""},
         {"standard output on /dev/full", ">/dev/full", 1, "",
          "Fatal: can't write standard output\n"},
         {"standard output on /dev/full, nothing to print", "in.hex out.dx >/dev/full", 0, "", ""},
+        // A warning that cannot be told fails a run that would succeed.
+        {"standard error unwritable", "--error-format=gnu --xyz in.hex out.dx 2>/dev/full", 1, "",
+         ""},
         // The message about the output file cannot be told; the status still is.
-        {"standard error unwritable", "in.hex /dev/full 2>/dev/full", 1, "", ""},
+        {"standard error unwritable after a failure", "in.hex /dev/full 2>/dev/full", 1, "", ""},
         {"an output file that cannot be written", "in.hex /dev/full", 1, "",
          "Fatal: can't write file:/dev/full\n"},
         {"an output file that cannot be created", "in.hex nodir/out.dx", 1,
