@@ -8,6 +8,7 @@
 // input (a megabyte line, NUL bytes, bytes 128-255, a million symbol lines,
 // output on a full device): each run must end in the defined result below,
 // never in a crash or a hang.
+#include "command_line.h"
 #include "driver.h"
 #include "isx_bytes.h"
 #include "run_program.h"
@@ -36,12 +37,7 @@ using testsupport::writeFile;
 
 const std::string quillonPath = QUILLON_PATH;
 
-const std::string usage = "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
-                          "quillon infile.hex outfile.dx\n"
-                          "\t-b\tbinary\n"
-                          "\t-s<start>\n"
-                          " or\n"
-                          "quillon infile.hex outfile.dx symfile.isx\n";
+const std::string usage(quillon::usageText);
 
 // Bytes from a list of values 0-255.
 std::string bytes(std::initializer_list<int> values) {

@@ -5,6 +5,7 @@
 // and ISX files and end with the same status, since only the messages change
 // with the form. The fixtures of the tests and examples are run both ways as
 // well.
+#include "command_line.h"
 #include "driver.h"
 #include "quillon.h"
 #include "run_program.h"
@@ -31,12 +32,7 @@ using testsupport::writeFile;
 
 const std::string quillonPath = QUILLON_PATH;
 
-const std::string usage = "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
-                          "quillon infile.hex outfile.dx\n"
-                          "\t-b\tbinary\n"
-                          "\t-s<start>\n"
-                          " or\n"
-                          "quillon infile.hex outfile.dx symfile.isx\n";
+const std::string usage(quillon::usageText);
 
 // A record of two bytes at 0000, the end record and one symbol line.
 const std::string goodHex = ":020000001122CB\n:00000001FF\n; 1A2B START\n";

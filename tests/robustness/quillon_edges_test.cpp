@@ -3,6 +3,7 @@
 // output file that cannot be written, and memory running out. Each row runs
 // the program through /bin/sh in a fresh directory holding in.hex and
 // compares the status and both streams whole.
+#include "command_line.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@ using testsupport::writeFile;
 
 const std::string quillonPath = QUILLON_PATH;
 
-const std::string usage = "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
-                          "quillon infile.hex outfile.dx\n"
-                          "\t-b\tbinary\n"
-                          "\t-s<start>\n"
-                          " or\n"
-                          "quillon infile.hex outfile.dx symfile.isx\n";
+const std::string usage(quillon::usageText);
 
 // A record of two bytes at 0000, the end record and one symbol line.
 const std::string input = ":020000001122CB\n:00000001FF\n; 1A2B START\n";
