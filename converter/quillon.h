@@ -3,8 +3,8 @@
 // as an ISX symbol file. Everything is streamed: no image is kept in memory.
 // Stages: command_line (options), hex_reader (lines and record fields),
 // image_writer (the DX image), isx_writer (the ISX file), output_file (checked
-// writes), diagnostics (the fatal messages), driver (the main sequence). This
-// header holds what the stages share: the record faults and the run state.
+// writes), diagnostics (the messages), driver (the main sequence). This
+// header holds what the stages share: the causes of messages and the run state.
 #pragma once
 
 #include "command_line.h"
