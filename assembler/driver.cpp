@@ -10,6 +10,7 @@
 
 #include "code_output.h"
 #include "command_line.h"
+#include "command_symbols.h"
 #include "diagnostics.h"
 #include "encoder.h"
 #include "lexer.h"
@@ -80,7 +81,7 @@ void openFiles(Assembler &as) {
                           options.symbolsBeforeFirst);
     }
     if (!options.fault.empty())
-        throw FatalError{options.fault, 1};
+        throw FatalError{faultMessage(options), 1};
     createOutputs(as, options.optList, options.optObject, options.optSymbols);
 }
 
@@ -115,6 +116,7 @@ void startPass(Assembler &as) {
     as.localScope = &as.dot;
     startMacroPass(as);
     machinePassInit(as);
+    defineCommandLineSymbols(as); // as if NAME = VALUE stood before the first line
 }
 
 void assembleOneLine(Assembler &as) {
@@ -186,8 +188,7 @@ bool fixPassNeeded(const Assembler &as) {
     }
 }
 
-int assemble(Assembler &as, const std::vector<std::string> &args) {
-    as.options = parseCommandLine(args);
+int assemble(Assembler &as) {
     openFiles(as);
     initTables(as);
     for (as.pass = 0; as.pass <= 2; ++as.pass) {
@@ -215,15 +216,28 @@ int checkStreams(int status, std::ostream &out, std::ostream &err) {
     return status;
 }
 
+// --help and --version answer on the standard output, without the banner;
+// false when the run assembles.
+bool answerRequest(const Options &options, std::ostream &out) {
+    if (options.request == Request::Help)
+        out << usageText << longOptionsText;
+    else if (options.request == Request::Version)
+        out << "talbrin " << versionText << '\n';
+    return options.request != Request::Assemble;
+}
+
 } // namespace
 
 int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::ostream &out,
                      std::ostream &err) {
-    out << '\n' << std::flush; // before anything reaches err
     as.console = &err;
     int status = 1;
     try {
-        status = assemble(as, args);
+        as.options = parseCommandLine(args);
+        if (answerRequest(as.options, out))
+            return checkStreams(0, out, err);
+        out << '\n' << std::flush; // before anything reaches err
+        status = assemble(as);
         flushConsole(as);
     } catch (const FatalError &fatal) {
         flushConsole(as);
