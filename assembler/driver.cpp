@@ -17,6 +17,7 @@
 #include "line_assembler.h"
 #include "listing.h"
 #include "macros.h"
+#include "make_rule.h"
 #include "object_file.h"
 #include "symbol_listing.h"
 #include "tables.h"
@@ -76,6 +77,7 @@ void openFiles(Assembler &as) {
     const Options &options = as.options;
     for (const std::string &name : options.sources) {
         as.inputFiles[static_cast<size_t>(++as.lastInput)] = openSource(name);
+        recordInput(as, as.inputFiles[static_cast<size_t>(as.lastInput)]->name());
         if (as.lastInput == 0)
             createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
                           options.symbolsBeforeFirst);
@@ -162,6 +164,7 @@ int finishRun(Assembler &as) {
         listSymbols(as, *as.symbolFile);
     else if (as.listFile)
         listSymbols(as, *as.listFile);
+    writeMakeRule(as);
     std::string lost = closeOutput(as.listFile);
     lost += closeOutput(as.objectFile);
     lost += closeOutput(as.symbolFile);
@@ -248,7 +251,10 @@ int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::o
         err << "Out of space!\n";
         status = 1;
     }
-    return checkStreams(status, out, err);
+    status = checkStreams(status, out, err);
+    if (status == 1)
+        removeMakeRule(as.options); // a stale rule would hide a missing input
+    return status;
 }
 
 int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {

@@ -19,6 +19,7 @@
 
 #include "command_line.h"
 #include "macros.h"
+#include "make_rule.h"
 #include "output_file.h"
 #include "source_file.h"
 #include "tables.h"
@@ -215,6 +216,7 @@ struct Assembler {
     std::unique_ptr<OutputFile> objectFile; // REL, when created
     std::unique_ptr<OutputFile> symbolFile; // SYM, when created
     std::ostream *console = nullptr;        // the run's error stream (none: errors not shown)
+    OpenedInputs openedInputs;              // inputs opened, first-opened order (--MD only)
 
     // Pass state
     int pass = 0; // 0, 1 or 2
