@@ -55,7 +55,10 @@ const std::string &lineTextFile(const Assembler &as) {
         return m.frames[m.depth - 1].block->file;
     if (as.includeTop >= 0)
         return as.includeStack[static_cast<size_t>(as.includeTop)]->name();
-    return as.inputFiles[static_cast<size_t>(as.currentInput)]->name();
+    if (as.currentInput <= as.lastInput && as.inputFiles[static_cast<size_t>(as.currentInput)])
+        return as.inputFiles[static_cast<size_t>(as.currentInput)]->name();
+    static const std::string noFile; // a line given to the assembler by a test
+    return noFile;
 }
 
 std::string findIncludeOfLine(const Assembler &as, std::string_view name, IncludeKind kind) {
