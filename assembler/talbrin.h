@@ -216,7 +216,6 @@ struct Assembler {
     std::unique_ptr<OutputFile> objectFile; // REL, when created
     std::unique_ptr<OutputFile> symbolFile; // SYM, when created
     std::ostream *console = nullptr;        // the run's error stream (none: errors not shown)
-    OpenedInputs openedInputs;              // inputs opened, first-opened order (--MD only)
 
     // Pass state
     int pass = 0; // 0, 1 or 2
@@ -286,6 +285,9 @@ struct Assembler {
     // Listing
     unsigned pageNumber = 0;         // current page
     unsigned pageLines = PageLength; // lines used on the current page (PageLength: start a new one)
+
+    // Make rule (make_rule.h)
+    OpenedInputs openedInputs; // inputs opened, in first-opened order (--MD only)
 };
 
 } // namespace talbrin
