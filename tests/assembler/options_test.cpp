@@ -485,6 +485,37 @@ TEST(Options, MakeRuleRefusedOrRemoved) {
     }
 }
 
+// Failures found after the rule was written: an output or the standard
+// output that cannot be written completely end the run with status 1, and
+// the rule goes with it.
+TEST(Options, MakeRuleRemovedAfterAFailedWrite) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    struct Case {
+        const char *what;
+        std::string command; // run by sh in the directory, $0 being talbrin
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"an output file on a full device",
+         "ln -s /dev/full prog.LST && exec \"$0\" -l --MD deps.d prog",
+         "prog.LST: cannot write.\n"},
+        {"standard output on a full device", "exec \"$0\" -o --MD deps.d prog >/dev/full",
+         "standard output: cannot write.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir / "prog.ASM", "\t.byte 1\n");
+        RunOptions options;
+        options.cwd = dir.path();
+        RunResult run = runProgram("/bin/sh", {"-c", c.command, talbrinPath}, options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(dir / "deps.d"));
+    }
+}
+
 TEST(Options, MakeRuleFileThatCannotBeCreated) {
     TempDir dir;
     writeFile(dir / "prog.ASM", "\t.byte 1\n");
