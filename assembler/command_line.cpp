@@ -84,9 +84,8 @@ class ArgumentReader {
     size_t next_ = 0;
 };
 
-// The value of option `name` (as written): what follows "=" in the argument
-// (or what follows the letter, for -I), else the next argument; false when
-// there is none.
+// An option's value: inArgument when the argument holds it (after "=", or
+// after the letter of -I), else the next argument; false when there is none.
 bool takeValue(ArgumentReader &reader, std::string_view inArgument, bool hasValue,
                std::string &value) {
     if (hasValue) {

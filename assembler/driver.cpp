@@ -237,11 +237,13 @@ int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::o
     int status = 1;
     try {
         as.options = parseCommandLine(args);
-        if (answerRequest(as.options, out))
-            return checkStreams(0, out, err);
-        out << '\n' << std::flush; // before anything reaches err
-        status = assemble(as);
-        flushConsole(as);
+        if (answerRequest(as.options, out)) {
+            status = 0;
+        } else {
+            out << '\n' << std::flush; // before anything reaches err
+            status = assemble(as);
+            flushConsole(as);
+        }
     } catch (const FatalError &fatal) {
         flushConsole(as);
         err << fatal.message << '\n';
