@@ -11,9 +11,11 @@
 #include "diagnostics.h"
 #include "encoder.h"
 #include "expressions.h"
+#include "include_search.h"
 #include "lexer.h"
 #include "listing.h"
 #include "macros.h"
+#include "make_rule.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -173,11 +175,12 @@ void includeFile(Assembler &as) {
         reportError(as, 'i');
         return;
     }
-    auto file = std::make_unique<SourceFile>(name);
+    auto file = std::make_unique<SourceFile>(findIncludeOfLine(as, name, IncludeKind::Text));
     if (!file->opened() || !file->readable()) {
         reportError(as, 'i'); // it cannot be opened, or read (a directory)
         return;
     }
+    recordInput(as, file->name());
     as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
     startNewPage(as);
     as.listMode = ListNone;

@@ -12,6 +12,7 @@
 #include "binary_include.h"
 #include "diagnostics.h"
 #include "expressions.h"
+#include "include_search.h"
 #include "lexer.h"
 #include "listing.h"
 #include "talbrin.h"
@@ -527,6 +528,7 @@ BlockReading &openBlock(Assembler &as, BlockKind kind) {
     r.kind = kind;
     r.level = inputDepth(as);
     r.block = std::make_unique<Block>();
+    r.block->file = lineTextFile(as);
     as.listMode = ListSource;
     return r;
 }

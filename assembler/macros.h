@@ -47,6 +47,7 @@ inline constexpr char ParamMark = '\x01'; // a parameter's place while compiling
 struct Block {
     std::vector<MacroParam> params; // the parameters
     std::string text;               // the body lines
+    std::string file;               // the file the body stands in (for the include search)
 };
 
 enum class BlockKind : uint8_t { Macro, Rept, Irp, Irpc };
