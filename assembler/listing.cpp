@@ -1,8 +1,8 @@
 // Listing file: one text line per listed source line plus continuation rows
 // for long byte runs, in pages of 60 lines that start with a form feed and a
-// four-line header. A line is built in a local buffer and written with a
-// single OutputFile::write. Every column follows from the widths of the
-// listing radix (radixForm): the line number always starts in column 27.
+// four-line header. A line is built in a string and written with a single
+// OutputFile::write. Every column follows from the widths of the listing
+// radix (radixForm): the line number always starts in column 27.
 #include "listing.h"
 
 #include <algorithm>
@@ -17,13 +17,6 @@ namespace {
 constexpr int ErrorColumns = 2;      // columns 1-2: error letters
 constexpr int LineNumberColumn = 27; // first column of the line number
 constexpr int LineNumberWidth = 5;   // "%5u"
-constexpr int MaxRowBytes = 6;       // the widest row (hexadecimal)
-constexpr int ByteFieldRoom = 5;     // flag, up to 3 digits, the spare char of a byte copy
-
-// Room for the longest first line: error columns, address, a full byte row,
-// the line number and the whole lineBuffer with its line end.
-constexpr int LineTextCapacity = ErrorColumns + 2 + NumberCapacity + MaxRowBytes * ByteFieldRoom +
-                                 2 + NumberCapacity + LineBufferSize + 1;
 
 // Columns taken by the blanks and digits of the address field.
 int addressWidth(const RadixForm &form) {
@@ -42,46 +35,39 @@ char markChar(FlagLevel flagLevel, uint16_t mark) {
 }
 
 // Up to one row of byte fields (flag character, then the byte); with pad the
-// empty fields of the row follow as blanks. out needs one spare char beyond
-// the row, which the copy of the last byte text may overwrite.
-char *formatByteRow(const Assembler &as, char *out, const uint8_t *bytes, const uint16_t *marks,
-                    int count, bool pad) {
+// empty fields of the row follow as blanks.
+void appendByteRow(const Assembler &as, std::string &out, const uint8_t *bytes,
+                   const uint16_t *marks, int count, bool pad) {
     const RadixForm &form = radixForm(as.options.listRadix);
-    const ByteText *texts = byteTexts[static_cast<size_t>(as.options.listRadix)].data();
-    const int digits = form.byteDigits;
-    const FlagLevel flagLevel = as.options.flagLevel;
     int shown = std::clamp(count, 0, form.rowBytes);
     for (int i = 0; i < shown; ++i) {
-        *out++ = markChar(flagLevel, marks[i]);
-        std::memcpy(out, texts[bytes[i]].data(), sizeof(ByteText));
-        out += digits;
+        out += markChar(as.options.flagLevel, marks[i]);
+        out += byteDigits(as.options.listRadix, bytes[i]);
     }
     if (pad)
-        out = formatBlanks(out, (form.rowBytes - shown) * (digits + 1));
-    return out;
+        appendBlanks(out, (form.rowBytes - shown) * (form.byteDigits + 1));
 }
 
 // Columns 1-2: the first two error letters of the line, blanks where there are fewer.
-char *formatErrorColumns(const Assembler &as, char *out) {
+void appendErrorColumns(const Assembler &as, std::string &out) {
     for (int i = 0; i < ErrorColumns; ++i) {
         char letter = i < as.lineErrorCount ? as.lineErrors[i] : '\0';
-        *out++ = letter != '\0' ? letter : ' ';
+        out += letter != '\0' ? letter : ' ';
     }
-    return out;
 }
 
 // The rows after the first of a line with more bytes than one row holds; their
 // byte fields stand below those of the first row.
 void listContinuationRows(Assembler &as, OutputFile &file, int count) {
     const RadixForm &form = radixForm(as.options.listRadix);
-    char text[ErrorColumns + NumberCapacity + MaxRowBytes * ByteFieldRoom + 2];
+    std::string &text = as.listText;
     for (int start = form.rowBytes; start < count; start += form.rowBytes) {
         pageCheck(as, file);
-        char *end = formatBlanks(text, ErrorColumns + addressWidth(form));
-        end = formatByteRow(as, end, as.lineBytes + start, as.lineMarks + start, count - start,
-                            false);
-        *end++ = '\n';
-        file.write(std::string_view(text, static_cast<size_t>(end - text)));
+        text.clear();
+        appendBlanks(text, ErrorColumns + addressWidth(form));
+        appendByteRow(as, text, as.lineBytes + start, as.lineMarks + start, count - start, false);
+        text += '\n';
+        file.write(text);
     }
 }
 
@@ -96,17 +82,14 @@ std::string_view sourceText(const Assembler &as) {
 
 } // namespace
 
-char *formatBlanks(char *out, int count) {
-    if (count <= 0)
-        return out;
-    std::memset(out, ' ', static_cast<size_t>(count));
-    return out + count;
+void appendBlanks(std::string &out, int count) {
+    if (count > 0)
+        out.append(static_cast<size_t>(count), ' ');
 }
 
-char *formatName(char *out, const Name &name) {
+void appendName(std::string &out, const Name &name) {
     for (char c : name)
-        *out++ = c != '\0' ? c : ' ';
-    return out;
+        out += c != '\0' ? c : ' ';
 }
 
 // line = errors ( blanks | address ( blanks | byte row " " ) ) line number " " source
@@ -117,33 +100,32 @@ void listLine(Assembler &as) {
     const RadixForm &form = radixForm(as.options.listRadix);
     pageCheck(as, file);
 
-    char text[LineTextCapacity];
-    char *end = formatErrorColumns(as, text);
+    std::string &text = as.listText;
+    text.clear();
+    appendErrorColumns(as, text);
     int count = std::clamp(as.lineByteCount, 0, LineByteCapacity);
     if (as.listMode == ListSource) {
-        end = formatBlanks(end, LineNumberColumn - 1 - ErrorColumns);
+        appendBlanks(text, LineNumberColumn - 1 - ErrorColumns);
     } else {
-        end = formatBlanks(end, form.addressLead);
-        end = formatNumber(end, as.listValue, form.base, form.wordDigits, '0');
+        appendBlanks(text, form.addressLead);
+        appendNumber(text, as.listValue, form.base, form.wordDigits, '0');
         if (as.listMode == ListValue) {
-            end = formatBlanks(end, LineNumberColumn - 1 - ErrorColumns - addressWidth(form));
+            appendBlanks(text, LineNumberColumn - 1 - ErrorColumns - addressWidth(form));
         } else {
-            end = formatByteRow(as, end, as.lineBytes, as.lineMarks, count, true);
-            *end++ = ' ';
+            appendByteRow(as, text, as.lineBytes, as.lineMarks, count, true);
+            text += ' ';
         }
     }
     if (as.macros.lineExpanded) {
-        end = formatBlanks(end, LineNumberWidth);
-        *end++ = '+'; // a line of an expansion
+        appendBlanks(text, LineNumberWidth);
+        text += '+'; // a line of an expansion
     } else {
-        end = formatNumber(end, as.lineNumber, 10, LineNumberWidth, ' ');
-        *end++ = ' ';
+        appendNumber(text, as.lineNumber, 10, LineNumberWidth, ' ');
+        text += ' ';
     }
-    std::string_view source = sourceText(as);
-    std::memcpy(end, source.data(), source.size());
-    end += source.size();
-    *end++ = '\n';
-    file.write(std::string_view(text, static_cast<size_t>(end - text)));
+    text += sourceText(as);
+    text += '\n';
+    file.write(text);
 
     if (as.listMode == ListCode)
         listContinuationRows(as, file, count);
@@ -158,19 +140,18 @@ void pageCheck(Assembler &as, OutputFile &file) {
     if (old < PageLength)
         return;
     ++as.pageNumber;
-    char number[NumberCapacity];
-    char *numberEnd = formatNumber(number, as.pageNumber, 10, 0, ' ');
-    file.write("\fTalbrin Assembler ");
-    file.write(versionText);
-    file.write("  (");
-    file.write(cpuName);
-    file.write("), page ");
-    file.write(std::string_view(number, static_cast<size_t>(numberEnd - number)));
-    file.write(".\n");
-    file.write(boundedText(as.titleText, sizeof as.titleText));
-    file.put('\n');
-    file.write(boundedText(as.subtitleText, sizeof as.subtitleText));
-    file.write("\n\n");
+    std::string header = "\fTalbrin Assembler ";
+    header += versionText;
+    header += "  (";
+    header += cpuName;
+    header += "), page ";
+    appendNumber(header, as.pageNumber, 10, 0, ' ');
+    header += ".\n";
+    header += boundedText(as.titleText, sizeof as.titleText);
+    header += '\n';
+    header += boundedText(as.subtitleText, sizeof as.subtitleText);
+    header += "\n\n";
+    file.write(header);
     as.pageLines = HeaderLines + 1;
 }
 

@@ -1,11 +1,14 @@
 // Numbers in the outputs: the REL, LST and SYM files write every number in
 // the radix chosen by -x, -q or -d. One table gives the widths of each radix,
 // one formatter writes any number, and one table holds the digits of every
-// byte value (the per-line byte fields are copied from it, not formatted).
+// byte value (the byte fields of the REL and LST lines are looked up there).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "talbrin.h"
 
@@ -35,19 +38,21 @@ inline const RadixForm &radixForm(Radix radix) {
     return radixForms[static_cast<size_t>(radix)];
 }
 
-// The digits of one byte value in one radix, zero-filled to byteDigits, in 4
-// chars so that a single fixed-size copy moves them (the rest is spare).
-using ByteText = std::array<char, 4>;
+// The digits of every byte value in each radix, zero-filled to byteDigits:
+// the text of byte b is at b * byteDigits.
+using ByteDigits = std::array<char, 3 * 256>;
+extern const std::array<ByteDigits, RadixCount> byteDigitTable;
 
-// ByteText of every byte value, per Radix.
-extern const std::array<std::array<ByteText, 256>, RadixCount> byteTexts;
+// The digits of one byte value in the radix of the outputs.
+inline std::string_view byteDigits(Radix radix, uint8_t value) {
+    auto digits = static_cast<size_t>(radixForm(radix).byteDigits);
+    return std::string_view(byteDigitTable[static_cast<size_t>(radix)].data() + value * digits,
+                            digits);
+}
 
-// Widest formatted number: a 32-bit value in decimal.
-inline constexpr int NumberCapacity = 11;
-
-// Writes value in base 8, 10 or 16 (upper-case digits) with at least width
+// Appends value in base 8, 10 or 16 (upper-case digits) with at least width
 // characters, filled on the left with fill ('0' or ' '), as printf's "%0*X",
-// "%*o", "%*u" do; returns the end. out needs room for max(width, 11) characters.
-char *formatNumber(char *out, unsigned value, unsigned base, int width, char fill);
+// "%*o", "%*u" do.
+void appendNumber(std::string &out, unsigned value, unsigned base, int width, char fill);
 
 } // namespace talbrin

@@ -102,7 +102,7 @@ void addLabel(Assembler &as, Symbol *scope, int number, uint16_t value) {
 }
 
 // The value of the temporary label n$ of scope, or -1 when none is found.
-int valueOf(const Assembler &as, const Symbol *scope, int number) {
+int valueOf(Assembler &as, const Symbol *scope, int number) {
     const LocalLabel *label = findLocalLabel(as, scope, number);
     return label == nullptr ? -1 : label->value;
 }
