@@ -34,26 +34,24 @@ char markChar(FlagLevel flagLevel, uint16_t mark) {
     return (mark & MarkHighByte) ? 's' : 'r';
 }
 
-// Up to one row of byte fields (flag character, then the byte); with pad the
-// empty fields of the row follow as blanks.
-void appendByteRow(const Assembler &as, std::string &out, const uint8_t *bytes,
-                   const uint16_t *marks, int count, bool pad) {
+// Up to one row of byte fields (flag character, then the byte) put into
+// out from column on, over the blanks already there.
+void putByteRow(const Assembler &as, std::string &out, size_t column, const uint8_t *bytes,
+                const uint16_t *marks, int count) {
     const RadixForm &form = radixForm(as.options.listRadix);
-    int shown = std::clamp(count, 0, form.rowBytes);
-    for (int i = 0; i < shown; ++i) {
-        out += markChar(as.options.flagLevel, marks[i]);
-        out += byteDigits(as.options.listRadix, bytes[i]);
+    const ByteDigits &table = byteDigitTable[static_cast<size_t>(as.options.listRadix)];
+    const auto digits = static_cast<size_t>(form.byteDigits);
+    const auto shown = static_cast<size_t>(std::clamp(count, 0, form.rowBytes));
+    char *field = &out[column];
+    for (size_t i = 0; i < shown; ++i, field += 1 + digits) {
+        field[0] = markChar(as.options.flagLevel, marks[i]);
+        std::memcpy(field + 1, &table[bytes[i] * digits], digits);
     }
-    if (pad)
-        appendBlanks(out, (form.rowBytes - shown) * (form.byteDigits + 1));
 }
 
-// Columns 1-2: the first two error letters of the line, blanks where there are fewer.
-void appendErrorColumns(const Assembler &as, std::string &out) {
-    for (int i = 0; i < ErrorColumns; ++i) {
-        char letter = i < as.lineErrorCount ? as.lineErrors[i] : '\0';
-        out += letter != '\0' ? letter : ' ';
-    }
+// The number of byte fields of a row that shows count bytes.
+size_t rowFields(const RadixForm &form, int count) {
+    return static_cast<size_t>(std::clamp(count, 0, form.rowBytes));
 }
 
 // The rows after the first of a line with more bytes than one row holds; their
@@ -63,9 +61,9 @@ void listContinuationRows(Assembler &as, OutputFile &file, int count) {
     std::string &text = as.listText;
     for (int start = form.rowBytes; start < count; start += form.rowBytes) {
         pageCheck(as, file);
-        text.clear();
-        appendBlanks(text, ErrorColumns + addressWidth(form));
-        appendByteRow(as, text, as.lineBytes + start, as.lineMarks + start, count - start, false);
+        auto column = static_cast<size_t>(ErrorColumns + addressWidth(form));
+        text.assign(column + rowFields(form, count - start) * (1 + form.byteDigits), ' ');
+        putByteRow(as, text, column, as.lineBytes + start, as.lineMarks + start, count - start);
         text += '\n';
         file.write(text);
     }
@@ -88,11 +86,14 @@ void appendBlanks(std::string &out, int count) {
 }
 
 void appendName(std::string &out, const Name &name) {
-    for (char c : name)
-        out += c != '\0' ? c : ' ';
+    size_t start = out.size();
+    out.append(name.data(), name.size());
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\0', ' ');
 }
 
 // line = errors ( blanks | address ( blanks | byte row " " ) ) line number " " source
+// The columns before the line number are laid out in blanks first, and the
+// error letters, the address and the byte fields put at their columns.
 void listLine(Assembler &as) {
     if (!as.listFile || as.pass != 2 || as.listMode == ListNone)
         return;
@@ -101,20 +102,16 @@ void listLine(Assembler &as) {
     pageCheck(as, file);
 
     std::string &text = as.listText;
-    text.clear();
-    appendErrorColumns(as, text);
+    text.assign(LineNumberColumn - 1, ' ');
+    for (int i = 0; i < ErrorColumns && i < as.lineErrorCount; ++i)
+        text[static_cast<size_t>(i)] = as.lineErrors[i];
     int count = std::clamp(as.lineByteCount, 0, LineByteCapacity);
-    if (as.listMode == ListSource) {
-        appendBlanks(text, LineNumberColumn - 1 - ErrorColumns);
-    } else {
-        appendBlanks(text, form.addressLead);
-        appendNumber(text, as.listValue, form.base, form.wordDigits, '0');
-        if (as.listMode == ListValue) {
-            appendBlanks(text, LineNumberColumn - 1 - ErrorColumns - addressWidth(form));
-        } else {
-            appendByteRow(as, text, as.lineBytes, as.lineMarks, count, true);
-            text += ' ';
-        }
+    if (as.listMode != ListSource) {
+        NumberText address(as.listValue, form.base, form.wordDigits, '0');
+        address.view().copy(&text[ErrorColumns + form.addressLead], address.view().size());
+        if (as.listMode == ListCode)
+            putByteRow(as, text, static_cast<size_t>(ErrorColumns + addressWidth(form)),
+                       as.lineBytes, as.lineMarks, count);
     }
     if (as.macros.lineExpanded) {
         appendBlanks(text, LineNumberWidth);

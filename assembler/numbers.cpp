@@ -2,7 +2,7 @@
 // the radix forms, and the one number formatter.
 #include "numbers.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace talbrin {
 
@@ -29,16 +29,17 @@ constexpr std::array<ByteDigits, RadixCount> makeByteDigitTable() {
 
 constexpr std::array<ByteDigits, RadixCount> byteDigitTable = makeByteDigitTable();
 
-void appendNumber(std::string &out, unsigned value, unsigned base, int width, char fill) {
-    char digits[32]; // a 32-bit value has at most 11 digits in base 8
-    char *end = std::to_chars(digits, digits + sizeof digits, value, static_cast<int>(base)).ptr;
-    for (char *digit = digits; digit != end; ++digit)
-        if (*digit >= 'a')
-            *digit = static_cast<char>(*digit - 'a' + 'A'); // std::to_chars writes a..f
-    auto count = static_cast<size_t>(end - digits);
-    if (width > 0 && static_cast<size_t>(width) > count)
-        out.append(static_cast<size_t>(width) - count, fill);
-    out.append(digits, count);
+NumberText::NumberText(unsigned value, unsigned base, int width, char fill) {
+    constexpr char digitChars[] = "0123456789ABCDEF";
+    end_ = text_.size();
+    start_ = end_;
+    do {
+        text_[--start_] = digitChars[value % base];
+        value /= base;
+    } while (value != 0);
+    size_t least = text_.size() - std::min(static_cast<size_t>(std::max(width, 0)), MaxFill);
+    while (start_ > least)
+        text_[--start_] = fill;
 }
 
 } // namespace talbrin

@@ -50,9 +50,24 @@ inline std::string_view byteDigits(Radix radix, uint8_t value) {
                             digits);
 }
 
-// Appends value in base 8, 10 or 16 (upper-case digits) with at least width
-// characters, filled on the left with fill ('0' or ' '), as printf's "%0*X",
-// "%*o", "%*u" do.
-void appendNumber(std::string &out, unsigned value, unsigned base, int width, char fill);
+// A number formatted in base 8, 10 or 16 (upper-case digits) with at least
+// width characters (at most 16), filled on the left with fill ('0' or ' '),
+// as printf's "%0*X", "%*o", "%*u" do; the text lives in the object.
+class NumberText {
+  public:
+    NumberText(unsigned value, unsigned base, int width, char fill);
+    std::string_view view() const { return std::string_view(&text_[start_], end_ - start_); }
+
+  private:
+    static constexpr size_t MaxFill = 16; // characters at most that fill and digits take
+    std::array<char, MaxFill + 16> text_; // fill and digits at the end; 32 above any 32-bit number
+    size_t start_ = 0;
+    size_t end_ = 0;
+};
+
+// Appends value formatted as NumberText does.
+inline void appendNumber(std::string &out, unsigned value, unsigned base, int width, char fill) {
+    out += NumberText(value, base, width, fill).view();
+}
 
 } // namespace talbrin

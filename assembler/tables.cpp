@@ -172,9 +172,9 @@ size_t IndexTable::homeOf(uint64_t key) const {
 uint32_t IndexTable::find(uint64_t key) const {
     if (slots_.empty())
         return None;
-    for (size_t i = homeOf(key); slots_[i].position != None; i = (i + 1) & mask_)
-        if (slots_[i].key == key)
-            return slots_[i].position;
+    for (size_t i = homeOf(key); slots_[i] != None; i = (i + 1) & mask_)
+        if (keys_[slots_[i]] == key)
+            return slots_[i];
     return None;
 }
 
@@ -182,27 +182,30 @@ void IndexTable::enter(uint64_t key, uint32_t position) {
     if (5 * (count_ + 1) > 4 * slots_.size())
         grow();
     size_t i = homeOf(key);
-    while (slots_[i].position != None && slots_[i].key != key)
+    while (slots_[i] != None && keys_[slots_[i]] != key)
         i = (i + 1) & mask_;
-    if (slots_[i].position == None)
+    if (slots_[i] == None)
         ++count_;
-    slots_[i] = Slot{key, position};
+    slots_[i] = position;
+    if (keys_.size() <= position)
+        keys_.resize(position + 1);
+    keys_[position] = key;
 }
 
-// Doubles the slots and enters every entry again at its home in the new size.
+// Doubles the slots and enters every position again at the home of its key.
 void IndexTable::grow() {
-    std::vector<Slot> old = std::move(slots_);
+    std::vector<uint32_t> old = std::move(slots_);
     size_t size = old.empty() ? 256 : 2 * old.size();
-    slots_.assign(size, Slot{});
+    slots_.assign(size, None);
     mask_ = size - 1;
     shift_ = 64 - std::countr_zero(size);
-    for (const Slot &slot : old) {
-        if (slot.position == None)
+    for (uint32_t position : old) {
+        if (position == None)
             continue;
-        size_t i = homeOf(slot.key);
-        while (slots_[i].position != None)
+        size_t i = homeOf(keys_[position]);
+        while (slots_[i] != None)
             i = (i + 1) & mask_;
-        slots_[i] = slot;
+        slots_[i] = position;
     }
 }
 

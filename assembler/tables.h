@@ -34,8 +34,9 @@ inline constexpr std::array<uint8_t, 128> caseFold = [] {
 
 // Index from a 64-bit key to a record's position in its store (the records
 // stay where they are, so pointers to them never move): open addressing with
-// linear probing over a power-of-two array, doubled at 0.8 load. Each slot
-// holds the whole key, so a found key is the key looked for.
+// linear probing over a power-of-two array of positions, doubled at 0.8
+// load. The table keeps each position's key, by position, so a found
+// position is confirmed on the whole key.
 class IndexTable {
   public:
     static constexpr uint32_t None = UINT32_MAX; // no position
@@ -46,16 +47,13 @@ class IndexTable {
     void enter(uint64_t key, uint32_t position);
 
   private:
-    struct Slot {
-        uint64_t key = 0;
-        uint32_t position = None; // None: an empty slot
-    };
     size_t homeOf(uint64_t key) const;
     void grow();
-    std::vector<Slot> slots_; // power-of-two count
-    size_t mask_ = 0;         // slots_.size() - 1
-    int shift_ = 64;          // 64 minus the bits of a slot number
-    size_t count_ = 0;        // entries
+    std::vector<uint32_t> slots_; // positions, None in an empty slot; power-of-two count
+    std::vector<uint64_t> keys_;  // the key of each position entered
+    size_t mask_ = 0;             // slots_.size() - 1
+    int shift_ = 64;              // 64 minus the bits of a slot number
+    size_t count_ = 0;            // entries
 };
 
 // Name from text: at most 8 characters, NUL-padded.
