@@ -37,7 +37,7 @@ NumberText::NumberText(unsigned value, unsigned base, int width, char fill) {
         text_[--start_] = digitChars[value % base];
         value /= base;
     } while (value != 0);
-    size_t least = text_.size() - std::min(static_cast<size_t>(std::max(width, 0)), MaxFill);
+    size_t least = text_.size() - std::min(static_cast<size_t>(std::max(width, 0)), MaxWidth);
     while (start_ > least)
         text_[--start_] = fill;
 }

@@ -43,13 +43,6 @@ inline const RadixForm &radixForm(Radix radix) {
 using ByteDigits = std::array<char, 3 * 256>;
 extern const std::array<ByteDigits, RadixCount> byteDigitTable;
 
-// The digits of one byte value in the radix of the outputs.
-inline std::string_view byteDigits(Radix radix, uint8_t value) {
-    auto digits = static_cast<size_t>(radixForm(radix).byteDigits);
-    return std::string_view(byteDigitTable[static_cast<size_t>(radix)].data() + value * digits,
-                            digits);
-}
-
 // A number formatted in base 8, 10 or 16 (upper-case digits) with at least
 // width characters (at most 16), filled on the left with fill ('0' or ' '),
 // as printf's "%0*X", "%*o", "%*u" do; the text lives in the object.
@@ -59,10 +52,10 @@ class NumberText {
     std::string_view view() const { return std::string_view(&text_[start_], end_ - start_); }
 
   private:
-    static constexpr size_t MaxFill = 16; // characters at most that fill and digits take
-    std::array<char, MaxFill + 16> text_; // fill and digits at the end; 32 above any 32-bit number
-    size_t start_ = 0;
-    size_t end_ = 0;
+    static constexpr size_t MaxWidth = 16; // the widest width honoured
+    std::array<char, 32> text_;            // the text at its end: room for any 32-bit number
+    size_t start_ = 0;                     // first character of the text
+    size_t end_ = 0;                       // one past its last
 };
 
 // Appends value formatted as NumberText does.
