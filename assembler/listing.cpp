@@ -137,18 +137,17 @@ void pageCheck(Assembler &as, OutputFile &file) {
     if (old < PageLength)
         return;
     ++as.pageNumber;
-    std::string header = "\fTalbrin Assembler ";
-    header += versionText;
-    header += "  (";
-    header += cpuName;
-    header += "), page ";
-    appendNumber(header, as.pageNumber, 10, 0, ' ');
-    header += ".\n";
-    header += boundedText(as.titleText, sizeof as.titleText);
-    header += '\n';
-    header += boundedText(as.subtitleText, sizeof as.subtitleText);
-    header += "\n\n";
-    file.write(header);
+    file.write("\fTalbrin Assembler ");
+    file.write(versionText);
+    file.write("  (");
+    file.write(cpuName);
+    file.write("), page ");
+    file.write(NumberText(as.pageNumber, 10, 0, ' ').view());
+    file.write(".\n");
+    file.write(boundedText(as.titleText, sizeof as.titleText));
+    file.write("\n");
+    file.write(boundedText(as.subtitleText, sizeof as.subtitleText));
+    file.write("\n\n");
     as.pageLines = HeaderLines + 1;
 }
 
