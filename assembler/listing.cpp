@@ -19,7 +19,7 @@ constexpr int LineNumberColumn = 27; // first column of the line number
 constexpr int LineNumberWidth = 5;   // "%5u"
 
 // Columns taken by the blanks and digits of the address field.
-int addressWidth(const RadixForm &form) {
+constexpr int addressWidth(const RadixForm &form) {
     return form.addressLead + form.wordDigits;
 }
 
@@ -34,24 +34,34 @@ char markChar(FlagLevel flagLevel, uint16_t mark) {
     return (mark & MarkHighByte) ? 's' : 'r';
 }
 
+// The number of byte fields of a row that shows count bytes.
+size_t rowFields(const RadixForm &form, int count) {
+    return static_cast<size_t>(std::clamp(count, 0, form.rowBytes));
+}
+
+// The address and a full row of byte fields end before the line number, in every radix.
+constexpr bool rowsFitBeforeTheLineNumber() {
+    for (const RadixForm &form : radixForms)
+        if (ErrorColumns + addressWidth(form) + form.rowBytes * (1 + form.byteDigits) >=
+            LineNumberColumn)
+            return false;
+    return true;
+}
+static_assert(rowsFitBeforeTheLineNumber());
+
 // Up to one row of byte fields (flag character, then the byte) put into
-// out from column on, over the blanks already there.
+// out from column on, over the blanks already there (out holds the row).
 void putByteRow(const Assembler &as, std::string &out, size_t column, const uint8_t *bytes,
                 const uint16_t *marks, int count) {
     const RadixForm &form = radixForm(as.options.listRadix);
     const ByteDigits &table = byteDigitTable[static_cast<size_t>(as.options.listRadix)];
     const auto digits = static_cast<size_t>(form.byteDigits);
-    const auto shown = static_cast<size_t>(std::clamp(count, 0, form.rowBytes));
+    const size_t shown = rowFields(form, count);
     char *field = &out[column];
     for (size_t i = 0; i < shown; ++i, field += 1 + digits) {
         field[0] = markChar(as.options.flagLevel, marks[i]);
         std::memcpy(field + 1, &table[bytes[i] * digits], digits);
     }
-}
-
-// The number of byte fields of a row that shows count bytes.
-size_t rowFields(const RadixForm &form, int count) {
-    return static_cast<size_t>(std::clamp(count, 0, form.rowBytes));
 }
 
 // The rows after the first of a line with more bytes than one row holds; their
