@@ -261,11 +261,12 @@ Symbol *createSymbol(Assembler &as, const Name &name, uint64_t key) {
     return symbol;
 }
 
-// The key of a temporary label: the scope's address (a user-space address
-// of 64-bit Linux has fewer than 56 significant bits) and the stored number's
-// byte: its low byte read as a signed byte.
+// The key of a temporary label: the scope's address above the byte of its
+// stored number (the number's low byte, read as a signed byte). Different
+// labels have different keys: a user-space address of Linux has fewer than
+// 56 significant bits.
 uint64_t labelKey(const Symbol *scope, int number) {
-    static_assert(sizeof(uintptr_t) == sizeof(uint64_t));
+    static_assert(sizeof(uintptr_t) <= sizeof(uint64_t));
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) << 8 |
            static_cast<uint8_t>(number);
 }
