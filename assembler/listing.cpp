@@ -54,13 +54,11 @@ static_assert(rowsFitBeforeTheLineNumber());
 void putByteRow(const Assembler &as, std::string &out, size_t column, const uint8_t *bytes,
                 const uint16_t *marks, int count) {
     const RadixForm &form = radixForm(as.options.listRadix);
-    const ByteDigits &table = byteDigitTable[static_cast<size_t>(as.options.listRadix)];
-    const auto digits = static_cast<size_t>(form.byteDigits);
+    const auto field = static_cast<size_t>(1 + form.byteDigits);
     const size_t shown = rowFields(form, count);
-    char *field = &out[column];
-    for (size_t i = 0; i < shown; ++i, field += 1 + digits) {
-        field[0] = markChar(as.options.flagLevel, marks[i]);
-        std::memcpy(field + 1, &table[bytes[i] * digits], digits);
+    for (size_t i = 0; i < shown; ++i) {
+        out[column + i * field] = markChar(as.options.flagLevel, marks[i]);
+        putByteDigits(&out[column + i * field + 1], as.options.listRadix, bytes[i]);
     }
 }
 

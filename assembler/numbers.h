@@ -1,7 +1,7 @@
 // Numbers in the outputs: the REL, LST and SYM files write every number in
-// the radix chosen by -x, -q or -d. One table gives the widths of each radix,
-// one formatter writes any number, and one table holds the digits of every
-// byte value (the byte fields of the REL and LST lines are looked up there).
+// the radix chosen by -x, -q or -d. One table gives the widths of each radix;
+// the byte fields of the REL and LST lines have their digits put in place,
+// every other number is formatted as a NumberText.
 #pragma once
 
 #include <array>
@@ -34,14 +34,33 @@ inline constexpr RadixForm radixForms[] = {
 };
 static_assert(std::size(radixForms) == RadixCount);
 
-inline const RadixForm &radixForm(Radix radix) {
+inline constexpr const RadixForm &radixForm(Radix radix) {
     return radixForms[static_cast<size_t>(radix)];
 }
 
-// The digits of every byte value in each radix, zero-filled to byteDigits:
-// the text of byte b is at b * byteDigits.
-using ByteDigits = std::array<char, 3 * 256>;
-extern const std::array<ByteDigits, RadixCount> byteDigitTable;
+// The digit characters of every radix.
+inline constexpr char digitChars[] = "0123456789ABCDEF";
+
+// Puts the byteDigits digits of a byte value in the radix at out: two
+// hexadecimal digits, three octal or three decimal ones, zero-filled.
+inline void putByteDigits(char *out, Radix radix, uint8_t value) {
+    switch (radix) {
+    case Radix::Hex:
+        out[0] = digitChars[value >> 4];
+        out[1] = digitChars[value & 0xF];
+        break;
+    case Radix::Octal:
+        out[0] = digitChars[value >> 6];
+        out[1] = digitChars[(value >> 3) & 0x7];
+        out[2] = digitChars[value & 0x7];
+        break;
+    case Radix::Decimal:
+        out[0] = digitChars[value / 100];
+        out[1] = digitChars[value / 10 % 10];
+        out[2] = digitChars[value % 10];
+        break;
+    }
+}
 
 // A number formatted in base 8, 10 or 16 (upper-case digits) with at least
 // width characters (at most 16), filled on the left with fill ('0' or ' '),

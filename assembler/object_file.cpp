@@ -4,7 +4,6 @@
 #include "object_file.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,17 +128,16 @@ void writeObjectHeader(Assembler &as) {
 namespace {
 
 // One T or R line: the letter, then a blank and the zero-filled digits of each byte.
-// The line is laid out in blanks first and each byte's digits copied into its field.
+// The line is laid out in blanks first and each byte's digits put into its field.
 void appendByteLine(const Assembler &as, std::string &out, char letter, const uint8_t *bytes,
                     int count) {
-    const ByteDigits &table = byteDigitTable[static_cast<size_t>(as.options.listRadix)];
-    const auto digits = static_cast<size_t>(radixForm(as.options.listRadix).byteDigits);
+    const Radix radix = as.options.listRadix;
+    const auto field = static_cast<size_t>(1 + radixForm(radix).byteDigits);
     const size_t start = out.size();
-    out.append(1 + static_cast<size_t>(count) * (1 + digits) + 1, ' ');
+    out.append(1 + static_cast<size_t>(count) * field + 1, ' ');
     out[start] = letter;
-    char *field = &out[start + 1];
-    for (int i = 0; i < count; ++i, field += 1 + digits)
-        std::memcpy(field + 1, &table[bytes[i] * digits], digits);
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+        putByteDigits(&out[start + 2 + i * field], radix, bytes[i]);
     out.back() = '\n';
 }
 
