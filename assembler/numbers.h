@@ -43,6 +43,8 @@ inline constexpr char digitChars[] = "0123456789ABCDEF";
 
 // Puts the byteDigits digits of a byte value in the radix at out: two
 // hexadecimal digits, three octal or three decimal ones, zero-filled.
+static_assert(radixForm(Radix::Hex).byteDigits == 2 && radixForm(Radix::Octal).byteDigits == 3 &&
+              radixForm(Radix::Decimal).byteDigits == 3);
 inline void putByteDigits(char *out, Radix radix, uint8_t value) {
     switch (radix) {
     case Radix::Hex:
