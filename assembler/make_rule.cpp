@@ -114,9 +114,9 @@ void writeMakeRule(Assembler &as) {
         throw FatalError{lost, 1};
 }
 
-void removeMakeRule(const Options &options) {
-    if (!options.makeRuleFile.empty())
-        std::remove(options.makeRuleFile.c_str());
+void removeMakeRule(const std::string &file) {
+    if (!file.empty())
+        std::remove(file.c_str());
 }
 
 } // namespace talbrin
