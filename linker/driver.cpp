@@ -22,10 +22,9 @@ namespace {
 // Reads every object of linker.options into linker.modules, in command-line order.
 void readObjects(Linker &linker) {
     linker.modules.resize(linker.options.objects.size());
-    std::string buffer; // each file's bytes in turn
     for (std::uint32_t m = 0; m < linker.modules.size(); ++m) {
         linker.modules[m].fileName = linker.options.objects[m];
-        readObjectFile(linker, m, buffer);
+        readObjectFile(linker, m);
     }
 }
 

@@ -26,30 +26,24 @@ constexpr std::size_t MaxObjectSize = std::size_t{64} << 20;
 // Faults reported of one file before the rest of it is left unread.
 constexpr std::size_t MaxFaults = 100;
 
-// Class of each character: its value as a digit in any radix up to 16, Blank
-// for the word separators (blank and TAB), Other for the rest. One look-up
-// tells a field's digits, its end and its faults.
-constexpr std::uint8_t Blank = 16;
-constexpr std::uint8_t Other = 99;
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-constexpr std::array<std::uint8_t, 256> characterClasses = [] {
+// Value of each character as a digit in any radix up to 16; 99 for other characters.
+constexpr std::array<std::uint8_t, 256> digitValues = [] {
     std::array<std::uint8_t, 256> table{};
     for (auto &entry : table)
-        entry = Other;
+        entry = 99;
     for (int c = '0'; c <= '9'; ++c)
         table[c] = static_cast<std::uint8_t>(c - '0');
     for (int c = 'A'; c <= 'F'; ++c)
         table[c] = table[c - 'A' + 'a'] = static_cast<std::uint8_t>(c - 'A' + 10);
-    table[' '] = table['\t'] = Blank;
     return table;
 }();
 
-constexpr std::uint32_t characterClass(char c) {
-    return characterClasses[static_cast<unsigned char>(c)];
-}
-
-constexpr bool isBlank(char c) {
-    return characterClass(c) == Blank;
+constexpr std::uint32_t digitValue(char c) {
+    return digitValues[static_cast<unsigned char>(c)];
 }
 
 // The words of a line, one after the other.
@@ -401,18 +395,15 @@ std::string Reader::parseBytes(std::string_view text, const char *letter,
             return {};
         const char *start = next;
         std::uint32_t value = 0;
-        std::uint32_t digit = 0;
-        while (next != end && (digit = characterClass(*next)) < radix) {
+        for (; next != end && !isBlank(*next); ++next) {
+            std::uint32_t digit = digitValue(*next);
             value = value * radix + digit;
-            if (value > 0xFF)
-                break;
-            ++next;
-        }
-        if ((next != end && digit != Blank) || value > 0xFF) { // the whole field tells which fault
-            while (next != end && !isBlank(*next))
-                ++next;
-            return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
-                               0xFF, value);
+            if (digit >= radix || value > 0xFF) { // the whole field tells which fault
+                while (next != end && !isBlank(*next))
+                    ++next;
+                return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
+                                   0xFF, value);
+            }
         }
         bytes.push_back(static_cast<std::uint8_t>(value));
     }
@@ -518,23 +509,18 @@ void Reader::finish() {
                                       headerSymbols_, module_.symbols.size()));
 }
 
-// Reads what fd holds into the start of buffer and sets length to its count
-// of bytes, but stops once more than MaxObjectSize bytes are in; returns 0,
-// or the error number of a failed read. The buffer only grows, so a buffer
-// passed from file to file is zero-filled once and read into directly.
-int readWhole(int fd, std::string &buffer, std::size_t &length) {
-    constexpr std::size_t Block = std::size_t{1} << 16; // room asked of each read at least
-    length = 0;
-    while (length <= MaxObjectSize) {
-        if (buffer.size() - length < Block)
-            buffer.resize(std::max(2 * buffer.size(), length + Block));
-        ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
+// Reads what fd holds into text, but stops once text holds more than
+// MaxObjectSize bytes; returns 0, or the error number of a failed read.
+int readWhole(int fd, std::string &text) {
+    std::array<char, 1 << 16> block;
+    while (text.size() <= MaxObjectSize) {
+        ssize_t got = ::read(fd, block.data(), block.size());
         if (got == 0)
             return 0;
         if (got < 0 && errno != EINTR)
             return errno;
         if (got > 0)
-            length += static_cast<std::size_t>(got);
+            text.append(block.data(), static_cast<std::size_t>(got));
     }
     return 0;
 }
@@ -548,7 +534,7 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
     std::uint64_t sum = 0;
     bool tooBig = false;
     for (char c : text) {
-        std::uint32_t digit = characterClass(c);
+        std::uint32_t digit = digitValue(c);
         if (digit >= static_cast<std::uint32_t>(radix))
             return NumberFault::NotDigits;
         if (!tooBig) {
@@ -566,7 +552,7 @@ void readObjectText(Linker &linker, std::uint32_t module, std::string_view text)
     Reader(linker, module).readAll(text);
 }
 
-void readObjectFile(Linker &linker, std::uint32_t module, std::string &buffer) {
+void readObjectFile(Linker &linker, std::uint32_t module) {
     Module &object = linker.modules[module];
     Place file{module, 0};
     int fd = ::open(object.fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -579,15 +565,15 @@ void readObjectFile(Linker &linker, std::uint32_t module, std::string &buffer) {
     // A regular file's size tells at once (a sparse file may claim terabytes).
     bool tooLarge = error == 0 && S_ISREG(info.st_mode) &&
                     static_cast<std::uintmax_t>(info.st_size) > MaxObjectSize;
-    std::size_t length = 0;
+    std::string text;
     if (error == 0 && !tooLarge)
-        error = readWhole(fd, buffer, length);
+        error = readWhole(fd, text);
     ::close(fd);
     if (error != 0)
         return reportAt(linker, file, std::string("cannot read: ") + std::strerror(error));
-    if (tooLarge || length > MaxObjectSize)
+    if (tooLarge || text.size() > MaxObjectSize)
         return reportAt(linker, file, "larger than 64 MiB, too large for an object file");
-    readObjectText(linker, module, std::string_view(buffer.data(), length));
+    readObjectText(linker, module, text);
 }
 
 } // namespace veslin

@@ -29,9 +29,8 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit, st
 // faults go to the run's errors.
 void readObjectText(Linker &linker, std::uint32_t module, std::string_view text);
 
-// Reads linker.modules[module]'s file from disk as above, into buffer (kept
-// from file to file, so that each is read in place); a file that cannot be
-// opened or read whole, or is too large, is reported.
-void readObjectFile(Linker &linker, std::uint32_t module, std::string &buffer);
+// Reads linker.modules[module]'s file from disk as above; a file that cannot
+// be opened or read whole, or is too large, is reported.
+void readObjectFile(Linker &linker, std::uint32_t module);
 
 } // namespace veslin

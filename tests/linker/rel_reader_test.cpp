@@ -242,9 +242,8 @@ TEST(ReadObject, AFileThatCannotBeReadIsReported) {
     veslin::Module folder;
     folder.fileName = "/";
     linker.modules.push_back(folder);
-    std::string buffer;
-    readObjectFile(linker, 0, buffer);
-    readObjectFile(linker, 1, buffer);
+    readObjectFile(linker, 0);
+    readObjectFile(linker, 1);
     EXPECT_EQ(linktest::messages(linker),
               "/nonexistent/dir/x.REL: cannot open: No such file or directory\n"
               "/: cannot read: Is a directory\n");
