@@ -13,7 +13,6 @@ namespace {
     throw FatalError{"veslin: " + message, 2};
 }
 
-// "-a AREA=ADDR" into a Placement.
 // The object file an argument names: ".REL" added when its last path component has no ".".
 std::string objectFileName(const std::string &argument) {
     std::size_t slash = argument.rfind('/');
@@ -32,6 +31,7 @@ std::string defaultBaseName(const std::string &object) {
     return object.substr(0, dot);
 }
 
+// "-a AREA=ADDR" into a Placement.
 Placement parsePlacement(const std::string &value) {
     std::size_t equals = value.find('=');
     std::optional<std::uint32_t> address;

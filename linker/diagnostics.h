@@ -37,7 +37,8 @@ std::string shownName(std::string_view name);
 // A word of a file for a message: as shownName, cut after 24 characters.
 std::string shownText(std::string_view text);
 
-// Appends the low digits (at most 8) hexadecimal digits of value, upper case, leading zeros kept.
+// Appends the lowest `digits` hexadecimal digits of value (at most 8), upper
+// case, leading zeros kept.
 inline void appendHex(std::string &text, std::uint32_t value, int digits) {
     constexpr const char *hexDigits = "0123456789ABCDEF";
     char buffer[8];

@@ -14,10 +14,12 @@ namespace veslin {
 class OutputFile {
   public:
     explicit OutputFile(const std::string &name); // creates or truncates name
-    ~OutputFile();
+    ~OutputFile();                                // closes a file still open; writes nothing
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
+    // True while the file is open: created, and not closed yet.
+    bool opened() const { return fd_ >= 0; }
     // Writes all of bytes, unless an earlier step failed.
     void write(std::string_view bytes);
     // Closes the file; "" when everything was written, else "NAME: cannot create|write: REASON".

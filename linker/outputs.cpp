@@ -84,6 +84,8 @@ void writeOutput(const Linker &linker, OutputKind kind, OutputFile &file) {
 
 std::vector<Output> plannedOutputs(const Options &options) {
     std::vector<Output> outputs;
+    if (options.baseName.empty()) // the command line was not read through
+        return outputs;
     if (options.writesHex())
         outputs.push_back({OutputKind::Hex, options.baseName + ".hex"});
     if (options.binary)

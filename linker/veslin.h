@@ -5,7 +5,8 @@
 // relocation (code lines walked into the image), image (the 64 KiB array and
 // its written-twice check), hex_writer, map_writer, outputs (the files of a
 // run, removed on a fault), output_file (one file written and checked),
-// driver; diagnostics (the fault list and message texts) serves them all.
+// link (the stages in their order), driver; diagnostics (the fault list and
+// message texts) serves them all.
 // Every unit works on one `Linker`, the state of a single run.
 #pragma once
 

@@ -175,13 +175,31 @@ TEST(VeslinCommandLine, HelpVersionAndUsage) {
 TEST(VeslinCommandLine, RunsInProcessWithTheStreamsGiven) {
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(veslin::runVeslin({"--version"}, out, err), 0);
+    EXPECT_EQ(veslin::run({"--version"}, out, err), 0);
     EXPECT_EQ(out.str(), "veslin 1.0\n");
-    EXPECT_EQ(veslin::runVeslin({"-o"}, out, err), 2);
+    EXPECT_EQ(veslin::run({"-o"}, out, err), 2);
     EXPECT_EQ(err.str(), "veslin: option -o needs a value\n" + usage);
     std::ostringstream err2;
-    EXPECT_EQ(veslin::runVeslin({"/nonexistent/x"}, out, err2), 1);
+    EXPECT_EQ(veslin::run({"/nonexistent/x"}, out, err2), 1);
     EXPECT_EQ(err2.str(), "/nonexistent/x.REL: cannot open: No such file or directory\n");
+}
+
+// A stream that takes nothing: every write sets its badbit.
+class RefusingStream : public std::ostream {
+  public:
+    RefusingStream() : std::ostream(nullptr) {}
+};
+
+TEST(VeslinCommandLine, AStandardStreamThatTakesNothingFailsTheRun) {
+    RefusingStream refusing;
+    std::ostringstream err;
+    EXPECT_EQ(veslin::run({"--version"}, refusing, err), 1);
+    EXPECT_EQ(err.str(), "veslin: cannot write the standard output\n");
+    std::ostringstream out;
+    RefusingStream refusingErr;
+    EXPECT_EQ(veslin::run({"/nonexistent/x"}, out, refusingErr), 1);
+    RefusingStream refusingUsage;
+    EXPECT_EQ(veslin::run({"-z"}, out, refusingUsage), 1); // 1 even over the usage status
 }
 
 TEST(VeslinOutputs, OutputNamesFollowTheBaseName) {
