@@ -21,16 +21,6 @@ std::string objectFileName(const std::string &argument) {
     return hasDot ? argument : argument + ".REL";
 }
 
-// The default output base name: the object's name without the extension of its last component.
-std::string defaultBaseName(const std::string &object) {
-    std::size_t slash = object.rfind('/');
-    std::size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t dot = object.rfind('.');
-    if (dot == std::string::npos || dot <= lastStart) // ".name" has no extension
-        return object;
-    return object.substr(0, dot);
-}
-
 // "-a AREA=ADDR" into a Placement.
 Placement parsePlacement(const std::string &value) {
     std::size_t equals = value.find('=');
@@ -43,15 +33,18 @@ Placement parsePlacement(const std::string &value) {
     return Placement{value, value.substr(0, equals), *address};
 }
 
-// Applies one value option (o or a) whose value is value.
+// Applies one value option (o, a, l or L) whose value is value.
 void applyValueOption(char letter, const std::string &value, Options &options) {
-    if (letter == 'o') {
-        if (value.empty())
-            usageError("empty -o value");
+    if (letter != 'a' && value.empty())
+        usageError(std::string("empty -") + letter + " value");
+    if (letter == 'o')
         options.baseName = value;
-    } else {
+    else if (letter == 'a')
         options.placements.push_back(parsePlacement(value));
-    }
+    else if (letter == 'l')
+        options.inputs.push_back({value, true});
+    else
+        options.libraryDirs.push_back(value);
 }
 
 // Reads the option group args[next] ("-" and letters); may take args[next + 1]
@@ -77,6 +70,8 @@ bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Op
             return false;
         case 'o':
         case 'a':
+        case 'l':
+        case 'L':
             if (i + 1 < group.size()) {
                 applyValueOption(letter, group.substr(i + 1), options);
             } else {
@@ -107,7 +102,7 @@ Options parseCommandLine(const std::vector<std::string> &args) {
         if (arg.empty())
             usageError("empty argument");
         if (arg[0] != '-') {
-            options.objects.push_back(objectFileName(arg));
+            options.inputs.push_back({objectFileName(arg), false});
             continue;
         }
         if (!readOptionGroup(args, next, options)) {
@@ -115,11 +110,22 @@ Options parseCommandLine(const std::vector<std::string> &args) {
             return options;
         }
     }
-    if (options.objects.empty())
-        usageError("no object file");
-    if (options.baseName.empty()) // -o never leaves it empty
-        options.baseName = defaultBaseName(options.objects.front());
+    if (options.inputs.empty())
+        noObjectFile();
     return options;
+}
+
+void noObjectFile() {
+    usageError("no object file");
+}
+
+std::string defaultBaseName(const std::string &object) {
+    std::size_t slash = object.rfind('/');
+    std::size_t lastStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = object.rfind('.');
+    if (dot == std::string::npos || dot <= lastStart) // ".name" has no extension
+        return object;
+    return object.substr(0, dot);
 }
 
 std::optional<std::uint32_t> parseAddress(std::string_view text) {

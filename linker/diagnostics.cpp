@@ -10,8 +10,16 @@ void report(Linker &linker, std::string message) {
     linker.errors.push_back(std::move(message));
 }
 
-void reportAt(Linker &linker, Place place, const std::string &message) {
+bool reportAt(Linker &linker, Place place, const std::string &message, const char *rest) {
+    Module &module = linker.modules[place.module];
+    if (module.faults >= MaxFaultsPerFile)
+        return false;
     report(linker, placeText(linker, place) + ": " + message);
+    if (++module.faults < MaxFaultsPerFile)
+        return true;
+    report(linker,
+           placeText(linker, {place.module, 0}) + ": too many faults; the rest was not " + rest);
+    return false;
 }
 
 std::string formatText(const char *format, ...) {

@@ -13,7 +13,7 @@
 
 namespace veslin {
 
-// A condition that ends the run before any file is read (the command line).
+// A usage error: a fault of the command line, or a link without an object file.
 struct FatalError {
     std::string message; // one line, without its line feed (the driver adds it)
     int status;          // exit status of the run
@@ -22,8 +22,17 @@ struct FatalError {
 // Appends a fault to the run's errors: one line, without its line feed.
 void report(Linker &linker, std::string message);
 
-// Appends "file:line: message" (or "file: message" for line 0) to the run's errors.
-void reportAt(Linker &linker, Place place, const std::string &message);
+// Faults reported of one file (an object or a library member), whichever
+// stage finds them; the rest of that file's faults are left out.
+inline constexpr std::uint32_t MaxFaultsPerFile = 100;
+
+// Appends "file:line: message" (or "file: message" for line 0) to the run's
+// errors as a fault of that file. The file's MaxFaultsPerFile-th fault is
+// followed by "file: too many faults; the rest was not " + rest, and later
+// faults of the file are dropped. Returns false once the file has reached
+// the cap.
+bool reportAt(Linker &linker, Place place, const std::string &message,
+              const char *rest = "reported");
 
 // printf into a std::string.
 [[gnu::format(printf, 1, 2)]] std::string formatText(const char *format, ...);

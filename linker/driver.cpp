@@ -1,15 +1,17 @@
-// The main sequence. Every object file is read and checked first; when one
-// cannot be read or is malformed, the link stops after the reading (its other
-// faults would only echo the first ones). Otherwise the link runs whole, so
+// The main sequence. Every input file is read and checked first, every
+// library member too; when one cannot be read or is malformed, the link stops
+// after the reading (its other faults would only echo the first ones). Then
+// the members that the objects need join them. Otherwise the link runs whole, so
 // it reports every fault it has. Running out of memory anywhere ends the run
 // here, as any other fault of the link does.
 #include "driver.h"
 
 #include "command_line.h"
 #include "diagnostics.h"
+#include "inputs.h"
+#include "libraries.h"
 #include "link.h"
 #include "outputs.h"
-#include "rel_reader.h"
 
 #include <new>
 
@@ -17,25 +19,12 @@ namespace veslin {
 
 namespace {
 
-// Reads every object of linker.options into linker.modules, in command-line order.
-void readObjects(Linker &linker) {
-    linker.modules.resize(linker.options.objects.size());
-    for (std::uint32_t m = 0; m < linker.modules.size(); ++m) {
-        linker.modules[m].fileName = linker.options.objects[m];
-        readObjectFile(linker, m);
-    }
-}
-
-// Frees what the run holds but the file names and identities, reports the
-// allocation failure and removes the outputs, as after any other fault.
+// Frees what the run holds but the input files' names and identities,
+// reports the allocation failure and removes the outputs, as after any other
+// fault.
 void reportOutOfMemory(Linker &linker) {
-    for (Module &module : linker.modules) {
-        Module kept;
-        kept.fileName = std::move(module.fileName);
-        kept.device = module.device;
-        kept.inode = module.inode;
-        module = std::move(kept);
-    }
+    linker.modules = {};
+    linker.joined = {};
     linker.areas = {};
     linker.areaIds = {};
     linker.symbols = {};
@@ -55,11 +44,16 @@ int printFaults(const Linker &linker, std::ostream &err) {
     return linker.errors.empty() ? 0 : 1;
 }
 
-// The link of the objects that the command line names, up to its outputs.
-void linkObjects(Linker &linker) {
-    readObjects(linker);
-    if (linker.errors.empty())
+// The link of the inputs that the command line names, up to its outputs.
+void linkInputs(Linker &linker) {
+    bool objects = readInputs(linker);
+    if (linker.errors.empty()) {
+        if (!objects)
+            noObjectFile();
+        if (hasLibraries(linker))
+            joinMembers(linker);
         linkModules(linker);
+    }
     writeOutputs(linker);
 }
 
@@ -75,7 +69,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
         } else if (linker.options.action == Action::Version) {
             out << versionLine << '\n';
         } else {
-            linkObjects(linker);
+            linkInputs(linker);
             status = printFaults(linker, err);
         }
     } catch (const FatalError &error) {

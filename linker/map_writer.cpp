@@ -6,6 +6,8 @@
 #include "diagnostics.h"
 #include "symbols.h"
 
+#include <algorithm>
+
 namespace veslin {
 
 namespace {
@@ -69,6 +71,31 @@ void writeSymbols(const Linker &linker, const std::vector<std::uint32_t> &order,
     }
 }
 
+// The joined library members in placement order: each member, the name that
+// made it join and the first module that refers to that name.
+void writeMembers(const Linker &linker, OutputFile &file) {
+    file.write("\nMembers from libraries\n");
+    if (linker.joined.empty())
+        return file.write("(none)\n");
+    std::size_t width = std::string_view("Member").size();
+    for (const JoinedMember &joined : linker.joined)
+        width = std::max(width, linker.modules[joined.module].fileName.size());
+    std::string text;
+    appendPadded(text, "Member", width + 2);
+    appendPadded(text, "Name", 10);
+    text += "Referred to by\n";
+    file.write(text);
+    for (const JoinedMember &joined : linker.joined) {
+        const Module &member = linker.modules[joined.module];
+        text.clear();
+        appendPadded(text, member.fileName, width + 2);
+        appendPadded(text, member.symbols[joined.entry].name, 10);
+        text += linker.modules[joined.referrer].fileName;
+        text += '\n';
+        file.write(text);
+    }
+}
+
 } // namespace
 
 std::string flagWords(std::uint8_t flags) {
@@ -88,6 +115,8 @@ void writeMap(const Linker &linker, OutputFile &file) {
     file.write("\nSymbols by value\n"
                "Value  Name      Module\n");
     writeSymbols(linker, linker.byValue, true, file);
+    if (hasLibraries(linker))
+        writeMembers(linker, file);
 }
 
 } // namespace veslin

@@ -21,17 +21,16 @@ namespace {
 
 using FileIdentity = std::pair<dev_t, ino_t>; // device and inode
 
-// True when name is one of the object files: the same name, or the same file
+// True when name is one of the input files: the same name, or the same file
 // as one that was opened.
 bool isInput(const Linker &linker, const std::string &name) {
     struct stat info {};
     bool exists = ::stat(name.c_str(), &info) == 0;
-    for (const Module &module : linker.modules) {
-        if (module.fileName == name)
+    for (const InputFile &input : linker.inputs) {
+        if (input.name == name)
             return true;
-        if (exists && module.inode != 0 &&
-            module.inode == static_cast<std::uint64_t>(info.st_ino) &&
-            module.device == static_cast<std::uint64_t>(info.st_dev))
+        if (exists && input.inode != 0 && input.inode == static_cast<std::uint64_t>(info.st_ino) &&
+            input.device == static_cast<std::uint64_t>(info.st_dev))
             return true;
     }
     return false;

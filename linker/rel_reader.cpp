@@ -9,22 +9,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace veslin {
 
 namespace {
-
-// The largest object file read: far more than any link of a 64 KiB space needs,
-// so that memory stays bounded whatever a file or device holds.
-constexpr std::size_t MaxObjectSize = std::size_t{64} << 20;
-
-// Faults reported of one file before the rest of it is left unread.
-constexpr std::size_t MaxFaults = 100;
 
 constexpr bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -150,13 +138,8 @@ class Reader {
     std::string positionFault(char kind) const;
 
     void fault(std::uint32_t line, const std::string &message) {
-        if (stopped_)
-            return;
-        reportAt(linker_, {moduleIndex_, line}, message);
-        if (++faults_ == MaxFaults) {
-            reportAt(linker_, {moduleIndex_, 0}, "too many faults; the rest was not read");
+        if (!reportAt(linker_, {moduleIndex_, line}, message, "read"))
             stopped_ = true;
-        }
     }
 
     Linker &linker_;
@@ -176,12 +159,11 @@ class Reader {
     bool pendingBroken_ = false;        // ... and it was faulty
     CodeLine pendingCode_;              // ... its record
     std::vector<std::uint8_t> fields_;  // byte fields of the R line being read
-    std::size_t faults_ = 0;            // faults reported so far
-    bool stopped_ = false;              // MaxFaults reached: the rest is not read
+    bool stopped_ = false;              // the file's fault cap reached: the rest is not read
 };
 
 void Reader::readAll(std::string_view text) {
-    module_.name = fileStem(module_.fileName);
+    module_.name = fileStem(module_.fromLibrary ? module_.member : module_.fileName);
     textSize_ = text.size();
     if (text.empty()) {
         fault(0, "empty file, not an object file");
@@ -509,22 +491,6 @@ void Reader::finish() {
                                       headerSymbols_, module_.symbols.size()));
 }
 
-// Reads what fd holds into text, but stops once text holds more than
-// MaxObjectSize bytes; returns 0, or the error number of a failed read.
-int readWhole(int fd, std::string &text) {
-    std::array<char, 1 << 16> block;
-    while (text.size() <= MaxObjectSize) {
-        ssize_t got = ::read(fd, block.data(), block.size());
-        if (got == 0)
-            return 0;
-        if (got < 0 && errno != EINTR)
-            return errno;
-        if (got > 0)
-            text.append(block.data(), static_cast<std::size_t>(got));
-    }
-    return 0;
-}
-
 } // namespace
 
 NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
@@ -550,30 +516,6 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
 
 void readObjectText(Linker &linker, std::uint32_t module, std::string_view text) {
     Reader(linker, module).readAll(text);
-}
-
-void readObjectFile(Linker &linker, std::uint32_t module) {
-    Module &object = linker.modules[module];
-    Place file{module, 0};
-    int fd = ::open(object.fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return reportAt(linker, file, std::string("cannot open: ") + std::strerror(errno));
-    struct stat info {};
-    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-    object.device = static_cast<std::uint64_t>(info.st_dev);
-    object.inode = static_cast<std::uint64_t>(info.st_ino);
-    // A regular file's size tells at once (a sparse file may claim terabytes).
-    bool tooLarge = error == 0 && S_ISREG(info.st_mode) &&
-                    static_cast<std::uintmax_t>(info.st_size) > MaxObjectSize;
-    std::string text;
-    if (error == 0 && !tooLarge)
-        error = readWhole(fd, text);
-    ::close(fd);
-    if (error != 0)
-        return reportAt(linker, file, std::string("cannot read: ") + std::strerror(error));
-    if (tooLarge || text.size() > MaxObjectSize)
-        return reportAt(linker, file, "larger than 64 MiB, too large for an object file");
-    readObjectText(linker, module, text);
 }
 
 } // namespace veslin

@@ -36,13 +36,15 @@ const std::string talbrinPath = TALBRIN_PATH;
 const std::string quillonPath = QUILLON_PATH;
 // The usage text, as -h prints it and as it follows a usage error.
 const std::string usage =
-    "usage: veslin [-ibsm] [-o NAME] [-a AREA=ADDR]... file.REL ...\n"
+    "usage: veslin [-ibsm] [-o NAME] [-a AREA=ADDR]... [-L DIR]... file.REL ... [-l NAME]...\n"
     "  -o NAME       output base name (default: the first object's name without extension)\n"
     "  -i            write NAME.hex, Intel HEX (the default when neither -i nor -b is given)\n"
     "  -b            write NAME.bin, the image from the lowest to the highest loaded address\n"
     "  -s            write the global symbols after the HEX end record\n"
     "  -m            write NAME.map, the areas and the global symbols\n"
     "  -a AREA=ADDR  place relocatable area AREA at hexadecimal address ADDR\n"
+    "  -l NAME       link the members that the program needs of the library libNAME.a\n"
+    "  -L DIR        look for -l libraries in DIR first\n"
     "  -h, --help    show this text\n"
     "  --version     show the version\n";
 
