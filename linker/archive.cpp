@@ -35,24 +35,6 @@ std::optional<std::uint64_t> decimalField(std::string_view field) {
     return value;
 }
 
-// A field for a message: its bytes up to the trailing blanks, quoted, with
-// bytes outside blank..tilde as \xNN.
-std::string quoted(std::string_view field) {
-    constexpr const char *hexDigits = "0123456789ABCDEF";
-    std::string text = "\"";
-    for (char c : withoutTrailingBlanks(field)) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= ' ' && byte <= '~') {
-            text += c;
-        } else {
-            text += "\\x";
-            text += hexDigits[byte >> 4];
-            text += hexDigits[byte & 0xF];
-        }
-    }
-    return text + "\"";
-}
-
 bool isIndexName(std::string_view name) {
     return name == "/" || name == "/SYM64/" || name == "__.SYMDEF" || name == "__.SYMDEF SORTED";
 }
@@ -64,43 +46,44 @@ class ArchiveReader {
 
     ArchiveContents read() {
         if (bytes_.substr(0, ThinArchiveMagic.size()) == ThinArchiveMagic)
-            fail(0, "a thin archive, whose members are files of their own, is not read");
+            fail(0, Cause::ThinArchive);
         // The pad byte after an odd last member may be missing: the next
         // offset then lies past the end.
         std::uint64_t offset = ArchiveMagic.size();
-        while (offset < bytes_.size() && contents_.fault.empty())
+        while (offset < bytes_.size() && !contents_.fault.found())
             offset = readMember(offset);
         return std::move(contents_);
     }
 
   private:
-    void fail(std::uint64_t offset, const std::string &what) {
-        contents_.fault = "archive header at offset " + std::to_string(offset) + ": " + what;
+    // Records the fault of the header at offset; its arguments follow the offset.
+    void fail(std::uint64_t offset, Cause cause, std::vector<std::string> args = {}) {
+        args.insert(args.begin(), std::to_string(offset));
+        contents_.fault = {cause, std::move(args)};
     }
 
     // Reads the member whose header is at offset; returns the offset of the next header.
     std::uint64_t readMember(std::uint64_t offset) {
         std::size_t left = bytes_.size() - offset;
         if (left < HeaderSize) {
-            fail(offset, "only " + std::to_string(left) + " bytes, a header has 60");
+            fail(offset, Cause::HeaderCutShort, {std::to_string(left)});
             return offset;
         }
         std::string_view header = bytes_.substr(offset, HeaderSize);
         if (header.substr(HeaderSize - HeaderEnd.size()) != HeaderEnd) {
-            fail(offset, "it does not end in a back-quote and a line feed");
+            fail(offset, Cause::HeaderEnd);
             return offset;
         }
         std::string_view sizeText = header.substr(SizeFieldStart, SizeField);
         std::optional<std::uint64_t> size = decimalField(sizeText);
         if (!size) {
-            fail(offset, "size " + quoted(sizeText) + " is not a decimal number");
+            fail(offset, Cause::SizeNotDecimal, {std::string(withoutTrailingBlanks(sizeText))});
             return offset;
         }
         std::uint64_t start = offset + HeaderSize;
         if (*size > bytes_.size() - start) {
-            fail(offset, "its member of " + std::to_string(*size) + " bytes runs past the end " +
-                             "of the file (" + std::to_string(bytes_.size() - start) +
-                             " bytes follow the header)");
+            fail(offset, Cause::MemberPastEnd,
+                 {std::to_string(*size), std::to_string(bytes_.size() - start)});
             return offset;
         }
         std::string_view data = bytes_.substr(start, *size);
@@ -117,12 +100,12 @@ class ArchiveReader {
         if (name.substr(0, 3) == "#1/") { // BSD: the name is the first bytes of the data
             std::optional<std::uint64_t> length = decimalField(name.substr(3));
             if (!length) {
-                fail(offset, "name " + quoted(nameField) + " is not #1/ and a decimal length");
+                fail(offset, Cause::BsdNameNotDecimal, {std::string(name)});
                 return;
             }
             if (*length > data.size()) {
-                fail(offset, "name " + quoted(nameField) + " is longer than its member (" +
-                                 std::to_string(data.size()) + " bytes)");
+                fail(offset, Cause::BsdNameTooLong,
+                     {std::string(name), std::to_string(data.size())});
                 return;
             }
             name = data.substr(0, *length);
@@ -135,7 +118,7 @@ class ArchiveReader {
         } else if (name.size() > 1 && name[0] == '/') {
             std::optional<std::string_view> longName = fromTable(name.substr(1));
             if (!longName) {
-                fail(offset, "long name " + quoted(nameField) + " is not in the name table");
+                fail(offset, Cause::LongNameMissing, {std::string(name)});
                 return;
             }
             name = *longName;

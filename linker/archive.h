@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics.h"
+
 namespace veslin {
 
 inline constexpr std::string_view ArchiveMagic = "!<arch>\n";     // an archive's first bytes
@@ -29,7 +31,7 @@ struct ArchiveMember {
 // and its first fault, after which nothing more of it is read.
 struct ArchiveContents {
     std::vector<ArchiveMember> members;
-    std::string fault; // "archive header at offset N: what", or "" when well formed
+    Fault fault; // its first argument is the offset of the faulty header
 };
 
 // True when bytes begin as an archive (a thin one included).

@@ -9,8 +9,30 @@ namespace veslin {
 
 namespace {
 
-[[noreturn]] void usageError(const std::string &message) {
-    throw FatalError{"veslin: " + message, 2};
+[[noreturn]] void usageError(const Options &options, Cause cause,
+                             const std::vector<std::string> &args = {}) {
+    throw FatalError{messageLine(options.form, "veslin", cause, args), 2};
+}
+
+constexpr std::string_view errorFormatOption = "--error-format=";
+
+// The form that the last valid --error-format of args sets; the values of
+// -o, -a, -l and -L are passed over.
+MessageForm messageForm(const std::vector<std::string> &args) {
+    MessageForm form = MessageForm::Classic;
+    for (std::size_t next = 0; next < args.size(); ++next) {
+        const std::string &arg = args[next];
+        if (arg == "--error-format=gnu")
+            form = MessageForm::Gnu;
+        else if (arg == "--error-format=classic")
+            form = MessageForm::Classic;
+        if (arg.size() < 2 || arg[0] != '-' || arg[1] == '-')
+            continue;
+        std::size_t value = arg.find_first_of("oalL", 1);
+        if (value != std::string::npos && arg.find('h', 1) > value && value + 1 == arg.size())
+            ++next; // the value is the next argument
+    }
+    return form;
 }
 
 // The object file an argument names: ".REL" added when its last path component has no ".".
@@ -22,25 +44,24 @@ std::string objectFileName(const std::string &argument) {
 }
 
 // "-a AREA=ADDR" into a Placement.
-Placement parsePlacement(const std::string &value) {
+Placement parsePlacement(const std::string &value, const Options &options) {
     std::size_t equals = value.find('=');
     std::optional<std::uint32_t> address;
     if (equals != std::string::npos && equals > 0)
         address = parseAddress(std::string_view(value).substr(equals + 1));
     if (!address)
-        usageError("malformed -a value \"" + shownName(value) +
-                   "\" (expected AREA=ADDR, ADDR hexadecimal up to FFFF)");
+        usageError(options, Cause::MalformedPlacement, {value});
     return Placement{value, value.substr(0, equals), *address};
 }
 
 // Applies one value option (o, a, l or L) whose value is value.
 void applyValueOption(char letter, const std::string &value, Options &options) {
     if (letter != 'a' && value.empty())
-        usageError(std::string("empty -") + letter + " value");
+        usageError(options, Cause::EmptyValue, {std::string(1, letter)});
     if (letter == 'o')
         options.baseName = value;
     else if (letter == 'a')
-        options.placements.push_back(parsePlacement(value));
+        options.placements.push_back(parsePlacement(value, options));
     else if (letter == 'l')
         options.inputs.push_back({value, true});
     else
@@ -76,12 +97,12 @@ bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Op
                 applyValueOption(letter, group.substr(i + 1), options);
             } else {
                 if (next + 1 == args.size())
-                    usageError(std::string("option -") + letter + " needs a value");
+                    usageError(options, Cause::MissingValue, {std::string(1, letter)});
                 applyValueOption(letter, args[++next], options);
             }
             return true;
         default:
-            usageError("unknown option -" + shownName(std::string(1, letter)));
+            usageError(options, Cause::UnknownOption, {std::string("-") + letter});
         }
     }
     return true;
@@ -91,16 +112,21 @@ bool readOptionGroup(const std::vector<std::string> &args, std::size_t &next, Op
 
 Options parseCommandLine(const std::vector<std::string> &args) {
     Options options;
+    options.form = messageForm(args);
     for (std::size_t next = 0; next < args.size(); ++next) {
         const std::string &arg = args[next];
         if (arg == "--help" || arg == "--version") {
             options.action = arg == "--help" ? Action::Help : Action::Version;
             return options;
         }
+        if (arg == "--error-format=gnu" || arg == "--error-format=classic")
+            continue;
+        if (arg.rfind(errorFormatOption, 0) == 0)
+            usageError(options, Cause::MalformedErrorFormat, {arg});
         if (arg == "-" || arg.rfind("--", 0) == 0)
-            usageError("unknown option " + shownName(arg));
+            usageError(options, Cause::UnknownOption, {arg});
         if (arg.empty())
-            usageError("empty argument");
+            usageError(options, Cause::EmptyArgument);
         if (arg[0] != '-') {
             options.inputs.push_back({objectFileName(arg), false});
             continue;
@@ -111,12 +137,12 @@ Options parseCommandLine(const std::vector<std::string> &args) {
         }
     }
     if (options.inputs.empty())
-        noObjectFile();
+        noObjectFile(options);
     return options;
 }
 
-void noObjectFile() {
-    usageError("no object file");
+void noObjectFile(const Options &options) {
+    usageError(options, Cause::NoObjectFile);
 }
 
 std::string defaultBaseName(const std::string &object) {

@@ -26,7 +26,9 @@ inline constexpr std::string_view usageText =
     "  -l NAME       link the members that the program needs of the library libNAME.a\n"
     "  -L DIR        look for -l libraries in DIR first\n"
     "  -h, --help    show this text\n"
-    "  --version     show the version\n";
+    "  --version     show the version\n"
+    "  --error-format=gnu|classic\n"
+    "                messages as FILE:LINE: error: TEXT (gnu) or as FILE:LINE: TEXT (classic)\n";
 
 // Reads args (without the program name); throws FatalError{message, 2} on a usage error.
 Options parseCommandLine(const std::vector<std::string> &args);
@@ -36,7 +38,7 @@ Options parseCommandLine(const std::vector<std::string> &args);
 std::string defaultBaseName(const std::string &object);
 
 // The usage error of a link without an object file.
-[[noreturn]] void noObjectFile();
+[[noreturn]] void noObjectFile(const Options &options);
 
 // An -a address: 0x1000, 0X1000, 1000h, 1000H or 1000, at most FFFF; nullopt if malformed.
 std::optional<std::uint32_t> parseAddress(std::string_view text);

@@ -33,7 +33,7 @@ void reportOutOfMemory(Linker &linker) {
     linker.byValue = {};
     linker.image = {};
     linker.errors = {};
-    report(linker, "veslin: out of memory");
+    report(linker, "veslin", Cause::OutOfMemory);
     removeOutputs(linker);
 }
 
@@ -49,7 +49,7 @@ void linkInputs(Linker &linker) {
     bool objects = readInputs(linker);
     if (linker.errors.empty()) {
         if (!objects)
-            noObjectFile();
+            noObjectFile(linker.options);
         if (hasLibraries(linker))
             joinMembers(linker);
         linkModules(linker);
@@ -82,7 +82,7 @@ int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &e
     // A standard stream that did not take what was written fails the run, as
     // an output file that cannot be written does.
     if (!out.flush()) {
-        err << "veslin: cannot write the standard output\n";
+        err << messageLine(linker.options.form, "veslin", Cause::StandardOutput) << '\n';
         status = 1;
     }
     if (!err.flush())

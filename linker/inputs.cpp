@@ -45,7 +45,7 @@ bool readFile(Linker &linker, const std::string &name, std::string &bytes) {
     std::string shown = shownName(name);
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        report(linker, shown + ": cannot open: " + std::strerror(errno));
+        report(linker, shown, Cause::CannotOpen, {std::strerror(errno)});
         return false;
     }
     struct stat info {};
@@ -59,11 +59,11 @@ bool readFile(Linker &linker, const std::string &name, std::string &bytes) {
         error = readWhole(fd, bytes);
     ::close(fd);
     if (error != 0) {
-        report(linker, shown + ": cannot read: " + std::strerror(error));
+        report(linker, shown, Cause::CannotRead, {std::strerror(error)});
         return false;
     }
     if (tooLarge || bytes.size() > MaxInputSize) {
-        report(linker, shown + ": larger than 64 MiB, too large for an object file");
+        report(linker, shown, Cause::TooLarge);
         return false;
     }
     return true;
@@ -84,7 +84,7 @@ std::string findLibrary(Linker &linker, const std::string &name) {
             return place;
         tried += (tried.empty() ? "" : ", ") + shownName(place);
     }
-    report(linker, "veslin: cannot find -l" + shownName(name) + ": tried " + tried);
+    report(linker, "veslin", Cause::LibraryNotFound, {name, tried});
     return {};
 }
 
@@ -104,8 +104,8 @@ void readLibrary(Linker &linker, const std::string &path, std::string_view bytes
     ArchiveContents contents = readArchive(bytes);
     for (const ArchiveMember &member : contents.members)
         readObject(linker, path + "(" + member.name + ")", member.name, true, member.data);
-    if (!contents.fault.empty())
-        report(linker, shownName(path) + ": " + contents.fault);
+    if (contents.fault.found())
+        report(linker, shownName(path), contents.fault.cause, contents.fault.args);
 }
 
 } // namespace

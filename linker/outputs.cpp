@@ -59,12 +59,24 @@ void checkDistinct(Linker &linker, const std::vector<Output> &outputs) {
         identities.push_back(outputIdentity(output.name));
         for (std::size_t before = 0; before + 1 < identities.size(); ++before) {
             if (identities.back() && identities.back() == identities[before]) {
-                report(linker, shownName(output.name) + ": output file is the same file as " +
-                                   shownName(outputs[before].name));
+                report(linker, shownName(output.name), Cause::OutputsOneFile,
+                       {shownName(outputs[before].name)});
                 break;
             }
         }
     }
+}
+
+// Reports the failure text of an output file, "NAME: cannot create: REASON"
+// or "NAME: cannot write: REASON", with its cause.
+void reportWriteFailure(Linker &linker, const std::string &name, const std::string &failure) {
+    std::string shown = shownName(name);
+    std::string_view what = std::string_view(failure).substr(shown.size() + 2);
+    constexpr std::string_view create = "cannot create: ";
+    bool creating = what.substr(0, create.size()) == create;
+    std::string_view reason = what.substr(what.find(": ") + 2);
+    report(linker, shown, creating ? Cause::CannotCreate : Cause::CannotWrite,
+           {std::string(reason)});
 }
 
 // Writes what one output file holds.
@@ -98,7 +110,7 @@ void writeOutputs(Linker &linker) {
     std::vector<Output> outputs = plannedOutputs(linker.options);
     for (const Output &output : outputs)
         if (isInput(linker, output.name))
-            report(linker, shownName(output.name) + ": output file is also an input file");
+            report(linker, shownName(output.name), Cause::OutputIsInput);
     if (linker.errors.empty())
         checkDistinct(linker, outputs);
     if (!linker.errors.empty())
@@ -109,7 +121,7 @@ void writeOutputs(Linker &linker) {
         writeOutput(linker, output.kind, file);
         std::string failure = file.close();
         if (!failure.empty()) {
-            report(linker, std::move(failure));
+            reportWriteFailure(linker, output.name, failure);
             failed = true;
         }
     }
@@ -124,7 +136,7 @@ void removeOutputs(Linker &linker) {
         if (::lstat(name, &info) != 0 || S_ISDIR(info.st_mode) || isInput(linker, output.name))
             continue;
         if (::unlink(name) != 0)
-            report(linker, "cannot remove " + shownName(output.name) + ": " + std::strerror(errno));
+            report(linker, "", Cause::CannotRemove, {shownName(output.name), std::strerror(errno)});
     }
 }
 

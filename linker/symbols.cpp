@@ -45,9 +45,8 @@ void defineSymbols(Linker &linker) {
             Symbol &symbol = linker.symbols[entry.symbol];
             Place here{m, entry.line};
             if (symbol.defined) {
-                reportAt(linker, here,
-                         "symbol " + entry.name + " already defined in " +
-                             placeText(linker, symbol.definition));
+                reportAt(linker, here, Cause::DefinedTwice,
+                         {entry.name, placeText(linker, symbol.definition)});
                 continue;
             }
             std::uint64_t base = entry.part == NoArea ? 0 : module.parts[entry.part].base;
@@ -83,13 +82,13 @@ void resolveReferences(Linker &linker) {
     }
     for (std::size_t u = 0; u < undefined.size(); ++u) {
         const std::vector<Place> &places = references[u];
-        std::string message =
-            "undefined symbol " + std::string(symbolName(linker, linker.symbols[undefined[u]]));
+        std::string others; // the other places that refer to the name
         for (std::size_t r = 1; r < places.size(); ++r)
-            message += (r == 1 ? " (also referred to in " : ", ") + placeText(linker, places[r]);
+            others += (r == 1 ? " (also referred to in " : ", ") + placeText(linker, places[r]);
         if (places.size() > 1)
-            message += ")";
-        reportAt(linker, places.front(), message);
+            others += ")";
+        reportAt(linker, places.front(), Cause::Undefined,
+                 {std::string(symbolName(linker, linker.symbols[undefined[u]])), others});
     }
 }
 

@@ -47,6 +47,12 @@ struct InputName {
     bool searched = false; // -l NAME: libNAME.a, looked for in the -L directories
 };
 
+// The form of the messages (--error-format).
+enum class MessageForm {
+    Classic, // FILE:LINE: TEXT, as always
+    Gnu,     // FILE:LINE: error: TEXT, as GNU tools write them
+};
+
 // What the command line asks for.
 struct Options {
     Action action = Action::Link;         // -h, --help and --version act where reached
@@ -58,6 +64,7 @@ struct Options {
     bool symbolLines = false;             // -s: symbol lines after the HEX end record
     bool map = false;                     // -m: NAME.map
     std::vector<Placement> placements;    // -a, in command-line order
+    MessageForm form = MessageForm::Classic; // the last valid --error-format
 
     bool writesHex() const { return hex || !binary; } // HEX is the default output
 };

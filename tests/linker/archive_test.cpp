@@ -19,7 +19,10 @@ std::string describe(const std::string &bytes) {
     std::string text;
     for (const veslin::ArchiveMember &member : contents.members)
         text += member.name + "[" + std::string(member.data) + "] ";
-    return text + "| " + contents.fault;
+    if (!contents.fault.found())
+        return text + "| ";
+    return text + "| " +
+           causeText(veslin::MessageForm::Classic, contents.fault.cause, contents.fault.args);
 }
 
 const std::string longName = "a_rather_long_member_name.REL";

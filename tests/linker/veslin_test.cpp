@@ -7,6 +7,7 @@
 // none written, stale ones removed, a full device reported.
 #include "driver.h"
 #include "run_program.h"
+#include "undeletable.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,9 @@ const std::string usage =
     "  -l NAME       link the members that the program needs of the library libNAME.a\n"
     "  -L DIR        look for -l libraries in DIR first\n"
     "  -h, --help    show this text\n"
-    "  --version     show the version\n";
+    "  --version     show the version\n"
+    "  --error-format=gnu|classic\n"
+    "                messages as FILE:LINE: error: TEXT (gnu) or as FILE:LINE: TEXT (classic)\n";
 
 // The golden link's command line after the program name.
 const std::vector<std::string> goldenArgs = {"-ism", "-a", "_CODE=100", "main", "io"};
@@ -284,56 +287,12 @@ TEST(VeslinOutputs, ALinkWithoutBytes) {
     EXPECT_EQ(readFile(dir / "e.bin"), "");
 }
 
-// Makes a file undeletable for the life of the guard: a read-only folder for
-// an ordinary user, the immutable attribute for root (who may unlink in a
-// read-only folder). ok is false when neither can be had here.
-class Undeletable {
-  public:
-    Undeletable(const fs::path &folder, const fs::path &file) : folder_(folder), file_(file) {
-        if (::geteuid() != 0) {
-            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-            reason = "Permission denied";
-            ok = true;
-            return;
-        }
-        fd_ = ::open(file_.c_str(), O_RDONLY);
-        int flags = 0;
-        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            ok = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        reason = "Operation not permitted";
-    }
-    ~Undeletable() {
-        if (fd_ >= 0) {
-            int flags = 0;
-            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-            }
-            ::close(fd_);
-        } else {
-            fs::permissions(folder_, fs::perms::owner_all);
-        }
-    }
-    Undeletable(const Undeletable &) = delete;
-    Undeletable &operator=(const Undeletable &) = delete;
-
-    bool ok = false;    // the file cannot be removed now
-    std::string reason; // what unlink says
-
-  private:
-    fs::path folder_;
-    fs::path file_;
-    int fd_ = -1;
-};
-
 TEST(VeslinOutputs, AStaleOutputThatCannotBeRemovedIsReported) {
     TempDir dir;
     copyGoldenObjects(dir);
     fs::create_directory(dir / "ro");
     writeFile(dir / "ro/out.hex", "stale");
-    Undeletable guard(dir / "ro", dir / "ro/out.hex");
+    linktest::Undeletable guard(dir / "ro", dir / "ro/out.hex");
     if (!guard.ok)
         GTEST_SKIP() << "no way to make a file undeletable here";
     RunResult run = runIn(dir, veslinPath, {"-o", "ro/out", "main"}); // io's symbols undefined
