@@ -1,6 +1,8 @@
 // Command-line parsing. Each argument is an option group ("-" and letters), a
-// long option, or an object file name; values of -o and -a are taken as
-// getopt takes them, so "-so NAME", "-oNAME" and "-aA=1000" all work.
+// long option, or an object file name; values of -o, -a, -l and -L are taken
+// as getopt takes them, so "-so NAME", "-oNAME" and "-aA=1000" all work. The
+// form of the messages is read first, so that a usage error before the last
+// --error-format has its form.
 #include "command_line.h"
 
 #include "diagnostics.h"

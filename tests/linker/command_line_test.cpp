@@ -103,6 +103,18 @@ TEST(CommandLine, UsageErrorsHaveStatusTwo) {
         {{"-l", "", "a"}, "veslin: empty -l value"},
         {{"-L", "", "a"}, "veslin: empty -L value"},
         {{"-L", "lib"}, "veslin: no object file"},
+        {{"-z", "--error-format=gnu"},
+         "veslin: error: unknown option '-z'"}, // the form comes first
+        {{"--error-format=gnu", "-z", "--error-format=classic"}, "veslin: unknown option -z"},
+        {{"-o", "--error-format=gnu", "-z"}, "veslin: unknown option -z"}, // a value of -o
+        {{"-so", "--error-format=gnu", "-z"}, "veslin: unknown option -z"},
+        {{"-l", "--error-format=gnu", "-z"}, "veslin: unknown option -z"},
+        {{"-o--error-format=gnu", "-z"}, "veslin: unknown option -z"},
+        {{"--error-format=gnu", "--error-format=xml"},
+         "veslin: error: malformed option '--error-format=xml' (expected --error-format=gnu or "
+         "--error-format=classic)"},
+        {{"--error-format=xml", "a"}, "veslin: unknown option --error-format=xml"},
+        {{"--error-format", "gnu", "a"}, "veslin: unknown option --error-format"},
         {{"-o", "", "a"}, "veslin: empty -o value"},
         {{"a", ""}, "veslin: empty argument"}, // not the object ".REL"
         {{"", "a"}, "veslin: empty argument"},
