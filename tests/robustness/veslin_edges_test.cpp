@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,11 @@ const std::vector<EdgeRow> edgeRows = {
      true,
      true},
 };
+
+// A failing row is shown by its name, not dumped as bytes.
+void PrintTo(const EdgeRow &row, std::ostream *os) {
+    *os << row.name;
+}
 
 class VeslinEdges : public testing::TestWithParam<EdgeRow> {};
 
