@@ -12,8 +12,8 @@
 #include "command_line.h"
 #include "diagnostics.h"
 #include "encoder.h"
-#include "lexer.h"
 #include "line_assembler.h"
+#include "line_source.h"
 #include "listing.h"
 #include "macros.h"
 #include "object_file.h"
@@ -74,8 +74,8 @@ void createOutputs(Assembler &as, bool list, bool object, bool symbols) {
 void openFiles(Assembler &as) {
     const Options &options = as.options;
     for (const std::string &name : options.sources) {
-        as.inputFiles[static_cast<size_t>(++as.lastInput)] = openSource(name);
-        if (as.lastInput == 0)
+        as.input.inputFiles[static_cast<size_t>(++as.input.lastInput)] = openSource(name);
+        if (as.input.lastInput == 0)
             createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
                           options.symbolsBeforeFirst);
     }
@@ -101,13 +101,8 @@ void startPass(Assembler &as) {
     as.pageNumber = 0;
     as.subtitleText[0] = '\0';
     startNewPage(as);
-    for (auto &include : as.includeStack)
-        include.reset();
-    as.includeTop = -1;
-    as.currentInput = 0;
+    startInputPass(as);
     as.moduleCount = 0;
-    for (int i = 0; i <= as.lastInput; ++i)
-        as.inputFiles[static_cast<size_t>(i)]->rewind();
     for (Area *area = as.areaList; area; area = area->link)
         area->size = 0;
     as.dot.value = 0;
@@ -117,15 +112,23 @@ void startPass(Assembler &as) {
     machinePassInit(as);
 }
 
+// A line past the limit of expanded lines: listed as source with i.
+void refuseLine(Assembler &as) {
+    as.listMode = ListSource;
+    reportError(as, 'i');
+}
+
 void assembleOneLine(Assembler &as) {
-    if (!as.macros.lineExpanded)
+    if (!as.input.origin.expanded)
         ++as.lineNumber; // an expanded line has the number of the last line read
     as.lineByteCount = 0;
     as.lineErrorCount = 0;
     as.lineErrors[0] = '\0';
     as.lineCursor = 0;
     try {
-        if (blockTakesLine(as.macros))
+        if (as.input.lineRefused)
+            refuseLine(as);
+        else if (readingBlock(as))
             takeBlockLine(as);
         else
             assembleLine(as);
@@ -140,7 +143,7 @@ void assembleOneLine(Assembler &as) {
 
 void endPass(Assembler &as) {
     switchArea(as, as.dot.area);
-    endOfInput(as, 0); // an unfinished block
+    dropBlockBegunAt(as, 0); // an unfinished block
     if (as.skipLevel != 0 || as.ifDepth != 0)
         reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
 }

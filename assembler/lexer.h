@@ -1,6 +1,6 @@
-// Source input and lexer: delivers source lines (source files, then include
-// files on a stack of 6) into lineBuffer, and reads them one character at a
-// time with one character of push-back over a fixed 128-entry class table.
+// Lexer: reads the line that the stack of line sources (line_source.h) put
+// into lineBuffer one character at a time, with one character of push-back,
+// over a fixed 128-entry class table.
 // The character operations are inline: they run several times per source line.
 #pragma once
 
@@ -41,16 +41,9 @@ inline uint8_t charClass(int c) {
 // End mark returned by getStringChar at the closing delimiter.
 inline constexpr int StringEnd = -1;
 
-// Fills lineBuffer with the next line; false at the end of the last source file.
-// A source that fails to read is fatal (FatalError); an include file, error i.
-bool nextLine(Assembler &as);
-// Reads the next line of the top include file into lineBuffer; at its end
-// closes the file and returns false.
-bool readIncludeLine(Assembler &as);
-
 // The scanners below stop at the line's NUL without counting: lineCursor
 // stays within 0..LineBufferSize - 1 (it never passes the NUL that ends the
-// line), and the buffer's last byte is always NUL (nextLine keeps it so).
+// line), and the buffer's last byte is always NUL (the line sources keep it so).
 
 // The character at lineCursor (0..255), or 0 at the end of the line; advances except at the end.
 inline int getChar(Assembler &as) {

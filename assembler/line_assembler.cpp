@@ -12,6 +12,7 @@
 #include "encoder.h"
 #include "expressions.h"
 #include "lexer.h"
+#include "line_source.h"
 #include "listing.h"
 #include "macros.h"
 #include "tables.h"
@@ -169,7 +170,7 @@ void includeFile(Assembler &as) {
     for (int c = getChar(as); c != 0 && c != delimiter; c = getChar(as))
         name.push_back(static_cast<char>(c));
     as.listMode = ListSource;
-    if (as.includeTop + 1 >= IncludeDepth) {
+    if (!includeRoomLeft(as)) {
         reportError(as, 'i');
         return;
     }
@@ -178,8 +179,7 @@ void includeFile(Assembler &as) {
         reportError(as, 'i'); // it cannot be opened, or read (a directory)
         return;
     }
-    as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
-    startNewPage(as);
+    pushInclude(as, std::move(file)); // it starts a new listing page
     as.listMode = ListNone;
 }
 
@@ -259,14 +259,15 @@ void beginConditional(Assembler &as) {
     pushConditional(as, evalLastingAbsolute(as));
 }
 
-// .ifb text | .ifnb text   (out of line: the .if path stays as it was)
-[[gnu::noinline]] void beginBlankConditional(Assembler &as, bool blank) {
+// .ifb text | .ifnb text
+void beginBlankConditional(Assembler &as, bool blank) {
     pushConditional(as, restIsBlank(as) == blank ? 1 : 0);
 }
 
 // .else
 void elseConditional(Assembler &as) {
-    if (as.ifDepth == as.macros.ifBase) { // none open (inside an expansion: none of its own)
+    if (as.ifDepth ==
+        as.input.conditionalBase) { // none open (inside an expansion: none of its own)
         reportError(as, 'i');
         return;
     }
@@ -282,7 +283,7 @@ void elseConditional(Assembler &as) {
 
 // .endif
 void endConditional(Assembler &as) {
-    if (as.ifDepth == as.macros.ifBase) {
+    if (as.ifDepth == as.input.conditionalBase) {
         reportError(as, 'i');
         return;
     }

@@ -132,7 +132,7 @@ void listLine(Assembler &as) {
             *end++ = ' ';
         }
     }
-    if (as.macros.lineExpanded) {
+    if (as.input.origin.expanded) {
         end = formatBlanks(end, LineNumberWidth);
         *end++ = '+'; // a line of an expansion
     } else {

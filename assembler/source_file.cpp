@@ -10,8 +10,6 @@
 
 namespace talbrin {
 
-constexpr size_t LinePieceCopy = 128; // capacity of the assembler's line buffer
-
 SourceFile::SourceFile(std::string name) : name_(std::move(name)) {
     fd_ = ::open(name_.c_str(), O_RDONLY);
 }
@@ -74,13 +72,12 @@ int SourceFile::readLine(char *buf, int capacity) {
             consumed = before + 1;
         }
     }
-    // A fixed-size copy when the buffer allows it compiles to a few moves.
-    if (static_cast<size_t>(capacity) == LinePieceCopy && avail >= LinePieceCopy)
-        std::memcpy(buf, text, LinePieceCopy);
-    else
-        std::memcpy(buf, text, length);
+    std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
+    if (!midLine_)
+        ++physicalLine_;
+    midLine_ = consumed == length; // no line end taken: the next piece goes on with the line
     return static_cast<int>(length);
 }
 
@@ -89,6 +86,8 @@ void SourceFile::rewind() {
     start_ = 0;
     end_ = 0;
     atEnd_ = failed_;
+    physicalLine_ = 0;
+    midLine_ = false;
 }
 
 } // namespace talbrin

@@ -21,6 +21,9 @@ class SourceFile {
     bool opened() const { return fd_ >= 0; }          // the file could be opened
     bool failed() const { return failed_; }           // a read or rewind failed
     const std::string &name() const { return name_; } // the name it was opened by
+    // The physical line the last piece read belongs to, from 1: the pieces
+    // of a long line share their line's number.
+    unsigned physicalLine() const { return physicalLine_; }
 
     // Reads the first block ahead; false when that fails (a directory, for one).
     bool readable();
@@ -39,8 +42,10 @@ class SourceFile {
     int fd_ = -1;
     size_t start_ = 0;
     size_t end_ = 0;
-    bool atEnd_ = false;  // nothing more to read: end of file or failure
-    bool failed_ = false; // a read or rewind failed
+    bool atEnd_ = false;        // nothing more to read: end of file or failure
+    bool failed_ = false;       // a read or rewind failed
+    unsigned physicalLine_ = 0; // line of the last piece read
+    bool midLine_ = false;      // that piece did not end its line
     char buffer_[Capacity];
 };
 

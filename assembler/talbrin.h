@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "command_line.h"
+#include "line_source.h"
 #include "macros.h"
 #include "output_file.h"
-#include "source_file.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -181,7 +181,6 @@ enum ListMode : uint8_t {
 };
 
 inline constexpr int IfStackSize = 11;  // entries 0..10; at most 10 open .if
-inline constexpr int IncludeDepth = 6;  // open include files at most
 inline constexpr int TextCapacity = 63; // characters of titleText / subtitleText
 
 // One open conditional.
@@ -207,10 +206,9 @@ enum class FixPass { WhenNeeded, Always, Never };
 struct Assembler {
     Options options; // the command line
 
+    InputState input; // the stack of line sources
+
     // Files (driver)
-    std::array<std::unique_ptr<SourceFile>, MaxInputFiles> inputFiles; // command-line order
-    int lastInput = -1;                     // index of the last source file (-1: none)
-    int currentInput = 0;                   // source file read in this pass
     std::unique_ptr<OutputFile> listFile;   // LST, when created
     std::unique_ptr<OutputFile> objectFile; // REL, when created
     std::unique_ptr<OutputFile> symbolFile; // SYM, when created
@@ -233,8 +231,6 @@ struct Assembler {
     int ifDepth = 0;                            // innermost open .if
     int skipLevel = 0;                          // nonzero while lines are skipped
     std::array<IfEntry, IfStackSize> ifStack{}; // open conditionals
-    std::array<std::unique_ptr<SourceFile>, IncludeDepth> includeStack; // open include files
-    int includeTop = -1; // index of the top include file (-1: empty)
 
     // Lexer
     char lineBuffer[LineBufferSize] = {}; // current line, NUL-terminated
@@ -266,7 +262,7 @@ struct Assembler {
     int moduleCount = 0;                      // .module statements read in this pass
 
     // Macros, repeat blocks (macros.h)
-    MacroState macros;                  // definitions, the block being read, expansions
+    MacroState macros;                  // definitions, the block being read
     std::deque<Symbol> expansionScopes; // n$ scopes of the expansions, in pass order
 
     // Encoder

@@ -10,6 +10,7 @@
 
 #include "diagnostics.h"
 #include "line_assembler.h"
+#include "line_source.h"
 #include "run_program.h"
 #include "tables.h"
 
@@ -180,9 +181,10 @@ TEST(LineAssembler, IncludeOpensTheFileAsWritten) {
     ASSERT_GT(path.size(), 14u); // a name longer than 14 characters is taken whole
     assembleLines(*as, "\t.include '" + path + "'");
     EXPECT_EQ(as->listMode, ListNone);
-    EXPECT_EQ(as->includeTop, 0);
     EXPECT_EQ(as->pageLines, 60u);
     EXPECT_STREQ(as->lineErrors, "");
+    ASSERT_TRUE(nextLine(*as)); // the included file's line comes next
+    EXPECT_STREQ(as->lineBuffer, "\t.byte 1");
 }
 
 TEST(LineAssembler, ConditionalNesting) {
