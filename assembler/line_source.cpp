@@ -362,8 +362,8 @@ void pushInclude(Assembler &as, std::unique_ptr<SourceFile> file) {
 }
 
 void pushExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
-                   unsigned repetitions, const std::vector<std::string_view> &arguments,
-                   std::vector<std::string> items, const ExpansionStep &step) {
+                   unsigned repetitions, std::vector<std::string> &arguments,
+                   std::vector<std::string> &items, const ExpansionStep &step) {
     InputState &input = as.input;
     if (input.expansionCount >= MaxExpansionDepth) {
         reportError(as, 'i');
@@ -373,8 +373,8 @@ void pushExpansion(Assembler &as, const Block *block, std::unique_ptr<const Bloc
     ++input.expansionCount;
     frame.block = block;
     frame.ownedBlock = std::move(owned);
-    frame.arguments.assign(arguments.begin(), arguments.end());
-    frame.items = std::move(items);
+    frame.arguments.swap(arguments);
+    frame.items.swap(items);
     frame.repetitions = repetitions;
     frame.step = step;
     frame.step.repetition = 1;

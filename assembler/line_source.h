@@ -153,11 +153,13 @@ bool includeRoomLeft(const Assembler &as);
 void pushInclude(Assembler &as, std::unique_ptr<SourceFile> file);
 // Expands block (owned: a repeat block's body, else null) repetitions times,
 // with arguments (an invocation's) or items (one per repetition, for the one
-// parameter of .irp/.irpc); the step names its kind and opener. Error i when
-// 64 expansions are open: nothing is expanded.
+// parameter of .irp/.irpc); the step names its kind and opener. The
+// expansion takes over the two vectors' contents and hands back the spare
+// ones it held, whose strings keep their capacity for the next use. Error i
+// when 64 expansions are open: nothing is expanded.
 void pushExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
-                   unsigned repetitions, const std::vector<std::string_view> &arguments,
-                   std::vector<std::string> items, const ExpansionStep &step);
+                   unsigned repetitions, std::vector<std::string> &arguments,
+                   std::vector<std::string> &items, const ExpansionStep &step);
 // Ends the innermost expansion with all its repetitions, closing silently
 // the include files and conditionals opened inside it; false when none is open.
 bool popExpansion(Assembler &as);

@@ -226,19 +226,21 @@ size_t argumentEnd(std::string_view text, size_t start) {
     return i;
 }
 
-// The arguments of a list (an invocation's or .irp's) into arguments, views
-// of text with blanks dropped; none for a blank list.
-void splitArguments(std::string_view text, std::vector<std::string_view> &arguments) {
-    arguments.clear();
+// The arguments of a list (an invocation's or .irp's) into arguments, with
+// blanks dropped; none for a blank list. The strings already in arguments
+// are overwritten, keeping their capacity.
+void splitArguments(std::string_view text, std::vector<std::string> &arguments) {
+    size_t count = 0;
     for (size_t start = 0;;) {
         size_t end = argumentEnd(text, start);
-        arguments.push_back(trimBlanks(std::string_view(text.data() + start, end - start)));
+        if (count == arguments.size())
+            arguments.emplace_back();
+        arguments[count++].assign(trimBlanks(text.substr(start, end - start)));
         if (end >= text.size() || text[end] != ',')
             break;
         start = end + 1;
     }
-    if (arguments.size() == 1 && arguments[0].empty())
-        arguments.clear();
+    arguments.resize(count == 1 && arguments[0].empty() ? 0 : count);
 }
 
 // ---- Reading blocks ------------------------------------------------------
@@ -280,7 +282,8 @@ void closeBlock(Assembler &as) {
     step.opener = as.input.blockOpener.text;
     step.openerExpanded = as.input.blockOpener.expanded;
     const Block *body = r.block.get();
-    pushExpansion(as, body, std::move(r.block), count, {}, std::move(r.items), step);
+    std::vector<std::string> noArguments;
+    pushExpansion(as, body, std::move(r.block), count, noArguments, r.items, step);
 }
 
 // A parameter's name: a letter first (else error q), then its name characters.
@@ -359,9 +362,7 @@ void beginIrp(Assembler &as, bool characters) {
         for (char c : chosen)
             r.items.emplace_back(1, c);
     } else {
-        std::vector<std::string_view> arguments;
-        splitArguments(rest, arguments);
-        r.items.assign(arguments.begin(), arguments.end());
+        splitArguments(rest, r.items);
     }
     r.block->params.push_back(std::move(param));
     r.dropped = false;
@@ -453,7 +454,7 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     if (found == as.macros.table.end())
         return false;
     const Macro &macro = found->second;
-    std::vector<std::string_view> arguments;
+    std::vector<std::string> &arguments = as.macros.arguments;
     splitArguments(takeRestOfLine(as), arguments);
     if (arguments.size() > macro.body->params.size())
         reportError(as, 'q'); // not expanded
@@ -462,7 +463,8 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     step.macroName = macro.name;
     step.opener = as.input.origin.text;
     step.openerExpanded = as.input.origin.expanded;
-    pushExpansion(as, macro.body.get(), nullptr, 1, arguments, {}, step);
+    std::vector<std::string> noItems;
+    pushExpansion(as, macro.body.get(), nullptr, 1, arguments, noItems, step);
     return true;
 }
 

@@ -43,6 +43,7 @@ struct Macro {
 struct MacroState {
     std::unordered_map<uint64_t, Macro> table; // folded name -> macro
     BlockReading reading;                      // the block being read
+    std::vector<std::string> arguments;        // of the invocation being read
 };
 
 // Empties the macro table (pass start).
