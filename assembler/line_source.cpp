@@ -319,18 +319,19 @@ void startInputPass(Assembler &as) {
 bool nextLine(Assembler &as) {
     InputState &input = as.input;
     input.lineRefused = false;
-    for (;;) {
-        if (input.depth == 0)
-            return nextSourceLine(as);
+    for (bool got = false; !got;) {
+        if (input.depth == 0) {
+            if (!nextSourceLine(as))
+                return false;
+            break;
+        }
         LineSource &entry = top(input);
-        bool got = entry.file ? nextIncludeLine(as, entry) : nextExpandedLine(as, entry.expansion);
-        if (!got)
-            continue;
-        updateChain(input);
-        if (input.expansionCount != 0)
-            countExpandedLine(as);
-        return true;
+        got = entry.file ? nextIncludeLine(as, entry) : nextExpandedLine(as, entry.expansion);
     }
+    updateChain(input);
+    if (input.expansionCount != 0)
+        countExpandedLine(as);
+    return true;
 }
 
 int inputDepth(const Assembler &as) {
@@ -341,10 +342,18 @@ std::string_view currentLine(const Assembler &as) {
     return std::string_view(as.lineBuffer, strnlen(as.lineBuffer, LineBufferSize));
 }
 
+std::string_view restOfLine(const Assembler &as) {
+    return currentLine(as).substr(static_cast<size_t>(as.lineCursor));
+}
+
 std::string_view takeRestOfLine(Assembler &as) {
-    std::string_view rest = currentLine(as).substr(static_cast<size_t>(as.lineCursor));
+    std::string_view rest = restOfLine(as);
     as.lineCursor += static_cast<int>(rest.size());
     return rest;
+}
+
+void skipInLine(Assembler &as, size_t count) {
+    as.lineCursor += static_cast<int>(std::min(count, restOfLine(as).size()));
 }
 
 bool includeRoomLeft(const Assembler &as) {

@@ -144,8 +144,12 @@ int inputDepth(const Assembler &as);
 
 // The current line as far as its NUL.
 std::string_view currentLine(const Assembler &as);
-// The rest of the current line from the cursor; the cursor moves to its end.
+// The rest of the current line from the cursor.
+std::string_view restOfLine(const Assembler &as);
+// The same, and the cursor moves to the line's end.
 std::string_view takeRestOfLine(Assembler &as);
+// Moves the cursor count characters on (as far as the line's end).
+void skipInLine(Assembler &as, size_t count);
 
 // True when another include file may be opened.
 bool includeRoomLeft(const Assembler &as);

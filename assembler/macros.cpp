@@ -13,7 +13,6 @@
 #include "diagnostics.h"
 #include "expressions.h"
 #include "lexer.h"
-#include "listing.h"
 #include "talbrin.h"
 
 namespace talbrin {
@@ -115,8 +114,9 @@ class StatementText {
         key = keyOf(name);
         return makeName(name);
     }
-    // The text from the read position to its end.
+    // The text from the read position to its end, and that position.
     std::string_view rest() const { return text_.substr(at_); }
+    size_t position() const { return at_; }
     void skip(size_t count) { at_ += count; }
 
   private:
@@ -327,7 +327,7 @@ void readMacroParams(Assembler &as, StatementText &text, Block &block) {
 // .macro NAME [","] params
 void beginMacro(Assembler &as) {
     BlockReading &r = openBlock(as, BlockKind::Macro);
-    StatementText text(takeRestOfLine(as));
+    StatementText text(restOfLine(as));
     int c = text.nextSignificant();
     if (!isLetter(static_cast<char>(c)))
         reportError(as, 'q'); // no name
@@ -338,7 +338,7 @@ void beginMacro(Assembler &as) {
     if (text.peekNonBlank() == ',')
         text.skip(1);
     readMacroParams(as, text, *r.block);
-    as.lineCursor -= static_cast<int>(text.rest().size()); // the statement goes on after them
+    skipInLine(as, text.position()); // the statement goes on after them
     r.dropped = taken;
 }
 
@@ -469,7 +469,7 @@ bool invokeMacro(Assembler &as, uint64_t key) {
 }
 
 bool restIsBlank(Assembler &as) {
-    std::string_view rest = currentLine(as).substr(static_cast<size_t>(as.lineCursor));
+    std::string_view rest = restOfLine(as);
     size_t end = 0;
     for (;;) {
         end = argumentEnd(rest, end);
@@ -477,7 +477,7 @@ bool restIsBlank(Assembler &as) {
             break;
         ++end; // a comma: the statement goes on
     }
-    as.lineCursor += static_cast<int>(end);
+    skipInLine(as, end);
     return trimBlanks(rest.substr(0, end)).empty();
 }
 
