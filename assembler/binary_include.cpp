@@ -13,7 +13,9 @@
 #include "code_output.h"
 #include "diagnostics.h"
 #include "expressions.h"
+#include "include_search.h"
 #include "lexer.h"
+#include "make_rule.h"
 
 namespace talbrin {
 
@@ -78,11 +80,13 @@ void includeBinary(Assembler &as) {
         }
     }
     // One byte beyond what may be emitted tells that the rest is too long.
-    BinaryRead file = readBinaryFile(name, offset, counted ? count : MaxBinaryBytes + 1);
+    std::string path = findIncludeOfLine(as, name, IncludeKind::Binary);
+    BinaryRead file = readBinaryFile(path, offset, counted ? count : MaxBinaryBytes + 1);
     if (!file.ok) {
         reportError(as, 'i'); // cannot be opened or read, or not a regular file
         return;
     }
+    recordInput(as, path);
     size_t emit = file.bytes.size();
     if (offset > file.size || (counted && emit < count))
         reportError(as, 'a'); // past the end, or fewer bytes than the count

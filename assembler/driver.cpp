@@ -10,12 +10,14 @@
 
 #include "code_output.h"
 #include "command_line.h"
+#include "command_symbols.h"
 #include "diagnostics.h"
 #include "encoder.h"
 #include "line_assembler.h"
 #include "line_source.h"
 #include "listing.h"
 #include "macros.h"
+#include "make_rule.h"
 #include "object_file.h"
 #include "symbol_listing.h"
 #include "tables.h"
@@ -75,12 +77,13 @@ void openFiles(Assembler &as) {
     const Options &options = as.options;
     for (const std::string &name : options.sources) {
         as.input.inputFiles[static_cast<size_t>(++as.input.lastInput)] = openSource(name);
+        recordInput(as, as.input.inputFiles[static_cast<size_t>(as.input.lastInput)]->name());
         if (as.input.lastInput == 0)
             createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
                           options.symbolsBeforeFirst);
     }
     if (!options.fault.empty())
-        throw FatalError{options.fault, 1};
+        throw FatalError{faultMessage(options), 1};
     createOutputs(as, options.optList, options.optObject, options.optSymbols);
 }
 
@@ -110,6 +113,7 @@ void startPass(Assembler &as) {
     as.localScope = &as.dot;
     startMacroPass(as);
     machinePassInit(as);
+    defineCommandLineSymbols(as); // as if NAME = VALUE stood before the first line
 }
 
 // A line past the limit of expanded lines: listed as source with i.
@@ -163,6 +167,7 @@ int finishRun(Assembler &as) {
         listSymbols(as, *as.symbolFile);
     else if (as.listFile)
         listSymbols(as, *as.listFile);
+    writeMakeRule(as);
     std::string lost = closeOutput(as.listFile);
     lost += closeOutput(as.objectFile);
     lost += closeOutput(as.symbolFile);
@@ -189,8 +194,7 @@ bool fixPassNeeded(const Assembler &as) {
     }
 }
 
-int assemble(Assembler &as, const std::vector<std::string> &args) {
-    as.options = parseCommandLine(args);
+int assemble(Assembler &as) {
     openFiles(as);
     initTables(as);
     for (as.pass = 0; as.pass <= 2; ++as.pass) {
@@ -218,16 +222,31 @@ int checkStreams(int status, std::ostream &out, std::ostream &err) {
     return status;
 }
 
+// --help and --version answer on the standard output, without the banner;
+// false when the run assembles.
+bool answerRequest(const Options &options, std::ostream &out) {
+    if (options.request == Request::Help)
+        out << usageText << longOptionsText;
+    else if (options.request == Request::Version)
+        out << "talbrin " << versionText << '\n';
+    return options.request != Request::Assemble;
+}
+
 } // namespace
 
 int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::ostream &out,
                      std::ostream &err) {
-    out << '\n' << std::flush; // before anything reaches err
     as.console = &err;
     int status = 1;
     try {
-        status = assemble(as, args);
-        flushConsole(as);
+        as.options = parseCommandLine(args);
+        if (answerRequest(as.options, out)) {
+            status = 0;
+        } else {
+            out << '\n' << std::flush; // before anything reaches err
+            status = assemble(as);
+            flushConsole(as);
+        }
     } catch (const FatalError &fatal) {
         flushConsole(as);
         err << fatal.message << '\n';
@@ -237,7 +256,10 @@ int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::o
         err << "Out of space!\n";
         status = 1;
     }
-    return checkStreams(status, out, err);
+    status = checkStreams(status, out, err);
+    if (status == 1)
+        removeMakeRule(as.options); // a stale rule would hide a missing input
+    return status;
 }
 
 int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {

@@ -11,10 +11,12 @@
 #include "diagnostics.h"
 #include "encoder.h"
 #include "expressions.h"
+#include "include_search.h"
 #include "lexer.h"
 #include "line_source.h"
 #include "listing.h"
 #include "macros.h"
+#include "make_rule.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -174,11 +176,12 @@ void includeFile(Assembler &as) {
         reportError(as, 'i');
         return;
     }
-    auto file = std::make_unique<SourceFile>(name);
+    auto file = std::make_unique<SourceFile>(findIncludeOfLine(as, name, IncludeKind::Text));
     if (!file->opened() || !file->readable()) {
         reportError(as, 'i'); // it cannot be opened, or read (a directory)
         return;
     }
+    recordInput(as, file->name());
     pushInclude(as, std::move(file)); // it starts a new listing page
     as.listMode = ListNone;
 }
