@@ -5,7 +5,8 @@
 // labels, which nothing points to, move within their table. Each unit
 // declares its operations in its own header (tables.h, lexer.h,
 // expressions.h, ...); the classes that the run state holds come from
-// command_line.h, output_file.h, source_file.h and tables.h.
+// command_line.h, line_source.h, macros.h, make_rule.h, output_file.h and
+// tables.h.
 #pragma once
 
 #include <array>
