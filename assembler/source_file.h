@@ -9,6 +9,8 @@
 
 namespace talbrin {
 
+inline constexpr int LineBufferSize = 128; // the assembler's line buffer: 127 characters + NUL
+
 // One source or include file, open for reading; rewound at each pass start.
 class SourceFile {
   public:
@@ -29,8 +31,9 @@ class SourceFile {
     bool readable();
     // Reads the next line piece into buf, NUL-terminated and without its line
     // end: at most capacity - 1 characters, as a C text stream with fgets
-    // would cut them. Returns its length, or -1 when nothing is left: at the
-    // end of the file, or after a failed read (then failed() is true).
+    // would cut them; the bytes of buf after the NUL may be overwritten.
+    // Returns its length, or -1 when nothing is left: at the end of the
+    // file, or after a failed read (then failed() is true).
     int readLine(char *buf, int capacity);
     // Goes back to the start of the file; a file that cannot (a FIFO) fails.
     void rewind();

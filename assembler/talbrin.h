@@ -192,7 +192,7 @@ struct IfEntry {
 };
 
 // ---- Lexer (lexer.h) ----------------------------------------------------
-inline constexpr int LineBufferSize = 128; // lineBuffer bytes: 127 characters + NUL
+// LineBufferSize (source_file.h): lineBuffer bytes, 127 characters + NUL.
 
 // ---- Diagnostics (diagnostics.h) ----------------------------------------
 inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
