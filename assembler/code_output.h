@@ -15,7 +15,5 @@ void emitExprByte(Assembler &as, const Expr &e, uint8_t mode);
 void emitExprWord(Assembler &as, const Expr &e, uint8_t mode);
 // With -o: writes the pending pair (before the location counter jumps).
 void flushCode(Assembler &as);
-// Makes room for n code and m relocation bytes, starting a new pair if needed.
-void reserveCode(Assembler &as, int n, int m);
 
 } // namespace talbrin
