@@ -96,21 +96,10 @@ void startPass(Assembler &as, bool afterPassZero) {
         makeDefinedGlobal(as);
     if (as.pass == 2 && as.objectFile)
         writeObjectHeader(as);
-    as.skipLevel = 0;
-    as.ifDepth = 0;
-    as.ifStack[0] = IfEntry{};
-    as.radix = 10;
-    as.lineNumber = 0;
-    as.pageNumber = 0;
-    as.subtitleText[0] = '\0';
-    startNewPage(as);
+    as.statements.startPass();
+    as.listing.startPass();
     startInputPass(as);
-    as.moduleCount = 0;
-    for (Area *area = as.areaList; area; area = area->link)
-        area->size = 0;
-    as.dot.value = 0;
-    as.dot.area = &as.defaultArea;
-    as.localScope = &as.dot;
+    as.symbols.startPass();
     startMacroPass(as);
     machinePassInit(as);
     defineCommandLineSymbols(as); // as if NAME = VALUE stood before the first line
@@ -118,17 +107,16 @@ void startPass(Assembler &as, bool afterPassZero) {
 
 // A line past the limit of expanded lines: listed as source with i.
 void refuseLine(Assembler &as) {
-    as.listMode = ListSource;
+    as.listing.listMode = ListSource;
     reportError(as, 'i');
 }
 
 void assembleOneLine(Assembler &as) {
     if (!as.input.origin.expanded)
-        ++as.lineNumber; // an expanded line has the number of the last line read
-    as.lineByteCount = 0;
-    as.lineErrorCount = 0;
-    as.lineErrors[0] = '\0';
-    as.lineCursor = 0;
+        ++as.input.lineNumber; // an expanded line has the number of the last line read
+    as.code.startLine();
+    as.errors.startLine();
+    as.input.lineCursor = 0;
     try {
         if (as.input.lineRefused)
             refuseLine(as);
@@ -146,9 +134,9 @@ void assembleOneLine(Assembler &as) {
 }
 
 void endPass(Assembler &as) {
-    switchArea(as, as.dot.area);
+    switchArea(as, as.symbols.dot.area);
     dropBlockBegunAt(as, 0); // an unfinished block
-    if (as.skipLevel != 0 || as.ifDepth != 0)
+    if (as.statements.skipLevel != 0 || as.statements.ifDepth != 0)
         reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
 }
 
@@ -219,7 +207,7 @@ int assemble(Assembler &as, const std::vector<std::string> &args, std::ostream &
     else if (as.listFile)
         listSymbols(as, *as.listFile);
     writeMakeRule(as);
-    return as.errorLinesShown > 0 ? 2 : 0;
+    return as.errors.errorLinesShown > 0 ? 2 : 0;
 }
 
 // Prints each failure that ends the run on its own line; the status is that

@@ -49,18 +49,18 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
     buf = Name{};
     buf[0] = static_cast<char>(first);
     uint64_t key = foldedChar(first);
-    int i = as.lineCursor; // the NUL at the line's end is no name character
+    int i = as.input.lineCursor; // the NUL at the line's end is no name character
     for (size_t n = 1; n < buf.size(); ++n, ++i) {
-        auto c = static_cast<uint8_t>(as.lineBuffer[i]);
+        auto c = static_cast<uint8_t>(as.input.lineBuffer[i]);
         uint8_t folded = nameCharFold[c];
         if (folded == 0)
             break; // the character that ends the name stays unread
         buf[n] = static_cast<char>(c);
         key |= static_cast<uint64_t>(folded) << (8 * n);
     }
-    while (nameCharFold[static_cast<uint8_t>(as.lineBuffer[i])] != 0)
+    while (nameCharFold[static_cast<uint8_t>(as.input.lineBuffer[i])] != 0)
         ++i; // characters after the eighth are dropped
-    as.lineCursor = i;
+    as.input.lineCursor = i;
     return key;
 }
 

@@ -47,16 +47,16 @@ inline constexpr int StringEnd = -1;
 
 // The character at lineCursor (0..255), or 0 at the end of the line; advances except at the end.
 inline int getChar(Assembler &as) {
-    int c = static_cast<uint8_t>(as.lineBuffer[as.lineCursor]);
+    int c = static_cast<uint8_t>(as.input.lineBuffer[as.input.lineCursor]);
     if (c != 0)
-        ++as.lineCursor;
+        ++as.input.lineCursor;
     return c;
 }
 
 // Moves lineCursor back by one, unless c is 0.
 inline void ungetChar(Assembler &as, int c) {
-    if (c != 0 && as.lineCursor > 0)
-        --as.lineCursor;
+    if (c != 0 && as.input.lineCursor > 0)
+        --as.input.lineCursor;
 }
 
 // True for blank and TAB; one comparison for the common characters above ' '.
@@ -66,22 +66,22 @@ inline bool isBlank(uint8_t c) {
 
 // Consumes blanks and TABs and the next character, and returns that character.
 inline int skipBlanks(Assembler &as) {
-    int i = as.lineCursor;
-    while (isBlank(static_cast<uint8_t>(as.lineBuffer[i])))
+    int i = as.input.lineCursor;
+    while (isBlank(static_cast<uint8_t>(as.input.lineBuffer[i])))
         ++i;
-    int c = static_cast<uint8_t>(as.lineBuffer[i]);
-    as.lineCursor = c != 0 ? i + 1 : i;
+    int c = static_cast<uint8_t>(as.input.lineBuffer[i]);
+    as.input.lineCursor = c != 0 ? i + 1 : i;
     return c;
 }
 
 // Consumes blanks and TABs and returns the character after them unread (0 at
 // the end of the line): skipBlanks followed by ungetChar, in one step.
 inline int peekNonBlank(Assembler &as) {
-    int i = as.lineCursor;
-    while (isBlank(static_cast<uint8_t>(as.lineBuffer[i])))
+    int i = as.input.lineCursor;
+    while (isBlank(static_cast<uint8_t>(as.input.lineBuffer[i])))
         ++i;
-    as.lineCursor = i;
-    return static_cast<uint8_t>(as.lineBuffer[i]);
+    as.input.lineCursor = i;
+    return static_cast<uint8_t>(as.input.lineBuffer[i]);
 }
 
 // 0 at the end of the line or at ";" (consumed), else the next non-blank character.

@@ -38,8 +38,8 @@ uint32_t fileIndexOf(InputState &input, const std::string &name) {
 // Reads the next line piece of file into lineBuffer; false at its end. The
 // buffer's last byte is set to NUL as well: the scanners rely on it.
 bool readInto(Assembler &as, SourceFile &file, uint32_t fileIndex) {
-    bool read = file.readLine(as.lineBuffer, LineBufferSize) >= 0;
-    as.lineBuffer[LineBufferSize - 1] = '\0';
+    bool read = file.readLine(as.input.lineBuffer, LineBufferSize) >= 0;
+    as.input.lineBuffer[LineBufferSize - 1] = '\0';
     as.input.origin.text = FileLocation{fileIndex, file.physicalLine()};
     as.input.origin.expanded = false;
     return read;
@@ -132,9 +132,9 @@ void updateConditionalBase(InputState &input) {
 // record in every pass for the same place in the pass's order.
 Symbol *nextScope(Assembler &as) {
     size_t position = as.input.nextScope++;
-    if (position == as.expansionScopes.size())
-        as.expansionScopes.emplace_back();
-    return &as.expansionScopes[position];
+    if (position == as.symbols.expansionScopes.size())
+        as.symbols.expansionScopes.emplace_back();
+    return &as.symbols.expansionScopes[position];
 }
 
 // Starts repetition `frame.step.repetition`: a fresh scope, each parameter's
@@ -143,7 +143,7 @@ void startRepetition(Assembler &as, Expansion &frame) {
     frame.position = 0;
     frame.bodyLine = 0;
     frame.lineOpen = false;
-    as.localScope = nextScope(as);
+    as.symbols.localScope = nextScope(as);
     as.input.chainChanged = true;
     const std::vector<MacroParam> &params = frame.block->params;
     frame.values.resize(params.size());
@@ -182,9 +182,9 @@ void endInnermost(Assembler &as) {
     if (closedInclude)
         startNewPage(as);
     Expansion &frame = top(input).expansion;
-    as.ifDepth = frame.ifBase;
-    as.skipLevel = frame.skipBase;
-    as.localScope = frame.savedScope;
+    as.statements.ifDepth = frame.ifBase;
+    as.statements.skipLevel = frame.skipBase;
+    as.symbols.localScope = frame.savedScope;
     popTop(input);
     input.chainChanged = true;
     updateConditionalBase(input);
@@ -194,10 +194,10 @@ void endInnermost(Assembler &as) {
 // left open in it, raise i on lines of their own.
 void endRepetition(Assembler &as, Expansion &frame) {
     dropBlockBegunAt(as, inputDepth(as));
-    if (as.ifDepth != frame.ifBase || as.skipLevel != frame.skipBase) {
+    if (as.statements.ifDepth != frame.ifBase || as.statements.skipLevel != frame.skipBase) {
         reportOnLineOfItsOwn(as, 'i');
-        as.ifDepth = frame.ifBase;
-        as.skipLevel = frame.skipBase;
+        as.statements.ifDepth = frame.ifBase;
+        as.statements.skipLevel = frame.skipBase;
     }
 }
 
@@ -219,9 +219,9 @@ bool nextBodyPiece(Assembler &as, Expansion &frame) {
         frame.lineOpen = true;
     }
     size_t length = std::min<size_t>(frame.line.size() - frame.piece, LineBufferSize - 1);
-    std::memcpy(as.lineBuffer, frame.line.data() + frame.piece, length);
-    as.lineBuffer[length] = '\0';
-    as.lineBuffer[LineBufferSize - 1] = '\0';
+    std::memcpy(as.input.lineBuffer, frame.line.data() + frame.piece, length);
+    as.input.lineBuffer[length] = '\0';
+    as.input.lineBuffer[LineBufferSize - 1] = '\0';
     frame.piece += length;
     frame.lineOpen = frame.piece < frame.line.size();
     as.input.origin.expanded = true;
@@ -314,6 +314,7 @@ void startInputPass(Assembler &as) {
     input.conditionalBase = 0;
     input.expandedLines = 0;
     input.nextScope = 0;
+    input.lineNumber = 0;
 }
 
 bool nextLine(Assembler &as) {
@@ -339,21 +340,21 @@ int inputDepth(const Assembler &as) {
 }
 
 std::string_view currentLine(const Assembler &as) {
-    return std::string_view(as.lineBuffer, strnlen(as.lineBuffer, LineBufferSize));
+    return std::string_view(as.input.lineBuffer, strnlen(as.input.lineBuffer, LineBufferSize));
 }
 
 std::string_view restOfLine(const Assembler &as) {
-    return currentLine(as).substr(static_cast<size_t>(as.lineCursor));
+    return currentLine(as).substr(static_cast<size_t>(as.input.lineCursor));
 }
 
 std::string_view takeRestOfLine(Assembler &as) {
     std::string_view rest = restOfLine(as);
-    as.lineCursor += static_cast<int>(rest.size());
+    as.input.lineCursor += static_cast<int>(rest.size());
     return rest;
 }
 
 void skipInLine(Assembler &as, size_t count) {
-    as.lineCursor += static_cast<int>(std::min(count, restOfLine(as).size()));
+    as.input.lineCursor += static_cast<int>(std::min(count, restOfLine(as).size()));
 }
 
 bool includeRoomLeft(const Assembler &as) {
@@ -387,10 +388,10 @@ void pushExpansion(Assembler &as, const Block *block, std::unique_ptr<const Bloc
     frame.repetitions = repetitions;
     frame.step = step;
     frame.step.repetition = 1;
-    frame.ifBase = as.ifDepth;
-    frame.skipBase = as.skipLevel;
-    frame.savedScope = as.localScope;
-    input.conditionalBase = as.ifDepth;
+    frame.ifBase = as.statements.ifDepth;
+    frame.skipBase = as.statements.skipLevel;
+    frame.savedScope = as.symbols.localScope;
+    input.conditionalBase = as.statements.ifDepth;
     startRepetition(as, frame);
 }
 

@@ -111,6 +111,10 @@ struct LineSource {
 
 // The input stage of the run state.
 struct InputState {
+    char lineBuffer[LineBufferSize] = {}; // the current line, NUL-terminated
+    int lineCursor = 0;                   // the lexer's read position in lineBuffer
+    unsigned lineNumber = 0;              // lines read from files in this pass, all files
+
     std::array<std::unique_ptr<SourceFile>, MaxInputFiles> inputFiles; // command-line order
     std::array<uint32_t, MaxInputFiles> inputFileIndex{};              // their names in fileNames
     int lastInput = -1;            // index of the last source file (-1: none)

@@ -254,7 +254,7 @@ BlockReading &openBlock(Assembler &as, BlockKind kind) {
     r.kind = kind;
     r.block = std::make_unique<Block>();
     beginBlock(as);
-    as.listMode = ListSource;
+    as.listing.listMode = ListSource;
     return r;
 }
 
@@ -370,7 +370,7 @@ void beginIrp(Assembler &as, bool characters) {
 
 // .endm or .endr with no block open: error i, and q beside it after a label.
 void strayCloser(Assembler &as) {
-    as.listMode = ListSource;
+    as.listing.listMode = ListSource;
     reportError(as, 'i');
     if (scanLineStart(currentLine(as)).labelBefore)
         reportError(as, 'q');
@@ -378,7 +378,7 @@ void strayCloser(Assembler &as) {
 
 // .mexit: ends the innermost expansion, with all its repetitions.
 void exitExpansion(Assembler &as) {
-    as.listMode = ListSource;
+    as.listing.listMode = ListSource;
     if (!popExpansion(as))
         reportError(as, 'i');
 }
@@ -392,7 +392,7 @@ void startMacroPass(Assembler &as) {
 
 void takeBlockLine(Assembler &as) {
     BlockReading &r = as.macros.reading;
-    as.listMode = ListSource;
+    as.listing.listMode = ListSource;
     std::string_view line = currentLine(as);
     // Openers and closers are dotted words: a line without a dot holds none.
     LineStart start = line.find('.') != std::string_view::npos ? scanLineStart(line) : LineStart{};
@@ -442,7 +442,7 @@ void runMacroDirective(Assembler &as, const Mnemonic &row) {
         break;
     case DirIncbin:
         includeBinary(as);
-        as.listMode = ListCode;
+        as.listing.listMode = ListCode;
         break;
     default:
         break;

@@ -198,71 +198,55 @@ inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
 inline constexpr unsigned PageLength = 60; // lines of a listing page, header included
 
 // ---- The run state ------------------------------------------------------
-struct Assembler {
-    Options options; // the command line
+// ---- The run state, by stage ---------------------------------------------
 
-    InputState input; // the stack of line sources
-
-    // Files (driver)
-    std::unique_ptr<OutputFile> listFile;   // LST, when created
-    std::unique_ptr<OutputFile> objectFile; // REL, when created
-    std::unique_ptr<OutputFile> symbolFile; // SYM, when created
-    std::ostream *console = nullptr;        // the run's error stream (none: errors not shown)
-
-    // Pass state
-    int pass = 0; // 0, 1 or 2
-    // Pass 1 repeats pass 0 exactly unless a value that pass 0 could not know
-    // yet (built on a symbol or temporary label read before its definition)
-    // outlasted its line, or a temporary label was defined twice (pass 0 keeps
-    // the first definition, pass 1 the last) or numbered above 127 (stored
-    // under its low byte, where pass 1 may find another entry); only then is it run.
-    unsigned undefinedReads = 0;  // reads of a name not defined at the time, all passes
-    bool fixPassNeeded = false;   // pass 0 found pass 1 necessary
-    unsigned lineNumber = 0;      // lines read in this pass, all files
-    int radix = 10;               // default radix of numbers
-    Symbol *localScope = nullptr; // owner of the temporary labels that follow
-    int ifDepth = 0;              // innermost open .if
-    int skipLevel = 0;            // nonzero while lines are skipped
+// The line assembler's and encoder's state: conditionals, radix, .module, .hd64.
+struct StatementState {
+    int radix = 10;                             // default radix of numbers
+    int ifDepth = 0;                            // innermost open .if
+    int skipLevel = 0;                          // nonzero while lines are skipped
     std::array<IfEntry, IfStackSize> ifStack{}; // open conditionals
+    Name moduleName{};                          // .module, empty until set (kept from pass to pass)
+    int moduleCount = 0;                        // .module statements read in this pass
+    bool hd64Enabled = false; // .hd64 seen in this pass (reset by machinePassInit)
 
-    // Lexer
-    char lineBuffer[LineBufferSize] = {}; // current line, NUL-terminated
-    int lineCursor = 0;                   // read position in lineBuffer
+    // Pass start: no conditional open, nothing skipped, radix 10, no .module read.
+    void startPass() {
+        skipLevel = 0;
+        ifDepth = 0;
+        ifStack[0] = IfEntry{};
+        radix = 10;
+        moduleCount = 0;
+    }
+};
 
-    // Errors
-    char lineErrors[MaxLineErrors + 1] = {}; // letters of this line, in order raised
-    int lineErrorCount = 0;                  // letters recorded in lineErrors
-    unsigned errorLinesShown = 0;            // console error lines written in pass 2
-    std::string consoleText;                 // console lines not yet written to console
-
-    // Tables
-    Area *areaList = nullptr;          // newest first; _CODE is last
-    Symbol dot;                        // "." : area = current area, value = location counter
-    Area defaultArea;                  // _CODE
-    std::deque<Symbol> symbolStore;    // every Symbol but dot, in creation order (never moved)
-    std::deque<Area> areaStore;        // every Area but _CODE, in creation order
-    std::deque<LocalLabel> localStore; // every temporary label, in creation order
-    IndexTable symbolTable;            // folded name -> position in symbolStore
-    IndexTable mnemonicTable;          // folded name -> row of the mnemonic table
-    IndexTable areaTable;              // folded name -> position in areaStore
-    IndexTable localTable;             // scope and number -> position in localStore
-
-    // Line assembler
-    uint8_t listMode = ListNone;              // how the line is listed
-    uint16_t listValue = 0;                   // number of the address column
-    char titleText[TextCapacity + 1] = {};    // .title
-    char subtitleText[TextCapacity + 1] = {}; // .sbttl
-    Name moduleName{};                        // .module, empty until set
-    int moduleCount = 0;                      // .module statements read in this pass
-
-    // Macros, repeat blocks (macros.h)
-    MacroState macros;                  // definitions, the block being read
+// Symbols, temporary labels and areas, with their tables (kept from pass to pass).
+struct SymbolState {
+    Area *areaList = nullptr;           // newest first; _CODE is last
+    Symbol dot;                         // "." : area = current area, value = location counter
+    Area defaultArea;                   // _CODE
+    std::deque<Symbol> symbolStore;     // every Symbol but dot, in creation order (never moved)
+    std::deque<Area> areaStore;         // every Area but _CODE, in creation order
+    std::deque<LocalLabel> localStore;  // every temporary label, in creation order
+    IndexTable symbolTable;             // folded name -> position in symbolStore
+    IndexTable mnemonicTable;           // folded name -> row of the mnemonic table
+    IndexTable areaTable;               // folded name -> position in areaStore
+    IndexTable localTable;              // scope and number -> position in localStore
+    Symbol *localScope = nullptr;       // owner of the temporary labels that follow
     std::deque<Symbol> expansionScopes; // n$ scopes of the expansions, in pass order
 
-    // Encoder
-    bool hd64Enabled = false; // .hd64 seen in this pass
+    // Pass start: every area empty, the location counter 0 in _CODE, dot's scope.
+    void startPass() {
+        for (Area *area = areaList; area; area = area->link)
+            area->size = 0;
+        dot.value = 0;
+        dot.area = &defaultArea;
+        localScope = &dot;
+    }
+};
 
-    // Code output
+// Code output: the pending object records and the bytes of the current line.
+struct CodeState {
     uint8_t codeRecord[ObjectRecordSize] = {};  // pending T line
     int codeLength = 0;                         // bytes held in codeRecord
     uint8_t relocRecord[ObjectRecordSize] = {}; // pending R line
@@ -271,13 +255,70 @@ struct Assembler {
     uint16_t lineMarks[LineByteCapacity] = {};  // their marks
     int lineByteCount = 0;                      // entries held in lineBytes
 
-    // Listing
-    unsigned pageNumber = 0;         // current page
+    // Line start: no bytes yet.
+    void startLine() { lineByteCount = 0; }
+};
+
+// Error letters of the current line and the console lines they make.
+struct ErrorState {
+    char lineErrors[MaxLineErrors + 1] = {}; // letters of this line, in order raised
+    int lineErrorCount = 0;                  // letters recorded in lineErrors
+    unsigned errorLinesShown = 0;            // console error lines written in pass 2
+    std::string consoleText;                 // console lines not yet written to console
+
+    // Line start: no letters yet.
+    void startLine() {
+        lineErrorCount = 0;
+        lineErrors[0] = '\0';
+    }
+};
+
+// The listing: how the current line is listed, titles and pages.
+struct ListingState {
+    uint8_t listMode = ListNone;              // how the line is listed
+    uint16_t listValue = 0;                   // number of the address column
+    char titleText[TextCapacity + 1] = {};    // .title (kept from pass to pass)
+    char subtitleText[TextCapacity + 1] = {}; // .sbttl
+    unsigned pageNumber = 0;                  // current page
     unsigned pageLines = PageLength; // lines used on the current page (PageLength: start a new one)
     std::string listText;            // the listing line being composed (its room kept for the next)
 
-    // Make rule (make_rule.h)
-    OpenedInputs openedInputs; // inputs opened, in first-opened order (--MD only)
+    // Pass start: page 0, no subtitle, a new page before the first line.
+    void startPass() {
+        pageNumber = 0;
+        subtitleText[0] = '\0';
+        pageLines = PageLength;
+    }
+};
+
+struct Assembler {
+    Options options; // the command line
+
+    // Files (driver)
+    std::unique_ptr<OutputFile> listFile;   // LST, when created
+    std::unique_ptr<OutputFile> objectFile; // REL, when created
+    std::unique_ptr<OutputFile> symbolFile; // SYM, when created
+    std::ostream *console = nullptr;        // the run's error stream (none: errors not shown)
+    OpenedInputs openedInputs;              // inputs opened, in first-opened order (--MD only)
+
+    // Passes (driver)
+    int pass = 0; // 0, 1 or 2
+    // Pass 1 repeats pass 0 exactly unless a value that pass 0 could not know
+    // yet (built on a symbol or temporary label read before its definition)
+    // outlasted its line, or a temporary label was defined twice (pass 0 keeps
+    // the first definition, pass 1 the last) or numbered above 127 (stored
+    // under its low byte, where pass 1 may find another entry); only then is it run.
+    unsigned undefinedReads = 0; // reads of a name not defined at the time, all passes
+    bool fixPassNeeded = false;  // pass 0 found pass 1 necessary
+
+    // The stages, each with its own resets.
+    InputState input;          // the stack of line sources and the current line
+    StatementState statements; // conditionals, radix, module
+    MacroState macros;         // macro definitions, the block being read
+    SymbolState symbols;       // symbols, temporary labels, areas
+    CodeState code;            // object records, the line's bytes
+    ErrorState errors;         // the line's error letters, console lines
+    ListingState listing;      // listing modes, titles, pages
 };
 
 } // namespace talbrin

@@ -51,13 +51,13 @@ std::vector<std::string> handedOut(const TempDir &dir, const std::vector<std::st
             std::make_unique<talbrin::SourceFile>(name);
     talbrin::startInputPass(*as);
     talbrin::startMacroPass(*as);
-    as->dot.area = &as->defaultArea;
-    as->localScope = &as->dot;
+    as->symbols.dot.area = &as->symbols.defaultArea;
+    as->symbols.localScope = &as->symbols.dot;
     std::vector<std::string> lines;
     while (talbrin::nextLine(*as)) {
         lines.push_back(describe(*as));
-        as->lineCursor = 0;
-        as->lineErrorCount = 0;
+        as->input.lineCursor = 0;
+        as->errors.lineErrorCount = 0;
         try {
             if (talbrin::readingBlock(*as))
                 talbrin::takeBlockLine(*as);
