@@ -13,6 +13,7 @@
 #include "diagnostics.h"
 #include "expressions.h"
 #include "lexer.h"
+#include "line_source.h"
 #include "talbrin.h"
 
 namespace talbrin {

@@ -3,48 +3,15 @@
 // assembled; an invocation or the end of a repeat block pushes an expansion
 // onto the stack of line sources (line_source.h), which hands out its lines
 // with the block's parameters replaced. A source that uses none of this only
-// meets a few flag tests per line.
+// meets a few flag tests per line. Its records (MacroState, BlockReading,
+// Macro) are in talbrin.h.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
-#include "line_source.h"
-#include "tables.h"
+#include "talbrin.h"
 
 namespace talbrin {
-
-struct Assembler;
-struct Mnemonic;
-
-// The block being read (at most one: inner blocks are part of its text); the
-// stack of line sources knows whether one is open and where it began.
-struct BlockReading {
-    bool dropped = false;              // a faulty opening line: the block is read and dropped
-    BlockKind kind = BlockKind::Macro; // what opened it
-    int nesting = 0;                   // inner blocks open in its body
-    uint64_t key = 0;                  // folded macro name
-    Name name{};                       // the macro name as written
-    std::unique_ptr<Block> block;      // parameters and the body read so far
-    unsigned count = 0;                // .rept: repetitions
-    std::vector<std::string> items;    // .irp/.irpc: the parameter's value per repetition
-};
-
-// A defined macro.
-struct Macro {
-    Name name{};                 // as written in its .macro line
-    std::unique_ptr<Block> body; // parameters and body lines
-};
-
-// The macro part of the run state; reset at each pass start.
-struct MacroState {
-    std::unordered_map<uint64_t, Macro> table; // folded name -> macro
-    BlockReading reading;                      // the block being read
-    std::vector<std::string> arguments;        // of the invocation being read
-};
 
 // Empties the macro table (pass start).
 void startMacroPass(Assembler &as);
