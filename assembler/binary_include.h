@@ -10,6 +10,6 @@ namespace talbrin {
 inline constexpr size_t MaxBinaryBytes = 65536; // bytes one .incbin emits at most
 
 // .incbin delimiter name delimiter [ "," offset [ "," count ] ]
-[[gnu::noinline]] void includeBinary(Assembler &as);
+void includeBinary(Assembler &as);
 
 } // namespace talbrin

@@ -12,11 +12,11 @@ namespace {
 
 // With a listing: appends to lineBytes/lineMarks while there is room.
 void listByte(Assembler &as, uint8_t b, uint16_t mark) {
-    if (!as.listFile || as.lineByteCount >= LineByteCapacity)
+    if (!as.listFile || as.code.lineByteCount >= LineByteCapacity)
         return;
-    as.lineBytes[as.lineByteCount] = b;
-    as.lineMarks[as.lineByteCount] = mark;
-    ++as.lineByteCount;
+    as.code.lineBytes[as.code.lineByteCount] = b;
+    as.code.lineMarks[as.code.lineByteCount] = mark;
+    ++as.code.lineByteCount;
 }
 
 // Two listByte calls, low byte first.
@@ -30,10 +30,10 @@ void listWord(Assembler &as, uint16_t w, uint16_t mark) {
 
 // Writes the pending pair if it holds code, and empties both lines.
 void writeCodeRecords(Assembler &as) {
-    if (as.codeLength > 2 && as.objectFile)
+    if (as.code.codeLength > 2 && as.objectFile)
         writeCodeLines(as);
-    as.codeLength = 0;
-    as.relocLength = 0;
+    as.code.codeLength = 0;
+    as.code.relocLength = 0;
 }
 
 bool writingObject(const Assembler &as) {
@@ -48,14 +48,14 @@ void appendWord(uint8_t *record, int &length, uint16_t w) {
 
 // Makes room for n code and m relocation bytes, starting a new pair if needed.
 void reserveCode(Assembler &as, int n, int m) {
-    if (as.codeLength + n > ObjectRecordSize || as.relocLength + m > ObjectRecordSize)
+    if (as.code.codeLength + n > ObjectRecordSize || as.code.relocLength + m > ObjectRecordSize)
         writeCodeRecords(as);
-    if (as.codeLength == 0) {
-        appendWord(as.codeRecord, as.codeLength, as.dot.value);
-        if (as.dot.area != nullptr) {
-            as.relocRecord[as.relocLength++] = 0;
-            as.relocRecord[as.relocLength++] = 0;
-            appendWord(as.relocRecord, as.relocLength, as.dot.area->ref);
+    if (as.code.codeLength == 0) {
+        appendWord(as.code.codeRecord, as.code.codeLength, as.symbols.dot.value);
+        if (as.symbols.dot.area != nullptr) {
+            as.code.relocRecord[as.code.relocLength++] = 0;
+            as.code.relocRecord[as.code.relocLength++] = 0;
+            appendWord(as.code.relocRecord, as.code.relocLength, as.symbols.dot.area->ref);
         }
     }
 }
@@ -65,16 +65,16 @@ void appendRelocation(Assembler &as, const Expr &e, uint8_t mode, int index) {
     uint16_t ref = e.flags != 0 ? e.symbol()->ref : e.area()->ref;
     if (e.flags != 0)
         mode |= RelSymbol;
-    as.relocRecord[as.relocLength++] = mode;
-    as.relocRecord[as.relocLength++] = static_cast<uint8_t>(index);
-    appendWord(as.relocRecord, as.relocLength, ref);
+    as.code.relocRecord[as.code.relocLength++] = mode;
+    as.code.relocRecord[as.code.relocLength++] = static_cast<uint8_t>(index);
+    appendWord(as.code.relocRecord, as.code.relocLength, ref);
 }
 
 // A relocatable item of the T line: its value as a word plus its R entry.
 void emitRelocatableItem(Assembler &as, const Expr &e, uint8_t mode) {
     reserveCode(as, 2, 4);
-    int index = as.codeLength;
-    appendWord(as.codeRecord, as.codeLength, e.value);
+    int index = as.code.codeLength;
+    appendWord(as.code.codeRecord, as.code.codeLength, e.value);
     appendRelocation(as, e, mode, index);
 }
 
@@ -85,10 +85,10 @@ void emitByte(Assembler &as, uint16_t v) {
         listByte(as, static_cast<uint8_t>(v & 0xFF), 0);
         if (writingObject(as)) {
             reserveCode(as, 1, 0);
-            as.codeRecord[as.codeLength++] = static_cast<uint8_t>(v & 0xFF);
+            as.code.codeRecord[as.code.codeLength++] = static_cast<uint8_t>(v & 0xFF);
         }
     }
-    ++as.dot.value;
+    ++as.symbols.dot.value;
 }
 
 void emitExprByte(Assembler &as, const Expr &e, uint8_t mode) {
@@ -102,7 +102,7 @@ void emitExprByte(Assembler &as, const Expr &e, uint8_t mode) {
         if (writingObject(as))
             emitRelocatableItem(as, e, itemMode);
     }
-    ++as.dot.value;
+    ++as.symbols.dot.value;
 }
 
 void emitExprWord(Assembler &as, const Expr &e, uint8_t mode) {
@@ -111,7 +111,7 @@ void emitExprWord(Assembler &as, const Expr &e, uint8_t mode) {
             listWord(as, e.value, 0);
             if (writingObject(as)) {
                 reserveCode(as, 2, 0);
-                appendWord(as.codeRecord, as.codeLength, e.value);
+                appendWord(as.code.codeRecord, as.code.codeLength, e.value);
             }
         } else {
             listWord(as, e.value, mode | MarkRelocatable);
@@ -119,7 +119,7 @@ void emitExprWord(Assembler &as, const Expr &e, uint8_t mode) {
                 emitRelocatableItem(as, e, mode);
         }
     }
-    as.dot.value = static_cast<uint16_t>(as.dot.value + 2);
+    as.symbols.dot.value = static_cast<uint16_t>(as.symbols.dot.value + 2);
 }
 
 void flushCode(Assembler &as) {

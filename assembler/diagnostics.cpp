@@ -18,42 +18,44 @@ constexpr size_t ConsoleBlock = 1 << 16; // console text held back at most
 } // namespace
 
 void reportError(Assembler &as, char letter) {
-    bool known = std::memchr(as.lineErrors, letter, static_cast<size_t>(as.lineErrorCount));
-    if (!known && as.lineErrorCount < MaxLineErrors) {
-        as.lineErrors[as.lineErrorCount++] = letter;
-        as.lineErrors[as.lineErrorCount] = '\0';
+    bool known =
+        std::memchr(as.errors.lineErrors, letter, static_cast<size_t>(as.errors.lineErrorCount));
+    if (!known && as.errors.lineErrorCount < MaxLineErrors) {
+        as.errors.lineErrors[as.errors.lineErrorCount++] = letter;
+        as.errors.lineErrors[as.errors.lineErrorCount] = '\0';
     }
     if (letter == 'q')
         throw LineAbandoned{};
 }
 
 void printLineErrors(Assembler &as) {
-    if (as.lineErrorCount == 0)
+    if (as.errors.lineErrorCount == 0)
         return;
-    ++as.errorLinesShown;
+    ++as.errors.errorLinesShown;
     if (!as.console)
         return;
-    as.consoleText.append(as.lineErrors, static_cast<size_t>(as.lineErrorCount));
-    as.consoleText += ' ';
-    appendNumber(as.consoleText, as.lineNumber, 10, 4, '0');
-    as.consoleText += '\n';
-    if (as.consoleText.size() >= ConsoleBlock)
+    as.errors.consoleText.append(as.errors.lineErrors,
+                                 static_cast<size_t>(as.errors.lineErrorCount));
+    as.errors.consoleText += ' ';
+    appendNumber(as.errors.consoleText, as.input.lineNumber, 10, 4, '0');
+    as.errors.consoleText += '\n';
+    if (as.errors.consoleText.size() >= ConsoleBlock)
         flushConsole(as);
 }
 
 void reportOnLineOfItsOwn(Assembler &as, char letter) {
-    as.lineErrorCount = 0;
-    as.lineErrors[0] = '\0';
+    as.errors.lineErrorCount = 0;
+    as.errors.lineErrors[0] = '\0';
     reportError(as, letter);
     if (as.pass == 2)
         printLineErrors(as);
 }
 
 void flushConsole(Assembler &as) {
-    if (as.console && !as.consoleText.empty())
-        as.console->write(as.consoleText.data(),
-                          static_cast<std::streamsize>(as.consoleText.size()));
-    as.consoleText.clear();
+    if (as.console && !as.errors.consoleText.empty())
+        as.console->write(as.errors.consoleText.data(),
+                          static_cast<std::streamsize>(as.errors.consoleText.size()));
+    as.errors.consoleText.clear();
 }
 
 } // namespace talbrin

@@ -12,8 +12,8 @@
 #include "command_symbols.h"
 #include "diagnostics.h"
 #include "encoder.h"
-#include "lexer.h"
 #include "line_assembler.h"
+#include "line_source.h"
 #include "listing.h"
 #include "macros.h"
 #include "make_rule.h"
@@ -76,9 +76,9 @@ void createOutputs(Assembler &as, bool list, bool object, bool symbols) {
 void openFiles(Assembler &as) {
     const Options &options = as.options;
     for (const std::string &name : options.sources) {
-        as.inputFiles[static_cast<size_t>(++as.lastInput)] = openSource(name);
-        recordInput(as, as.inputFiles[static_cast<size_t>(as.lastInput)]->name());
-        if (as.lastInput == 0)
+        as.input.inputFiles[static_cast<size_t>(++as.input.lastInput)] = openSource(name);
+        recordInput(as, as.input.inputFiles[static_cast<size_t>(as.input.lastInput)]->name());
+        if (as.input.lastInput == 0)
             createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
                           options.symbolsBeforeFirst);
     }
@@ -96,40 +96,31 @@ void startPass(Assembler &as, bool afterPassZero) {
         makeDefinedGlobal(as);
     if (as.pass == 2 && as.objectFile)
         writeObjectHeader(as);
-    as.skipLevel = 0;
-    as.ifDepth = 0;
-    as.ifStack[0] = IfEntry{};
-    as.radix = 10;
-    as.lineNumber = 0;
-    as.pageNumber = 0;
-    as.subtitleText[0] = '\0';
-    startNewPage(as);
-    for (auto &include : as.includeStack)
-        include.reset();
-    as.includeTop = -1;
-    as.currentInput = 0;
-    as.moduleCount = 0;
-    for (int i = 0; i <= as.lastInput; ++i)
-        as.inputFiles[static_cast<size_t>(i)]->rewind();
-    for (Area *area = as.areaList; area; area = area->link)
-        area->size = 0;
-    as.dot.value = 0;
-    as.dot.area = &as.defaultArea;
-    as.localScope = &as.dot;
+    as.statements.startPass();
+    as.listing.startPass();
+    startInputPass(as);
+    as.symbols.startPass();
     startMacroPass(as);
     machinePassInit(as);
     defineCommandLineSymbols(as); // as if NAME = VALUE stood before the first line
 }
 
+// A line past the limit of expanded lines: listed as source with i.
+void refuseLine(Assembler &as) {
+    as.listing.listMode = ListSource;
+    reportError(as, 'i');
+}
+
 void assembleOneLine(Assembler &as) {
-    if (!as.macros.lineExpanded)
-        ++as.lineNumber; // an expanded line has the number of the last line read
-    as.lineByteCount = 0;
-    as.lineErrorCount = 0;
-    as.lineErrors[0] = '\0';
-    as.lineCursor = 0;
+    if (!as.input.origin.expanded)
+        ++as.input.lineNumber; // an expanded line has the number of the last line read
+    as.code.startLine();
+    as.errors.startLine();
+    as.input.lineCursor = 0;
     try {
-        if (blockTakesLine(as.macros))
+        if (as.input.lineRefused)
+            refuseLine(as);
+        else if (readingBlock(as))
             takeBlockLine(as);
         else
             assembleLine(as);
@@ -143,9 +134,9 @@ void assembleOneLine(Assembler &as) {
 }
 
 void endPass(Assembler &as) {
-    switchArea(as, as.dot.area);
-    endOfInput(as, 0); // an unfinished block
-    if (as.skipLevel != 0 || as.ifDepth != 0)
+    switchArea(as, as.symbols.dot.area);
+    dropBlockBegunAt(as, 0); // an unfinished block
+    if (as.statements.skipLevel != 0 || as.statements.ifDepth != 0)
         reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
 }
 
@@ -216,7 +207,7 @@ int assemble(Assembler &as, const std::vector<std::string> &args, std::ostream &
     else if (as.listFile)
         listSymbols(as, *as.listFile);
     writeMakeRule(as);
-    return as.errorLinesShown > 0 ? 2 : 0;
+    return as.errors.errorLinesShown > 0 ? 2 : 0;
 }
 
 // Prints each failure that ends the run on its own line; the status is that

@@ -302,9 +302,9 @@ void encodeRelative(Assembler &as, int cls, int op) {
     Expr target;
     evalExpr(as, target, 0);
     emitByte(as, opcode);
-    if (target.flags == 0 && (target.base == nullptr || target.base == as.dot.area)) {
+    if (target.flags == 0 && (target.base == nullptr || target.base == as.symbols.dot.area)) {
         auto displacement =
-            static_cast<int16_t>(static_cast<uint16_t>(target.value - as.dot.value - 1));
+            static_cast<int16_t>(static_cast<uint16_t>(target.value - as.symbols.dot.value - 1));
         if (displacement < -128 || displacement > 127)
             reportError(as, 'a');
         emitByte(as, static_cast<uint16_t>(displacement) & 0xFF);
@@ -565,13 +565,13 @@ void encodeImplied(Assembler &as, bool prefixed, int op) {
 } // namespace
 
 void machinePassInit(Assembler &as) {
-    as.hd64Enabled = false;
+    as.statements.hd64Enabled = false;
 }
 
 void encodeInstruction(Assembler &as, const Mnemonic &m) {
     int cls = m.type;
     int op = m.value;
-    if (!as.hd64Enabled && cls > InstHd64)
+    if (!as.statements.hd64Enabled && cls > InstHd64)
         cls = 0; // HD64180 instruction before .hd64: unrecognised
     switch (cls) {
     case InstLd:
@@ -633,7 +633,7 @@ void encodeInstruction(Assembler &as, const Mnemonic &m) {
         encodeImplied(as, true, op);
         break;
     case InstHd64:
-        as.hd64Enabled = true;
+        as.statements.hd64Enabled = true;
         break;
     case InstIn0:
     case InstOut0:

@@ -23,10 +23,10 @@ void setAbsolute(Expr &e, uint16_t value) {
 
 // True when the characters at the cursor are decimal digits followed by "$".
 bool temporaryLabelFollows(const Assembler &as) {
-    int i = as.lineCursor;
-    while (as.lineBuffer[i] >= '0' && as.lineBuffer[i] <= '9')
+    int i = as.input.lineCursor;
+    while (as.input.lineBuffer[i] >= '0' && as.input.lineBuffer[i] <= '9')
         ++i;
-    return as.lineBuffer[i] == '$';
+    return as.input.lineBuffer[i] == '$';
 }
 
 // Value of each hexadecimal digit character, -1 for every other byte.
@@ -83,10 +83,10 @@ int prefixRadix(int c) {
 
 // True when the hexadecimal digits starting at the cursor end in the suffix H.
 bool hexSuffixFollows(const Assembler &as) {
-    int i = as.lineCursor;
-    while (charClass(static_cast<uint8_t>(as.lineBuffer[i])) & ClassHex)
+    int i = as.input.lineCursor;
+    while (charClass(static_cast<uint8_t>(as.input.lineBuffer[i])) & ClassHex)
         ++i;
-    return as.lineBuffer[i] == 'H' || as.lineBuffer[i] == 'h';
+    return as.input.lineBuffer[i] == 'H' || as.input.lineBuffer[i] == 'h';
 }
 
 // temporary label reference = digits "$"   (first digit c already read)
@@ -97,7 +97,7 @@ void evalTemporaryLabel(Assembler &as, Expr &e, int c) {
         c = getChar(as);
     }
     // c is the "$"
-    const LocalLabel *label = findLocalLabel(as, as.localScope, static_cast<int>(number));
+    const LocalLabel *label = findLocalLabel(as, as.symbols.localScope, static_cast<int>(number));
     if (label == nullptr) {
         ++as.undefinedReads;
         reportError(as, 'u');
@@ -109,9 +109,9 @@ void evalTemporaryLabel(Assembler &as, Expr &e, int c) {
 
 // number = ["0" prefix] hexdigits ["H"]   (first digit c already read)
 void evalNumber(Assembler &as, Expr &e, int c) {
-    int radix = as.radix;
+    int radix = as.statements.radix;
     if (c == '0') {
-        int next = static_cast<uint8_t>(as.lineBuffer[as.lineCursor]);
+        int next = static_cast<uint8_t>(as.input.lineBuffer[as.input.lineCursor]);
         int chosen = prefixRadix(next);
         // 0B0h and 0DEh are hexadecimal numbers, not prefixed ones.
         bool hexDigitPrefix = next == 'B' || next == 'b' || next == 'D' || next == 'd';
@@ -125,20 +125,20 @@ void evalNumber(Assembler &as, Expr &e, int c) {
     // getChar/ungetChar would leave it.
     unsigned value = 0;
     unsigned hex = 0;
-    int i = as.lineCursor;
+    int i = as.input.lineCursor;
     for (int digit; (digit = hexDigitValue[static_cast<size_t>(c)]) >= 0;) {
         value = (value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit)) & 0xFFFF;
         hex = (hex * 16 + static_cast<unsigned>(digit)) & 0xFFFF;
-        c = static_cast<uint8_t>(as.lineBuffer[i]);
+        c = static_cast<uint8_t>(as.input.lineBuffer[i]);
         if (c != 0)
             ++i;
     }
     if (c == 'H' || c == 'h') {
-        as.lineCursor = i;
+        as.input.lineCursor = i;
         e.value = static_cast<uint16_t>(hex);
         return;
     }
-    as.lineCursor = c != 0 ? i - 1 : i; // the character after the digits stays unread
+    as.input.lineCursor = c != 0 ? i - 1 : i; // the character after the digits stays unread
     e.value = static_cast<uint16_t>(value);
 }
 

@@ -49,16 +49,12 @@ std::string findInclude(std::string_view name, std::string_view includingFile,
     return asWritten;
 }
 
-const std::string &lineTextFile(const Assembler &as) {
-    const MacroState &m = as.macros;
-    if (m.lineExpanded && m.depth > 0)
-        return m.frames[m.depth - 1].block->file;
-    if (as.includeTop >= 0)
-        return as.includeStack[static_cast<size_t>(as.includeTop)]->name();
-    if (as.currentInput <= as.lastInput && as.inputFiles[static_cast<size_t>(as.currentInput)])
-        return as.inputFiles[static_cast<size_t>(as.currentInput)]->name();
-    static const std::string noFile; // a line given to the assembler by a test
-    return noFile;
+std::string_view lineTextFile(const Assembler &as) {
+    const InputState &input = as.input;
+    const FileLocation &text = input.origin.text;
+    if (text.line == 0 || text.file >= input.fileNames.size())
+        return {}; // a line given to the assembler by a test
+    return input.fileNames[text.file];
 }
 
 std::string findIncludeOfLine(const Assembler &as, std::string_view name, IncludeKind kind) {

@@ -26,7 +26,7 @@ std::string findInclude(std::string_view name, std::string_view includingFile,
 
 // The file where the current line's text stands: the file it was read from,
 // or, for a line of an expansion, the file of the definition.
-const std::string &lineTextFile(const Assembler &as);
+std::string_view lineTextFile(const Assembler &as);
 
 // The path for an .include or .incbin of name on the current line.
 std::string findIncludeOfLine(const Assembler &as, std::string_view name, IncludeKind kind);

@@ -1,55 +1,12 @@
-// Source input and lexer: the line source (include files first, then the
-// source files in command-line order) and the name and quoted-text readers.
-// Line numbering, conditionals and the location counter run on from one file
-// into the next: no state is kept per file.
+// Lexer: the blank, name and quoted-text readers over lineBuffer.
 #include "lexer.h"
 
 #include <array>
 
 #include "diagnostics.h"
-#include "listing.h"
-#include "macros.h"
 #include "tables.h"
 
 namespace talbrin {
-
-// Reads the next line piece of file into lineBuffer; false at its end. The
-// buffer's last byte is set to NUL as well: the scanners rely on it.
-static bool readInto(Assembler &as, SourceFile &file) {
-    bool read = file.readLine(as.lineBuffer, LineBufferSize) >= 0;
-    as.lineBuffer[LineBufferSize - 1] = '\0';
-    return read;
-}
-
-bool readIncludeLine(Assembler &as) {
-    SourceFile &include = *as.includeStack[static_cast<size_t>(as.includeTop)];
-    if (readInto(as, include))
-        return true;
-    if (include.failed())
-        reportOnLineOfItsOwn(as, 'i'); // as for an include file that cannot be opened
-    endOfInput(as, inputDepth(as));    // a block begun in it is dropped
-    as.includeStack[static_cast<size_t>(as.includeTop)].reset();
-    --as.includeTop;
-    startNewPage(as); // the listing goes on on a new page
-    return false;
-}
-
-bool nextLine(Assembler &as) {
-    if (as.macros.depth != 0 && nextExpansionLine(as))
-        return true;
-    while (as.includeTop >= 0)
-        if (readIncludeLine(as))
-            return true;
-    while (as.currentInput <= as.lastInput) {
-        SourceFile &source = *as.inputFiles[static_cast<size_t>(as.currentInput)];
-        if (readInto(as, source))
-            return true;
-        if (source.failed())
-            throw FatalError{source.name() + ": cannot read.", 1};
-        ++as.currentInput;
-    }
-    return false;
-}
 
 int nextSignificant(Assembler &as) {
     int c = skipBlanks(as);
@@ -92,18 +49,18 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
     buf = Name{};
     buf[0] = static_cast<char>(first);
     uint64_t key = foldedChar(first);
-    int i = as.lineCursor; // the NUL at the line's end is no name character
+    int i = as.input.lineCursor; // the NUL at the line's end is no name character
     for (size_t n = 1; n < buf.size(); ++n, ++i) {
-        auto c = static_cast<uint8_t>(as.lineBuffer[i]);
+        auto c = static_cast<uint8_t>(as.input.lineBuffer[i]);
         uint8_t folded = nameCharFold[c];
         if (folded == 0)
             break; // the character that ends the name stays unread
         buf[n] = static_cast<char>(c);
         key |= static_cast<uint64_t>(folded) << (8 * n);
     }
-    while (nameCharFold[static_cast<uint8_t>(as.lineBuffer[i])] != 0)
+    while (nameCharFold[static_cast<uint8_t>(as.input.lineBuffer[i])] != 0)
         ++i; // characters after the eighth are dropped
-    as.lineCursor = i;
+    as.input.lineCursor = i;
     return key;
 }
 

@@ -1,6 +1,6 @@
-// Source input and lexer: delivers source lines (source files, then include
-// files on a stack of 6) into lineBuffer, and reads them one character at a
-// time with one character of push-back over a fixed 128-entry class table.
+// Lexer: reads the line that the stack of line sources (line_source.h) put
+// into lineBuffer one character at a time, with one character of push-back,
+// over a fixed 128-entry class table.
 // The character operations are inline: they run several times per source line.
 #pragma once
 
@@ -41,29 +41,22 @@ inline uint8_t charClass(int c) {
 // End mark returned by getStringChar at the closing delimiter.
 inline constexpr int StringEnd = -1;
 
-// Fills lineBuffer with the next line; false at the end of the last source file.
-// A source that fails to read is fatal (FatalError); an include file, error i.
-bool nextLine(Assembler &as);
-// Reads the next line of the top include file into lineBuffer; at its end
-// closes the file and returns false.
-bool readIncludeLine(Assembler &as);
-
 // The scanners below stop at the line's NUL without counting: lineCursor
 // stays within 0..LineBufferSize - 1 (it never passes the NUL that ends the
-// line), and the buffer's last byte is always NUL (nextLine keeps it so).
+// line), and the buffer's last byte is always NUL (the line sources keep it so).
 
 // The character at lineCursor (0..255), or 0 at the end of the line; advances except at the end.
 inline int getChar(Assembler &as) {
-    int c = static_cast<uint8_t>(as.lineBuffer[as.lineCursor]);
+    int c = static_cast<uint8_t>(as.input.lineBuffer[as.input.lineCursor]);
     if (c != 0)
-        ++as.lineCursor;
+        ++as.input.lineCursor;
     return c;
 }
 
 // Moves lineCursor back by one, unless c is 0.
 inline void ungetChar(Assembler &as, int c) {
-    if (c != 0 && as.lineCursor > 0)
-        --as.lineCursor;
+    if (c != 0 && as.input.lineCursor > 0)
+        --as.input.lineCursor;
 }
 
 // True for blank and TAB; one comparison for the common characters above ' '.
@@ -73,22 +66,22 @@ inline bool isBlank(uint8_t c) {
 
 // Consumes blanks and TABs and the next character, and returns that character.
 inline int skipBlanks(Assembler &as) {
-    int i = as.lineCursor;
-    while (isBlank(static_cast<uint8_t>(as.lineBuffer[i])))
+    int i = as.input.lineCursor;
+    while (isBlank(static_cast<uint8_t>(as.input.lineBuffer[i])))
         ++i;
-    int c = static_cast<uint8_t>(as.lineBuffer[i]);
-    as.lineCursor = c != 0 ? i + 1 : i;
+    int c = static_cast<uint8_t>(as.input.lineBuffer[i]);
+    as.input.lineCursor = c != 0 ? i + 1 : i;
     return c;
 }
 
 // Consumes blanks and TABs and returns the character after them unread (0 at
 // the end of the line): skipBlanks followed by ungetChar, in one step.
 inline int peekNonBlank(Assembler &as) {
-    int i = as.lineCursor;
-    while (isBlank(static_cast<uint8_t>(as.lineBuffer[i])))
+    int i = as.input.lineCursor;
+    while (isBlank(static_cast<uint8_t>(as.input.lineBuffer[i])))
         ++i;
-    as.lineCursor = i;
-    return static_cast<uint8_t>(as.lineBuffer[i]);
+    as.input.lineCursor = i;
+    return static_cast<uint8_t>(as.input.lineBuffer[i]);
 }
 
 // 0 at the end of the line or at ";" (consumed), else the next non-blank character.

@@ -13,6 +13,7 @@
 #include "expressions.h"
 #include "include_search.h"
 #include "lexer.h"
+#include "line_source.h"
 #include "listing.h"
 #include "macros.h"
 #include "make_rule.h"
@@ -33,22 +34,22 @@ bool followedBy(Assembler &as, int c) {
 
 // Error p unless area/value equal the current area and location counter.
 void checkPhase(Assembler &as, const Area *area, uint16_t value) {
-    if (area != as.dot.area || value != as.dot.value)
+    if (area != as.symbols.dot.area || value != as.symbols.dot.value)
         reportError(as, 'p');
 }
 
 // label = name ":" | name "::"
 void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
     Symbol *symbol = lookupSymbol(as, name, key);
-    as.localScope = symbol;
-    if (symbol == &as.dot)
+    as.symbols.localScope = symbol;
+    if (symbol == &as.symbols.dot)
         reportError(as, '.');
     if (as.pass == 0 && symbol->type == 1 && (symbol->flags & SymAssigned) == 0)
         symbol->flags |= SymMultiple;
     if (as.pass < 2) {
         symbol->type = 1;
-        symbol->area = as.dot.area;
-        symbol->value = as.dot.value;
+        symbol->area = as.symbols.dot.area;
+        symbol->value = as.symbols.dot.value;
     } else {
         if (symbol->flags & SymMultiple)
             reportError(as, 'm');
@@ -68,7 +69,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
     if (c != '$' || getChar(as) != ':')
         reportError(as, 'q');
     int n = static_cast<int>(number);
-    LocalLabel *label = findLocalLabel(as, as.localScope, n);
+    LocalLabel *label = findLocalLabel(as, as.symbols.localScope, n);
     if (as.pass == 0) {
         // A number above 127 gets an entry under its low byte, which later
         // lookups of that byte may find instead of the entry pass 0 found.
@@ -78,9 +79,9 @@ void defineTemporaryLabel(Assembler &as, int c) {
             label->flags |= SymMultiple;
             as.fixPassNeeded = true; // pass 1 moves it to its last definition
         } else {
-            label = addLocalLabel(as, as.localScope, n);
-            label->area = as.dot.area;
-            label->value = as.dot.value;
+            label = addLocalLabel(as, as.symbols.localScope, n);
+            label->area = as.symbols.dot.area;
+            label->value = as.symbols.dot.value;
         }
         return;
     }
@@ -89,8 +90,8 @@ void defineTemporaryLabel(Assembler &as, int c) {
         return;
     }
     if (as.pass == 1) {
-        label->area = as.dot.area;
-        label->value = as.dot.value;
+        label->area = as.symbols.dot.area;
+        label->value = as.symbols.dot.value;
         return;
     }
     checkPhase(as, label->area, label->value);
@@ -103,11 +104,11 @@ void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
     Expr e;
     evalLasting(as, e);
     Symbol *symbol = lookupSymbol(as, name, key);
-    if (symbol == &as.dot) {
+    if (symbol == &as.symbols.dot) {
         flushCode(as);
-        if (e.flags != 0 || e.base != as.dot.area) {
+        if (e.flags != 0 || e.base != as.symbols.dot.area) {
             reportError(as, '.'); // the location counter moves only within its area
-            as.listValue = e.value;
+            as.listing.listValue = e.value;
             return;
         }
     } else if (symbol->type == 1 && (symbol->flags & SymAssigned) == 0) {
@@ -122,7 +123,7 @@ void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
     symbol->type = 1;
     symbol->area = e.area();
     symbol->value = e.value;
-    as.listValue = e.value;
+    as.listing.listValue = e.value;
     symbol->flags |= SymAssigned;
     if (global)
         symbol->flags |= SymGlobal;
@@ -161,7 +162,7 @@ void reserveSpace(Assembler &as, uint16_t elementSize) {
     Expr e;
     evalLasting(as, e);
     flushCode(as);
-    as.dot.value = static_cast<uint16_t>(as.dot.value + elementSize * e.value);
+    as.symbols.dot.value = static_cast<uint16_t>(as.symbols.dot.value + elementSize * e.value);
 }
 
 // .include: delimiter name delimiter
@@ -170,8 +171,8 @@ void includeFile(Assembler &as) {
     std::string name;
     for (int c = getChar(as); c != 0 && c != delimiter; c = getChar(as))
         name.push_back(static_cast<char>(c));
-    as.listMode = ListSource;
-    if (as.includeTop + 1 >= IncludeDepth) {
+    as.listing.listMode = ListSource;
+    if (!includeRoomLeft(as)) {
         reportError(as, 'i');
         return;
     }
@@ -181,9 +182,8 @@ void includeFile(Assembler &as) {
         return;
     }
     recordInput(as, file->name());
-    as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
-    startNewPage(as);
-    as.listMode = ListNone;
+    pushInclude(as, std::move(file)); // it starts a new listing page
+    as.listing.listMode = ListNone;
 }
 
 // .area: name [ "(" option { "," option } ")" ]
@@ -235,26 +235,27 @@ void declareGlobal(Assembler &as) {
 // .title/.sbttl: the rest of the line after blanks, at most 63 characters; uses the line up.
 void takeText(Assembler &as, char *text) {
     ungetChar(as, skipBlanks(as));
-    const char *rest = as.lineBuffer + as.lineCursor;
+    const char *rest = as.input.lineBuffer + as.input.lineCursor;
     size_t length = std::strlen(rest);
     if (length > static_cast<size_t>(TextCapacity))
         length = static_cast<size_t>(TextCapacity);
     std::memcpy(text, rest, length);
     text[length] = '\0';
-    as.lineCursor += static_cast<int>(std::strlen(rest));
+    as.input.lineCursor += static_cast<int>(std::strlen(rest));
 }
 
 // Opens a conditional whose condition has the value given.
 void pushConditional(Assembler &as, uint16_t value) {
-    if (as.ifDepth >= IfStackSize - 1) {
+    if (as.statements.ifDepth >= IfStackSize - 1) {
         reportError(as, 'i');
     } else {
-        ++as.ifDepth;
-        as.ifStack[static_cast<size_t>(as.ifDepth)] = IfEntry{value, as.skipLevel};
+        ++as.statements.ifDepth;
+        as.statements.ifStack[static_cast<size_t>(as.statements.ifDepth)] =
+            IfEntry{value, as.statements.skipLevel};
         if (value == 0)
-            ++as.skipLevel;
+            ++as.statements.skipLevel;
     }
-    as.listValue = value;
+    as.listing.listValue = value;
 }
 
 // .if expr
@@ -269,82 +270,84 @@ void beginBlankConditional(Assembler &as, bool blank) {
 
 // .else
 void elseConditional(Assembler &as) {
-    if (as.ifDepth == as.macros.ifBase) { // none open (inside an expansion: none of its own)
+    if (as.statements.ifDepth ==
+        as.input.conditionalBase) { // none open (inside an expansion: none of its own)
         reportError(as, 'i');
         return;
     }
-    const IfEntry &entry = as.ifStack[static_cast<size_t>(as.ifDepth)];
+    const IfEntry &entry = as.statements.ifStack[static_cast<size_t>(as.statements.ifDepth)];
     if (entry.value != 0) {
-        if (++as.skipLevel > entry.savedSkip + 1)
+        if (++as.statements.skipLevel > entry.savedSkip + 1)
             reportError(as, 'i'); // a second .else
     } else {
-        if (--as.skipLevel < entry.savedSkip)
+        if (--as.statements.skipLevel < entry.savedSkip)
             reportError(as, 'i');
     }
 }
 
 // .endif
 void endConditional(Assembler &as) {
-    if (as.ifDepth == as.macros.ifBase) {
+    if (as.statements.ifDepth == as.input.conditionalBase) {
         reportError(as, 'i');
         return;
     }
-    as.skipLevel = as.ifStack[static_cast<size_t>(as.ifDepth)].savedSkip;
-    --as.ifDepth;
+    as.statements.skipLevel =
+        as.statements.ifStack[static_cast<size_t>(as.statements.ifDepth)].savedSkip;
+    --as.statements.ifDepth;
 }
 
 // .radix [letter]
 void setRadix(Assembler &as) {
     if (!moreOnLine(as)) {
-        as.radix = 10;
+        as.statements.radix = 10;
         return;
     }
     switch (getChar(as)) {
     case 'B':
     case 'b':
-        as.radix = 2;
+        as.statements.radix = 2;
         break;
     case 'O':
     case 'o':
     case 'Q':
     case 'q':
     case '@':
-        as.radix = 8;
+        as.statements.radix = 8;
         break;
     case 'D':
     case 'd':
-        as.radix = 10;
+        as.statements.radix = 10;
         break;
     case 'H':
     case 'h':
     case 'X':
     case 'x':
-        as.radix = 16;
+        as.statements.radix = 16;
         break;
     default:
-        as.radix = 10;
+        as.statements.radix = 10;
         reportError(as, 'q');
     }
 }
 
 // .org expr   (absolute areas only)
 void setOrigin(Assembler &as) {
-    if ((as.dot.area->flags & AreaAbsolute) == 0) {
+    if ((as.symbols.dot.area->flags & AreaAbsolute) == 0) {
         reportError(as, 'o');
         return;
     }
     flushCode(as);
-    as.dot.value = evalLastingAbsolute(as);
+    as.symbols.dot.value = evalLastingAbsolute(as);
 }
 
 // .module name
 void setModule(Assembler &as) {
     Name name;
     getIdentifier(as, name, -1);
-    if (++as.moduleCount > 1)
+    if (++as.statements.moduleCount > 1)
         reportError(as, 'm'); // a second .module in this pass
     if (as.pass == 0)
-        as.moduleName = name;
+        as.statements.moduleName = name;
 }
 
 // Carries out a directive that acts only on assembled lines; false for rows
@@ -354,16 +357,16 @@ bool runDirective(Assembler &as, const Mnemonic &row) {
     case DirByte:
     case DirWord:
         dataList(as, row.type == DirWord);
-        as.listMode = ListCode;
+        as.listing.listMode = ListCode;
         return true;
     case DirAscii:
     case DirAsciz:
         textData(as, row.type == DirAsciz);
-        as.listMode = ListCode;
+        as.listing.listMode = ListCode;
         return true;
     case DirReserve:
         reserveSpace(as, row.value);
-        as.listMode = ListCode;
+        as.listing.listMode = ListCode;
         return true;
     case DirInclude:
         includeFile(as);
@@ -375,18 +378,18 @@ bool runDirective(Assembler &as, const Mnemonic &row) {
         declareGlobal(as);
         break;
     case DirTitle:
-        takeText(as, as.titleText);
+        takeText(as, as.listing.titleText);
         break;
     case DirSbttl:
-        takeText(as, as.subtitleText);
+        takeText(as, as.listing.subtitleText);
         break;
     case DirEven:
         flushCode(as);
-        as.dot.value = static_cast<uint16_t>((as.dot.value + 1) & ~1);
+        as.symbols.dot.value = static_cast<uint16_t>((as.symbols.dot.value + 1) & ~1);
         break;
     case DirOdd:
         flushCode(as);
-        as.dot.value |= 1;
+        as.symbols.dot.value |= 1;
         break;
     case DirRadix:
         setRadix(as);
@@ -410,7 +413,7 @@ bool runDirective(Assembler &as, const Mnemonic &row) {
     default:
         return false;
     }
-    as.listMode = ListSource;
+    as.listing.listMode = ListSource;
     return true;
 }
 
@@ -421,24 +424,24 @@ bool runLineDirective(Assembler &as, const Mnemonic &row) {
     switch (row.type) {
     case DirPage:
         startNewPage(as);
-        as.listMode = ListNone;
+        as.listing.listMode = ListNone;
         return true;
     case DirIf:
         beginConditional(as);
-        as.listMode = ListValue;
+        as.listing.listMode = ListValue;
         return true;
     case DirIfb:
     case DirIfnb:
         beginBlankConditional(as, row.type == DirIfb);
-        as.listMode = ListValue;
+        as.listing.listMode = ListValue;
         return true;
     case DirElse:
         elseConditional(as);
-        as.listMode = ListSource;
+        as.listing.listMode = ListSource;
         return true;
     case DirEndif:
         endConditional(as);
-        as.listMode = ListSource;
+        as.listing.listMode = ListSource;
         return true;
     default:
         return false;
@@ -449,20 +452,20 @@ bool runLineDirective(Assembler &as, const Mnemonic &row) {
 
 // line = { "n$:" | label | assignment | operation operands } [ ";" comment ]
 void assembleLine(Assembler &as) {
-    as.listValue = as.dot.value;
-    as.listMode = ListSource;
+    as.listing.listValue = as.symbols.dot.value;
+    as.listing.listMode = ListSource;
     for (;;) {
         int c = nextSignificant(as);
         if (c == 0)
             return;
         if (charClass(c) & ClassDigit) {
-            if (as.skipLevel != 0)
+            if (as.statements.skipLevel != 0)
                 return;
             defineTemporaryLabel(as, c);
             continue;
         }
         if ((charClass(c) & ClassLetter) == 0) {
-            if (as.skipLevel != 0)
+            if (as.statements.skipLevel != 0)
                 return;
             reportError(as, 'q');
         }
@@ -470,28 +473,28 @@ void assembleLine(Assembler &as) {
         uint64_t key = getIdentifier(as, name, c);
         c = skipBlanks(as);
         if (c == ':' || c == '=') {
-            if (as.skipLevel != 0)
+            if (as.statements.skipLevel != 0)
                 return;
             bool global = followedBy(as, c);
             if (c == ':')
                 defineLabel(as, name, key, global);
             else
                 assignSymbol(as, name, key, global);
-            as.listMode = ListValue;
+            as.listing.listMode = ListValue;
             continue;
         }
         ungetChar(as, c);
         const Mnemonic *row = lookupMnemonic(as, key);
         if (row == nullptr) {
-            if (as.skipLevel == 0 && invokeMacro(as, key))
+            if (as.statements.skipLevel == 0 && invokeMacro(as, key))
                 return; // listed as the statements before it leave the line
-            as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
-            if (as.skipLevel == 0)
+            as.listing.listMode = as.statements.skipLevel != 0 ? ListSource : ListCode;
+            if (as.statements.skipLevel == 0)
                 reportError(as, 'o'); // the rest of the line is ignored
             return;
         }
-        as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
-        if (runLineDirective(as, *row) || as.skipLevel != 0)
+        as.listing.listMode = as.statements.skipLevel != 0 ? ListSource : ListCode;
+        if (runLineDirective(as, *row) || as.statements.skipLevel != 0)
             return;
         if (!runDirective(as, *row))
             encodeInstruction(as, *row);
@@ -500,9 +503,9 @@ void assembleLine(Assembler &as) {
 
 void switchArea(Assembler &as, Area *area) {
     flushCode(as);
-    as.dot.area->size = as.dot.value;
-    as.dot.value = area->size;
-    as.dot.area = area;
+    as.symbols.dot.area->size = as.symbols.dot.value;
+    as.symbols.dot.value = area->size;
+    as.symbols.dot.area = area;
 }
 
 } // namespace talbrin

@@ -66,12 +66,13 @@ void putByteRow(const Assembler &as, std::string &out, size_t column, const uint
 // byte fields stand below those of the first row.
 void listContinuationRows(Assembler &as, OutputFile &file, int count) {
     const RadixForm &form = radixForm(as.options.listRadix);
-    std::string &text = as.listText;
+    std::string &text = as.listing.listText;
     for (int start = form.rowBytes; start < count; start += form.rowBytes) {
         pageCheck(as, file);
         auto column = static_cast<size_t>(ErrorColumns + addressWidth(form));
         text.assign(column + rowFields(form, count - start) * (1 + form.byteDigits), ' ');
-        putByteRow(as, text, column, as.lineBytes + start, as.lineMarks + start, count - start);
+        putByteRow(as, text, column, as.code.lineBytes + start, as.code.lineMarks + start,
+                   count - start);
         text += '\n';
         file.write(text);
     }
@@ -83,7 +84,7 @@ std::string_view boundedText(const char *text, size_t capacity) {
 
 // The source text of the line, as far as its NUL.
 std::string_view sourceText(const Assembler &as) {
-    return boundedText(as.lineBuffer, LineBufferSize);
+    return boundedText(as.input.lineBuffer, LineBufferSize);
 }
 
 } // namespace
@@ -103,60 +104,60 @@ void appendName(std::string &out, const Name &name) {
 // The columns before the line number are laid out in blanks first, and the
 // error letters, the address and the byte fields put at their columns.
 void listLine(Assembler &as) {
-    if (!as.listFile || as.pass != 2 || as.listMode == ListNone)
+    if (!as.listFile || as.pass != 2 || as.listing.listMode == ListNone)
         return;
     OutputFile &file = *as.listFile;
     const RadixForm &form = radixForm(as.options.listRadix);
     pageCheck(as, file);
 
-    std::string &text = as.listText;
+    std::string &text = as.listing.listText;
     text.assign(LineNumberColumn - 1, ' ');
-    for (int i = 0; i < ErrorColumns && i < as.lineErrorCount; ++i)
-        text[static_cast<size_t>(i)] = as.lineErrors[i];
-    int count = std::clamp(as.lineByteCount, 0, LineByteCapacity);
-    if (as.listMode != ListSource) {
-        NumberText address(as.listValue, form.base, form.wordDigits, '0');
+    for (int i = 0; i < ErrorColumns && i < as.errors.lineErrorCount; ++i)
+        text[static_cast<size_t>(i)] = as.errors.lineErrors[i];
+    int count = std::clamp(as.code.lineByteCount, 0, LineByteCapacity);
+    if (as.listing.listMode != ListSource) {
+        NumberText address(as.listing.listValue, form.base, form.wordDigits, '0');
         address.view().copy(&text[ErrorColumns + form.addressLead], address.view().size());
-        if (as.listMode == ListCode)
+        if (as.listing.listMode == ListCode)
             putByteRow(as, text, static_cast<size_t>(ErrorColumns + addressWidth(form)),
-                       as.lineBytes, as.lineMarks, count);
+                       as.code.lineBytes, as.code.lineMarks, count);
     }
-    if (as.macros.lineExpanded) {
+    if (as.input.origin.expanded) {
         appendBlanks(text, LineNumberWidth);
         text += '+'; // a line of an expansion
     } else {
-        appendNumber(text, as.lineNumber, 10, LineNumberWidth, ' ');
+        appendNumber(text, as.input.lineNumber, 10, LineNumberWidth, ' ');
         text += ' ';
     }
     text += sourceText(as);
     text += '\n';
     file.write(text);
 
-    if (as.listMode == ListCode)
+    if (as.listing.listMode == ListCode)
         listContinuationRows(as, file, count);
 }
 
 void startNewPage(Assembler &as) {
-    as.pageLines = PageLength;
+    as.listing.pageLines = PageLength;
 }
 
 void pageCheck(Assembler &as, OutputFile &file) {
-    unsigned old = as.pageLines++;
+    unsigned old = as.listing.pageLines++;
     if (old < PageLength)
         return;
-    ++as.pageNumber;
+    ++as.listing.pageNumber;
     file.write("\fTalbrin Assembler ");
     file.write(versionText);
     file.write("  (");
     file.write(cpuName);
     file.write("), page ");
-    file.write(NumberText(as.pageNumber, 10, 0, ' ').view());
+    file.write(NumberText(as.listing.pageNumber, 10, 0, ' ').view());
     file.write(".\n");
-    file.write(boundedText(as.titleText, sizeof as.titleText));
+    file.write(boundedText(as.listing.titleText, sizeof as.listing.titleText));
     file.write("\n");
-    file.write(boundedText(as.subtitleText, sizeof as.subtitleText));
+    file.write(boundedText(as.listing.subtitleText, sizeof as.listing.subtitleText));
     file.write("\n\n");
-    as.pageLines = HeaderLines + 1;
+    as.listing.pageLines = HeaderLines + 1;
 }
 
 } // namespace talbrin

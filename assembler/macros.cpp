@@ -1,20 +1,19 @@
 // Macros and repeat blocks: reading a block line by line (inner blocks nest
-// by their opening and closing words), the macro table, expansions with
-// their repetitions, temporary-label scopes and conditionals of their own,
-// and the argument and substitution rules. Substitution runs once per stored
-// line when it is delivered, and the result is never scanned again.
+// by their opening and closing words), the macro table, the opening lines
+// with their parameters and arguments, and the argument rules. Expansions
+// are pushed onto the stack of line sources, which replaces the parameters.
+// The opening lines are read from their text (the rest of the statement),
+// not through the lexer's cursor.
 #include "macros.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "binary_include.h"
 #include "diagnostics.h"
 #include "expressions.h"
-#include "include_search.h"
 #include "lexer.h"
-#include "listing.h"
+#include "line_source.h"
 #include "talbrin.h"
 
 namespace talbrin {
@@ -33,7 +32,7 @@ bool isOctal(char c) {
     return c >= '0' && c <= '7';
 }
 
-// The folded key of a name's text, as getIdentifier computes it.
+// The folded key of a name's text (8 significant characters, case ignored).
 uint64_t keyOf(std::string_view name) {
     return foldedKey(makeName(name));
 }
@@ -44,18 +43,6 @@ std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(static_cast<uint8_t>(text.back())))
         text.remove_suffix(1);
     return text;
-}
-
-// The text of lineBuffer, as far as its NUL.
-std::string_view lineText(const Assembler &as) {
-    return std::string_view(as.lineBuffer, strnlen(as.lineBuffer, LineBufferSize));
-}
-
-// The rest of lineBuffer from the cursor; the cursor moves to the line's end.
-std::string_view takeRestOfLine(Assembler &as) {
-    std::string_view rest = lineText(as).substr(static_cast<size_t>(as.lineCursor));
-    as.lineCursor += static_cast<int>(rest.size());
-    return rest;
 }
 
 // The index of the closing quote of the "..." text at start, or npos when it
@@ -92,6 +79,51 @@ size_t characterConstantEnd(std::string_view text, size_t start) {
         ++k;
     return k < text.size() && text[k] == '\'' ? k + 1 : i;
 }
+
+// ---- The text of an opening line ------------------------------------------
+
+// The rest of a statement, read one character at a time as the lexer reads
+// a line: blanks skipped where the syntax allows them, ";" ending it.
+class StatementText {
+  public:
+    explicit StatementText(std::string_view text) : text_(text) {}
+    // Consumes blanks and the next character and returns it (0 at the end).
+    int skipBlanks() {
+        int c = peekNonBlank();
+        if (c != 0)
+            ++at_;
+        return c;
+    }
+    // Consumes blanks and returns the character after them unread (0 at the end).
+    int peekNonBlank() {
+        while (at_ < text_.size() && isBlank(static_cast<uint8_t>(text_[at_])))
+            ++at_;
+        return at_ < text_.size() ? static_cast<uint8_t>(text_[at_]) : 0;
+    }
+    // 0 at the end or at ";" (consumed), else the next non-blank character (consumed).
+    int nextSignificant() {
+        int c = skipBlanks();
+        return c == ';' ? 0 : c;
+    }
+    // The name whose first character was just consumed; characters after the
+    // eighth are read and dropped.
+    Name readName(uint64_t &key) {
+        size_t start = at_ - 1;
+        while (at_ < text_.size() && isNameChar(text_[at_]))
+            ++at_;
+        std::string_view name = text_.substr(start, at_ - start);
+        key = keyOf(name);
+        return makeName(name);
+    }
+    // The text from the read position to its end, and that position.
+    std::string_view rest() const { return text_.substr(at_); }
+    size_t position() const { return at_; }
+    void skip(size_t count) { at_ += count; }
+
+  private:
+    std::string_view text_;
+    size_t at_ = 0;
+};
 
 // ---- The first word of a stored line -----------------------------------
 
@@ -140,125 +172,6 @@ LineStart scanLineStart(std::string_view line) {
     }
 }
 
-// Each parameter's text into values, which holds the arguments given: its
-// argument, or its default when the argument is missing or empty. Returns
-// the length of the longest.
-size_t resolveValues(const std::vector<MacroParam> &params, std::vector<std::string_view> &values) {
-    values.resize(params.size());
-    size_t longest = 0;
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (values[i].empty())
-            values[i] = params[i].defaultText;
-        longest = std::max(longest, values[i].size());
-    }
-    return longest;
-}
-
-// Appends piece to out as far as capacity characters; length counts the
-// whole line.
-void appendPiece(std::string_view piece, char *out, size_t capacity, size_t &length) {
-    if (length < capacity)
-        std::memcpy(out + length, piece.data(), std::min(piece.size(), capacity - length));
-    length += piece.size();
-}
-
-// Copies count characters from from to out; returns the end of the copy.
-// The pieces of a line are short, and up to 16 characters two overlapping
-// moves of a fixed size (which the compiler makes plain loads and stores)
-// cost less than a call of memcpy.
-[[gnu::always_inline]] inline char *copyPiece(const char *from, size_t count, char *out) {
-    if (count < 4) {
-        if (count > 0) {
-            out[0] = from[0];
-            out[count / 2] = from[count / 2];
-            out[count - 1] = from[count - 1];
-        }
-    } else if (count <= 8) {
-        std::memcpy(out, from, 4);
-        std::memcpy(out + count - 4, from + count - 4, 4);
-    } else if (count <= 16) {
-        std::memcpy(out, from, 8);
-        std::memcpy(out + count - 8, from + count - 8, 8);
-    } else {
-        std::memcpy(out, from, count);
-    }
-    return out + count;
-}
-
-// Writes the template line that starts at text[position] with each
-// parameter filled in to out, as far as capacity characters; returns the
-// length of the whole line and moves position past the line's end. A
-// template line is the length of its text, the number of its parameter
-// places, then segments: a length byte, that many characters of text, and
-// the number of the parameter that follows (from 1) or 0 at the line's end.
-// When even the longest value in every place fits, nothing is measured.
-// Made part of nextBodyPiece: a call would cost a good part of filling a
-// short line.
-[[gnu::always_inline]] inline size_t fillTemplate(const std::vector<std::string_view> &values,
-                                                  size_t longest, const std::string &text,
-                                                  size_t &position, char *out, size_t capacity) {
-    // Held apart, as a write to out could change a vector or a string for all the compiler knows.
-    const char *at = text.data() + position;
-    const std::string_view *value = values.data();
-    size_t literal = static_cast<uint8_t>(*at++);
-    size_t places = static_cast<uint8_t>(*at++);
-    size_t length = 0;
-    if (literal + places * longest <= capacity) {
-        char *end = out;
-        for (;;) {
-            size_t count = static_cast<uint8_t>(*at);
-            end = copyPiece(at + 1, count, end);
-            at += count + 1;
-            size_t number = static_cast<uint8_t>(*at++);
-            if (number == 0)
-                break;
-            end = copyPiece(value[number - 1].data(), value[number - 1].size(), end);
-        }
-        length = static_cast<size_t>(end - out);
-    } else {
-        for (;;) {
-            size_t count = static_cast<uint8_t>(*at);
-            appendPiece(std::string_view(at + 1, count), out, capacity, length);
-            at += count + 1;
-            size_t number = static_cast<uint8_t>(*at++);
-            if (number == 0)
-                break;
-            appendPiece(value[number - 1], out, capacity, length);
-        }
-    }
-    position = static_cast<size_t>(at - text.data()) + 1; // past the "\n"
-    return length;
-}
-
-// Appends a line whose parameter places are ParamMark and the parameter's
-// number as a template line; false (nothing appended) when its text is too
-// long for a length byte.
-bool appendSegments(std::string_view marked, std::string &out) {
-    size_t start = out.size();
-    size_t literal = 0;
-    size_t places = 0;
-    out.append(2, '\0'); // the lengths, filled in below
-    for (;;) {
-        size_t mark = std::min(marked.find(ParamMark), marked.size());
-        literal += mark;
-        if (literal > 255) {
-            out.resize(start);
-            return false;
-        }
-        out += static_cast<char>(mark);
-        out.append(marked.substr(0, mark));
-        if (mark == marked.size())
-            break;
-        out += marked[mark + 1];
-        marked.remove_prefix(mark + 2);
-        ++places;
-    }
-    out += '\0';
-    out[start] = static_cast<char>(literal);
-    out[start + 1] = static_cast<char>(places);
-    return true;
-}
-
 // The characters that end, group or quote in an argument list.
 constexpr std::array<bool, 256> argumentSpecial = [] {
     std::array<bool, 256> table{};
@@ -282,9 +195,8 @@ uint8_t firstWordType(const Assembler &as, const LineStart &start) {
 }
 
 // The end of the argument that starts at start: its separating comma, the
-// ";" that ends the list, or the end of text. Made part of the loops that
-// call it: splitArguments runs it for every argument of every invocation.
-[[gnu::always_inline]] inline size_t argumentEnd(std::string_view text, size_t start) {
+// ";" that ends the list, or the end of text.
+size_t argumentEnd(std::string_view text, size_t start) {
     int depth = 0;
     size_t i = start;
     auto special = [](char c) { return argumentSpecial[static_cast<uint8_t>(c)]; };
@@ -315,205 +227,21 @@ uint8_t firstWordType(const Assembler &as, const LineStart &start) {
     return i;
 }
 
-// The arguments of a list (an invocation's or .irp's) into arguments, views
-// of text with blanks dropped; none for a blank list.
-void splitArguments(std::string_view text, std::vector<std::string_view> &arguments) {
-    arguments.clear();
+// The arguments of a list (an invocation's or .irp's) into arguments, with
+// blanks dropped; none for a blank list. The strings already in arguments
+// are overwritten, keeping their capacity.
+void splitArguments(std::string_view text, std::vector<std::string> &arguments) {
+    size_t count = 0;
     for (size_t start = 0;;) {
         size_t end = argumentEnd(text, start);
-        arguments.push_back(trimBlanks(std::string_view(text.data() + start, end - start)));
+        if (count == arguments.size())
+            arguments.emplace_back();
+        arguments[count++].assign(trimBlanks(text.substr(start, end - start)));
         if (end >= text.size() || text[end] != ',')
             break;
         start = end + 1;
     }
-    if (arguments.size() == 1 && arguments[0].empty())
-        arguments.clear();
-}
-
-// A stored line with the block's parameters replaced by values (one per
-// parameter), into out (whose capacity is kept from line to line); inner
-// marks a line inside an inner block.
-void substituteLine(const std::vector<MacroParam> &params,
-                    const std::vector<std::string_view> &values, std::string_view line, bool inner,
-                    std::string &out) {
-    out.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        size_t slash = line.find('\\', i);
-        if (slash == std::string_view::npos) {
-            out.append(line.substr(i));
-            break;
-        }
-        out.append(line.substr(i, slash - i));
-        i = slash + 1;
-        if (line.substr(i, 2) == "()") {
-            if (inner)
-                out.append("\\()"); // the inner block it stands in removes it
-            i += 2;
-            continue;
-        }
-        size_t end = i;
-        while (end < line.size() && isNameChar(line[end]) && (end > i || isLetter(line[end])))
-            ++end;
-        size_t index = params.size();
-        if (end > i) {
-            uint64_t key = keyOf(line.substr(i, end - i));
-            for (size_t p = 0; p < params.size() && index == params.size(); ++p)
-                if (foldedKey(params[p].name) == key)
-                    index = p;
-        }
-        if (index == params.size()) {
-            out += '\\'; // it starts neither: scanning goes on at the next character
-            continue;
-        }
-        out.append(values[index]);
-        i = end;
-        if (line.substr(i, 3) == "\\()")
-            i += 3; // it goes with the name
-    }
-}
-
-// ---- Expansions ----------------------------------------------------------
-
-// The temporary-label scope of the next expansion or repetition: the same
-// record in every pass for the same place in the pass's order.
-Symbol *nextScope(Assembler &as) {
-    MacroState &m = as.macros;
-    if (m.nextScope == as.expansionScopes.end()) {
-        Symbol *scope = &as.expansionScopes.emplace_back();
-        m.nextScope = as.expansionScopes.end(); // a new record leaves no iterator valid
-        return scope;
-    }
-    return &*m.nextScope++;
-}
-
-void updateIfBase(Assembler &as) {
-    MacroState &m = as.macros;
-    m.ifBase = m.depth == 0 ? 0 : m.frames[m.depth - 1].ifBase;
-}
-
-// Starts repetition `frame.repetition`: a fresh scope, its parameter's value.
-void startRepetition(Assembler &as, Expansion &frame) {
-    frame.position = 0;
-    frame.lineOpen = false;
-    as.localScope = nextScope(as);
-    if (!frame.items.empty())
-        frame.values.assign(1, frame.items[frame.repetition]);
-    frame.longestValue = resolveValues(frame.block->params, frame.values);
-}
-
-// The frame the next expansion opens in, holding what an earlier one left
-// (its strings and vectors keep their capacity).
-Expansion &nextFrame(MacroState &m) {
-    return m.frames[m.depth];
-}
-
-// Opens the expansion prepared in nextFrame (its arguments or items set) of
-// block (owned: the block of a repeat, else null); error i when 64 are open
-// already.
-void openExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
-                   unsigned repetitions) {
-    MacroState &m = as.macros;
-    if (m.depth >= MaxExpansionDepth) {
-        reportError(as, 'i');
-        return;
-    }
-    Expansion &frame = m.frames[m.depth++];
-    frame.block = block;
-    frame.ownedBlock = std::move(owned);
-    frame.repetition = 0;
-    frame.repetitions = repetitions;
-    frame.includeBase = as.includeTop;
-    frame.ifBase = as.ifDepth;
-    frame.skipBase = as.skipLevel;
-    frame.savedScope = as.localScope;
-    m.ifBase = as.ifDepth;
-    startRepetition(as, frame);
-}
-
-// Closes the include files and conditionals opened inside the innermost
-// expansion, silently, restores the scope before it and removes it.
-void endInnermost(Assembler &as) {
-    MacroState &m = as.macros;
-    Expansion &frame = m.frames[m.depth - 1];
-    bool closedInclude = as.includeTop > frame.includeBase;
-    while (as.includeTop > frame.includeBase) {
-        as.includeStack[static_cast<size_t>(as.includeTop)].reset();
-        --as.includeTop;
-    }
-    if (closedInclude)
-        startNewPage(as);
-    as.ifDepth = frame.ifBase;
-    as.skipLevel = frame.skipBase;
-    as.localScope = frame.savedScope;
-    frame.ownedBlock.reset();
-    --m.depth;
-    updateIfBase(as);
-}
-
-// The natural end of a repetition: a block begun in it, then conditionals
-// left open in it, raise i on lines of their own.
-void endRepetition(Assembler &as, Expansion &frame) {
-    endOfInput(as, inputDepth(as));
-    if (as.ifDepth != frame.ifBase || as.skipLevel != frame.skipBase) {
-        reportOnLineOfItsOwn(as, 'i');
-        as.ifDepth = frame.ifBase;
-        as.skipLevel = frame.skipBase;
-    }
-}
-
-// Copies the next piece of the frame's current line into lineBuffer, taking
-// the next stored line when the current one is done. False at the frame's
-// end, when it has been removed.
-bool nextBodyPiece(Assembler &as) {
-    for (;;) {
-        Expansion &frame = as.macros.frames[as.macros.depth - 1];
-        if (frame.lineOpen) {
-            size_t length = std::min<size_t>(frame.line.size() - frame.piece, LineBufferSize - 1);
-            std::memcpy(as.lineBuffer, frame.line.data() + frame.piece, length);
-            as.lineBuffer[length] = '\0';
-            as.lineBuffer[LineBufferSize - 1] = '\0';
-            frame.piece += length;
-            frame.lineOpen = frame.piece < frame.line.size();
-            return true;
-        }
-        const std::string &text = frame.block->text;
-        if (frame.position < text.size()) {
-            char kind = text[frame.position];
-            std::string &line = frame.line;
-            if (kind == LineTemplate) {
-                size_t start = ++frame.position;
-                size_t length = fillTemplate(frame.values, frame.longestValue, text, frame.position,
-                                             as.lineBuffer, LineBufferSize - 1);
-                if (length < LineBufferSize) {
-                    as.lineBuffer[length] = '\0';
-                    return true;
-                }
-                line.resize(length); // too long: delivered in pieces
-                fillTemplate(frame.values, frame.longestValue, text, start, line.data(), length);
-            } else {
-                size_t end = text.find('\n', frame.position);
-                std::string_view stored(text.data() + frame.position + 1, end - frame.position - 1);
-                frame.position = end + 1;
-                if (stored.find('\\') == std::string_view::npos) {
-                    std::memcpy(as.lineBuffer, stored.data(), stored.size()); // nothing to replace
-                    as.lineBuffer[stored.size()] = '\0';
-                    return true;
-                }
-                substituteLine(frame.block->params, frame.values, stored, kind == LineInner, line);
-            }
-            frame.piece = 0;
-            frame.lineOpen = true;
-            continue;
-        }
-        endRepetition(as, frame);
-        if (++frame.repetition < frame.repetitions) {
-            startRepetition(as, frame);
-            continue;
-        }
-        endInnermost(as);
-        return false;
-    }
+    arguments.resize(count == 1 && arguments[0].empty() ? 0 : count);
 }
 
 // ---- Reading blocks ------------------------------------------------------
@@ -523,62 +251,26 @@ bool nextBodyPiece(Assembler &as) {
 BlockReading &openBlock(Assembler &as, BlockKind kind) {
     BlockReading &r = as.macros.reading;
     r = BlockReading{};
-    r.open = true;
     r.dropped = true;
     r.kind = kind;
-    r.level = inputDepth(as);
     r.block = std::make_unique<Block>();
-    r.block->file = lineTextFile(as);
-    as.listMode = ListSource;
+    beginBlock(as);
+    as.listing.listMode = ListSource;
     return r;
-}
-
-// Turns each stored line that holds a backslash into a template: its text
-// with each parameter's place marked, so that an expansion only fills them
-// in. A line that holds the mark byte itself stays as read.
-void compileBlock(Block &block, std::string &scratch) {
-    std::vector<std::string> marks;
-    for (size_t i = 0; i < block.params.size(); ++i)
-        marks.push_back({ParamMark, static_cast<char>(i + 1)});
-    std::vector<std::string_view> markViews(marks.begin(), marks.end());
-    std::string compiled;
-    compiled.reserve(block.text.size());
-    for (size_t position = 0; position < block.text.size();) {
-        size_t end = block.text.find('\n', position);
-        char kind = block.text[position];
-        std::string_view line(block.text.data() + position + 1, end - position - 1);
-        position = end + 1;
-        if (line.find('\\') == std::string_view::npos ||
-            line.find(ParamMark) != std::string_view::npos) {
-            compiled += kind;
-            compiled += line;
-        } else {
-            substituteLine(block.params, markViews, line, kind == LineInner, scratch);
-            compiled += LineTemplate;
-            if (!appendSegments(scratch, compiled)) {
-                compiled.back() = kind; // stays as read
-                compiled += line;
-            }
-        }
-        compiled += '\n';
-    }
-    block.text = std::move(compiled);
 }
 
 // The block's closing line: a macro enters the table, a repeat block expands.
 void closeBlock(Assembler &as) {
     BlockReading &r = as.macros.reading;
-    r.open = false;
+    endBlock(as);
     if (r.dropped) {
         r.block.reset();
         return;
     }
     if (r.kind != BlockKind::Macro && r.block->text.empty())
         return; // nothing to repeat: no repetition would count a line against the limit
-    compileBlock(*r.block, as.macros.lineScratch);
-    std::unique_ptr<const Block> block = std::move(r.block);
     if (r.kind == BlockKind::Macro) {
-        as.macros.table.emplace(r.key, std::move(block));
+        as.macros.table.emplace(r.key, Macro{r.name, std::move(r.block)});
         return;
     }
     if (r.kind == BlockKind::Irp && r.items.empty())
@@ -586,52 +278,48 @@ void closeBlock(Assembler &as) {
     unsigned count = r.kind == BlockKind::Rept ? r.count : static_cast<unsigned>(r.items.size());
     if (count == 0)
         return;
-    Expansion &frame = nextFrame(as.macros);
-    frame.values.clear();
-    frame.items.swap(r.items);
-    const Block *body = block.get();
-    openExpansion(as, body, std::move(block), count);
+    ExpansionStep step;
+    step.kind = r.kind;
+    step.opener = as.input.blockOpener.text;
+    step.openerExpanded = as.input.blockOpener.expanded;
+    const Block *body = r.block.get();
+    std::vector<std::string> noArguments;
+    pushExpansion(as, body, std::move(r.block), count, noArguments, r.items, step);
 }
 
-// The parameter name of .irp or .irpc (error q when there is none).
-Name readParameterName(Assembler &as) {
-    Name name;
-    getIdentifier(as, name, -1);
-    return name;
-}
-
-bool sameName(const Name &a, const Name &b) {
-    return foldedKey(a) == foldedKey(b);
+// A parameter's name: a letter first (else error q), then its name characters.
+MacroParam readParamName(Assembler &as, StatementText &text, int first) {
+    if (!isLetter(static_cast<char>(first)))
+        reportError(as, 'q');
+    MacroParam param;
+    param.name = text.readName(param.key);
+    return param;
 }
 
 // params = [ param { "," param } ]   param = name [ "=" default ]
-void readMacroParams(Assembler &as, Block &block) {
-    int c = nextSignificant(as);
+void readMacroParams(Assembler &as, StatementText &text, Block &block) {
+    int c = text.nextSignificant();
     if (c == 0)
         return;
     for (;;) {
-        if (!isLetter(static_cast<char>(c)))
-            reportError(as, 'q');
-        MacroParam param;
-        getIdentifier(as, param.name, c);
+        MacroParam param = readParamName(as, text, c);
         for (const MacroParam &other : block.params)
-            if (sameName(other.name, param.name))
+            if (other.key == param.key)
                 reportError(as, 'q'); // a duplicate parameter
-        c = nextSignificant(as);
+        c = text.nextSignificant();
         if (c == '=') {
-            std::string_view line = lineText(as);
-            size_t start = static_cast<size_t>(as.lineCursor);
-            size_t end = argumentEnd(line, start);
-            param.defaultText = std::string(trimBlanks(line.substr(start, end - start)));
-            as.lineCursor = static_cast<int>(end);
-            c = nextSignificant(as);
+            std::string_view rest = text.rest();
+            size_t end = argumentEnd(rest, 0);
+            param.defaultText = std::string(trimBlanks(rest.substr(0, end)));
+            text.skip(end);
+            c = text.nextSignificant();
         }
         block.params.push_back(std::move(param));
         if (c == 0)
             return;
         if (c != ',')
             reportError(as, 'q'); // two names without a comma, or anything else
-        c = nextSignificant(as);
+        c = text.nextSignificant();
         if (c == 0)
             reportError(as, 'q'); // a comma with no parameter after it
     }
@@ -640,17 +328,18 @@ void readMacroParams(Assembler &as, Block &block) {
 // .macro NAME [","] params
 void beginMacro(Assembler &as) {
     BlockReading &r = openBlock(as, BlockKind::Macro);
-    int c = nextSignificant(as);
+    StatementText text(restOfLine(as));
+    int c = text.nextSignificant();
     if (!isLetter(static_cast<char>(c)))
         reportError(as, 'q'); // no name
-    Name name;
-    r.key = getIdentifier(as, name, c);
+    r.name = text.readName(r.key);
     bool taken = lookupMnemonic(as, r.key) != nullptr || as.macros.table.count(r.key) != 0;
     if (taken)
         reportError(as, 'm'); // the body is read and dropped; the first definition stays
-    if (peekNonBlank(as) == ',')
-        getChar(as);
-    readMacroParams(as, *r.block);
+    if (text.peekNonBlank() == ',')
+        text.skip(1);
+    readMacroParams(as, text, *r.block);
+    skipInLine(as, text.position()); // the statement goes on after them
     r.dropped = taken;
 }
 
@@ -664,19 +353,17 @@ void beginRept(Assembler &as) {
 // .irp p "," arguments   |   .irpc p "," text
 void beginIrp(Assembler &as, bool characters) {
     BlockReading &r = openBlock(as, characters ? BlockKind::Irpc : BlockKind::Irp);
-    MacroParam param;
-    param.name = readParameterName(as);
-    if (skipBlanks(as) != ',')
+    StatementText text(takeRestOfLine(as));
+    MacroParam param = readParamName(as, text, text.skipBlanks());
+    if (text.skipBlanks() != ',')
         reportError(as, 'q');
-    std::string_view rest = takeRestOfLine(as);
+    std::string_view rest = text.rest();
     if (characters) {
-        std::string_view text = trimBlanks(rest.substr(0, rest.find(';')));
-        for (char c : text)
+        std::string_view chosen = trimBlanks(rest.substr(0, rest.find(';')));
+        for (char c : chosen)
             r.items.emplace_back(1, c);
     } else {
-        std::vector<std::string_view> &arguments = as.macros.argumentViews;
-        splitArguments(rest, arguments);
-        r.items.assign(arguments.begin(), arguments.end());
+        splitArguments(rest, r.items);
     }
     r.block->params.push_back(std::move(param));
     r.dropped = false;
@@ -684,20 +371,17 @@ void beginIrp(Assembler &as, bool characters) {
 
 // .endm or .endr with no block open: error i, and q beside it after a label.
 void strayCloser(Assembler &as) {
-    as.listMode = ListSource;
+    as.listing.listMode = ListSource;
     reportError(as, 'i');
-    if (scanLineStart(lineText(as)).labelBefore)
+    if (scanLineStart(currentLine(as)).labelBefore)
         reportError(as, 'q');
 }
 
 // .mexit: ends the innermost expansion, with all its repetitions.
 void exitExpansion(Assembler &as) {
-    as.listMode = ListSource;
-    if (as.macros.depth == 0) {
+    as.listing.listMode = ListSource;
+    if (!popExpansion(as))
         reportError(as, 'i');
-        return;
-    }
-    endInnermost(as);
 }
 
 } // namespace
@@ -705,64 +389,12 @@ void exitExpansion(Assembler &as) {
 void startMacroPass(Assembler &as) {
     as.macros.table.clear();
     as.macros.reading = BlockReading{};
-    as.macros.frames.clear();
-    as.macros.frames.resize(MaxExpansionDepth + 1); // never moved: their views stay valid
-    as.macros.depth = 0;
-    as.macros.lineExpanded = false;
-    as.macros.lineRefused = false;
-    as.macros.ifBase = 0;
-    as.macros.expandedLines = 0;
-    as.macros.nextScope = as.expansionScopes.begin();
-}
-
-int inputDepth(const Assembler &as) {
-    return as.includeTop + 1 + static_cast<int>(as.macros.depth);
-}
-
-void endOfInput(Assembler &as, int depth) {
-    BlockReading &r = as.macros.reading;
-    if (!r.open || r.level < depth)
-        return;
-    r = BlockReading{};
-    reportOnLineOfItsOwn(as, 'i');
-}
-
-bool nextExpansionLine(Assembler &as) {
-    MacroState &m = as.macros;
-    while (m.depth != 0) {
-        if (as.includeTop > m.frames[m.depth - 1].includeBase) {
-            if (!readIncludeLine(as))
-                continue;
-            m.lineExpanded = false; // listed as a line of its file
-        } else if (nextBodyPiece(as)) {
-            m.lineExpanded = true;
-        } else {
-            continue;
-        }
-        // The lines of an include file opened by an expansion count too:
-        // else a .rept of an .include would read a file without bound.
-        if (!m.reading.open && ++m.expandedLines > MaxExpandedLines) {
-            m.lineRefused = true; // every open expansion ends here
-            while (m.depth != 0)
-                endInnermost(as);
-        }
-        return true;
-    }
-    m.lineExpanded = false;
-    return false;
 }
 
 void takeBlockLine(Assembler &as) {
-    MacroState &m = as.macros;
-    if (m.lineRefused) {
-        m.lineRefused = false;
-        as.listMode = ListSource;
-        reportError(as, 'i');
-        return;
-    }
-    BlockReading &r = m.reading;
-    as.listMode = ListSource;
-    std::string_view line = lineText(as);
+    BlockReading &r = as.macros.reading;
+    as.listing.listMode = ListSource;
+    std::string_view line = currentLine(as);
     // Openers and closers are dotted words: a line without a dot holds none.
     LineStart start = line.find('.') != std::string_view::npos ? scanLineStart(line) : LineStart{};
     uint8_t type = firstWordType(as, start);
@@ -784,10 +416,10 @@ void takeBlockLine(Assembler &as) {
         r.block->text += inner ? LineInner : LineOwn;
         r.block->text += line;
         r.block->text += '\n';
+        r.block->lineTexts.push_back(as.input.origin.text);
     }
     if (isCloser(type) && start.labelBefore)
         reportError(as, 'q');
-    return;
 }
 
 void runMacroDirective(Assembler &as, const Mnemonic &row) {
@@ -811,7 +443,7 @@ void runMacroDirective(Assembler &as, const Mnemonic &row) {
         break;
     case DirIncbin:
         includeBinary(as);
-        as.listMode = ListCode;
+        as.listing.listMode = ListCode;
         break;
     default:
         break;
@@ -822,19 +454,23 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     auto found = as.macros.table.find(key);
     if (found == as.macros.table.end())
         return false;
-    const Block *block = found->second.get();
-    Expansion &frame = nextFrame(as.macros);
-    frame.argumentText.assign(takeRestOfLine(as));
-    splitArguments(frame.argumentText, frame.values);
-    if (frame.values.size() > block->params.size())
+    const Macro &macro = found->second;
+    std::vector<std::string> &arguments = as.macros.arguments;
+    splitArguments(takeRestOfLine(as), arguments);
+    if (arguments.size() > macro.body->params.size())
         reportError(as, 'q'); // not expanded
-    frame.items.clear();
-    openExpansion(as, block, nullptr, 1);
+    ExpansionStep step;
+    step.kind = BlockKind::Macro;
+    step.macroName = macro.name;
+    step.opener = as.input.origin.text;
+    step.openerExpanded = as.input.origin.expanded;
+    std::vector<std::string> noItems;
+    pushExpansion(as, macro.body.get(), nullptr, 1, arguments, noItems, step);
     return true;
 }
 
 bool restIsBlank(Assembler &as) {
-    std::string_view rest = lineText(as).substr(static_cast<size_t>(as.lineCursor));
+    std::string_view rest = restOfLine(as);
     size_t end = 0;
     for (;;) {
         end = argumentEnd(rest, end);
@@ -842,7 +478,7 @@ bool restIsBlank(Assembler &as) {
             break;
         ++end; // a comma: the statement goes on
     }
-    as.lineCursor += static_cast<int>(end);
+    skipInLine(as, end);
     return trimBlanks(rest.substr(0, end)).empty();
 }
 

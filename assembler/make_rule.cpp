@@ -98,9 +98,9 @@ void writeMakeRule(Assembler &as) {
         targets.push_back(outputNameOf(inputs.front(), "REL"));
     // The sources were opened before any include file: they come first.
     size_t sources = 0;
-    for (int i = 0; i <= as.lastInput; ++i)
+    for (int i = 0; i <= as.input.lastInput; ++i)
         if (sources < inputs.size() &&
-            inputs[sources] == as.inputFiles[static_cast<size_t>(i)]->name())
+            inputs[sources] == as.input.inputFiles[static_cast<size_t>(i)]->name())
             ++sources;
     std::string refused;
     std::string text = makeRuleText(targets, inputs, sources, refused);

@@ -67,11 +67,11 @@ size_t symbolGroup(const Name &name) {
 // the last of its group.
 std::vector<Symbol *> globalsInOrder(Assembler &as) {
     std::array<std::vector<Symbol *>, SymbolGroups> groups;
-    for (auto s = as.symbolStore.rbegin(); s != as.symbolStore.rend(); ++s)
+    for (auto s = as.symbols.symbolStore.rbegin(); s != as.symbols.symbolStore.rend(); ++s)
         if (s->flags & SymGlobal)
             groups[symbolGroup(s->name)].push_back(&*s);
-    if (as.dot.flags & SymGlobal)
-        groups[symbolGroup(as.dot.name)].push_back(&as.dot);
+    if (as.symbols.dot.flags & SymGlobal)
+        groups[symbolGroup(as.symbols.dot.name)].push_back(&as.symbols.dot);
     std::vector<Symbol *> ordered;
     for (const std::vector<Symbol *> &group : groups)
         ordered.insert(ordered.end(), group.begin(), group.end());
@@ -81,11 +81,11 @@ std::vector<Symbol *> globalsInOrder(Assembler &as) {
 } // namespace
 
 void writeObjectHeader(Assembler &as) {
-    unsigned areaCount = static_cast<uint16_t>(as.areaList->ref + 1); // 16-bit, as numbered
+    unsigned areaCount = static_cast<uint16_t>(as.symbols.areaList->ref + 1); // 16-bit, as numbered
 
     // The areas by number (the newest area of a number wins, as a list walk finds it).
     std::vector<const Area *> areaByRef(areaCount, nullptr);
-    for (const Area *a = as.areaList; a; a = a->link)
+    for (const Area *a = as.symbols.areaList; a; a = a->link)
         if (a->ref < areaCount && areaByRef[a->ref] == nullptr)
             areaByRef[a->ref] = a;
 
@@ -108,9 +108,9 @@ void writeObjectHeader(Assembler &as) {
     lines += " areas ";
     appendRadixNumber(as, lines, globalCount & 0xFFFF, 0);
     lines += " global symbols\n";
-    if (as.moduleName[0] != '\0') {
+    if (as.statements.moduleName[0] != '\0') {
         lines += "M ";
-        lines += nameText(as.moduleName);
+        lines += nameText(as.statements.moduleName);
         lines += '\n';
     }
     as.objectFile->write(lines);
@@ -146,8 +146,8 @@ void appendByteLine(const Assembler &as, std::string &out, char letter, const ui
 void writeCodeLines(Assembler &as) {
     std::string lines;
     lines.reserve(2 * (2 + 4 * ObjectRecordSize)); // letter, a blank and 3 digits a byte, line end
-    appendByteLine(as, lines, 'T', as.codeRecord, as.codeLength);
-    appendByteLine(as, lines, 'R', as.relocRecord, as.relocLength);
+    appendByteLine(as, lines, 'T', as.code.codeRecord, as.code.codeLength);
+    appendByteLine(as, lines, 'R', as.code.relocRecord, as.code.relocLength);
     as.objectFile->write(lines);
 }
 

@@ -117,10 +117,10 @@ struct Word {
 // longer than a name, and bytes 128 to 255 (in no name), give key 0.
 Word readWord(const Assembler &as) {
     Word w;
-    if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize)
+    if (as.input.lineCursor < 0 || as.input.lineCursor >= LineBufferSize)
         return w;
-    const char *text = as.lineBuffer + as.lineCursor;
-    const int room = LineBufferSize - as.lineCursor; // bytes left in the buffer
+    const char *text = as.input.lineBuffer + as.input.lineCursor;
+    const int room = LineBufferSize - as.input.lineCursor; // bytes left in the buffer
     for (; w.length < room; ++w.length) {
         uint8_t folded = wordCharTable[static_cast<unsigned char>(text[w.length])];
         if (folded == 0)
@@ -166,7 +166,7 @@ const RegisterWord *readRegister(Assembler &as) {
         return nullptr;
     for (const RegisterWord &r : registerWords)
         if (r.key == word.key) {
-            as.lineCursor += word.length;
+            as.input.lineCursor += word.length;
             return &r;
         }
     return nullptr;
@@ -243,7 +243,7 @@ uint16_t lookupName(Assembler &as, const RegName *table) {
     const RegName *entry = findWord(table, word);
     if (entry == nullptr)
         return 0;
-    as.lineCursor += word.length;
+    as.input.lineCursor += word.length;
     return entry->value;
 }
 

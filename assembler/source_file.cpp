@@ -10,8 +10,6 @@
 
 namespace talbrin {
 
-constexpr size_t LinePieceCopy = 128; // capacity of the assembler's line buffer
-
 SourceFile::SourceFile(std::string name) : name_(std::move(name)) {
     fd_ = ::open(name_.c_str(), O_RDONLY);
 }
@@ -74,13 +72,17 @@ int SourceFile::readLine(char *buf, int capacity) {
             consumed = before + 1;
         }
     }
-    // A fixed-size copy when the buffer allows it compiles to a few moves.
-    if (static_cast<size_t>(capacity) == LinePieceCopy && avail >= LinePieceCopy)
-        std::memcpy(buf, text, LinePieceCopy);
+    // With a whole line buffer's bytes at hand, the copy takes them all, in
+    // one block of a fixed size; what follows the line lies beyond its NUL.
+    if (capacity == LineBufferSize && avail >= static_cast<size_t>(LineBufferSize))
+        std::memcpy(buf, text, LineBufferSize);
     else
         std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
+    if (!midLine_)
+        ++physicalLine_;
+    midLine_ = consumed == length; // no line end taken: the next piece goes on with the line
     return static_cast<int>(length);
 }
 
@@ -89,6 +91,8 @@ void SourceFile::rewind() {
     start_ = 0;
     end_ = 0;
     atEnd_ = failed_;
+    physicalLine_ = 0;
+    midLine_ = false;
 }
 
 } // namespace talbrin

@@ -9,6 +9,8 @@
 
 namespace talbrin {
 
+inline constexpr int LineBufferSize = 128; // the assembler's line buffer: 127 characters + NUL
+
 // One source or include file, open for reading; rewound at each pass start.
 class SourceFile {
   public:
@@ -21,13 +23,17 @@ class SourceFile {
     bool opened() const { return fd_ >= 0; }          // the file could be opened
     bool failed() const { return failed_; }           // a read or rewind failed
     const std::string &name() const { return name_; } // the name it was opened by
+    // The physical line the last piece read belongs to, from 1: the pieces
+    // of a long line share their line's number.
+    unsigned physicalLine() const { return physicalLine_; }
 
     // Reads the first block ahead; false when that fails (a directory, for one).
     bool readable();
     // Reads the next line piece into buf, NUL-terminated and without its line
     // end: at most capacity - 1 characters, as a C text stream with fgets
-    // would cut them. Returns its length, or -1 when nothing is left: at the
-    // end of the file, or after a failed read (then failed() is true).
+    // would cut them; the bytes of buf after the NUL may be overwritten.
+    // Returns its length, or -1 when nothing is left: at the end of the
+    // file, or after a failed read (then failed() is true).
     int readLine(char *buf, int capacity);
     // Goes back to the start of the file; a file that cannot (a FIFO) fails.
     void rewind();
@@ -39,8 +45,10 @@ class SourceFile {
     int fd_ = -1;
     size_t start_ = 0;
     size_t end_ = 0;
-    bool atEnd_ = false;  // nothing more to read: end of file or failure
-    bool failed_ = false; // a read or rewind failed
+    bool atEnd_ = false;        // nothing more to read: end of file or failure
+    bool failed_ = false;       // a read or rewind failed
+    unsigned physicalLine_ = 0; // line of the last piece read
+    bool midLine_ = false;      // that piece did not end its line
     char buffer_[Capacity];
 };
 

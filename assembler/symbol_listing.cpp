@@ -26,8 +26,8 @@ constexpr int EntryLetters = 4;     // the attribute letters of an entry padded 
 constexpr int EntriesPerRow = 3;
 
 void setSubtitle(Assembler &as, const char *text) {
-    std::strncpy(as.subtitleText, text, TextCapacity);
-    as.subtitleText[TextCapacity] = '\0';
+    std::strncpy(as.listing.subtitleText, text, TextCapacity);
+    as.listing.subtitleText[TextCapacity] = '\0';
 }
 
 // The name as a number whose unsigned order is the byte order of the name.
@@ -93,7 +93,7 @@ void startSymbolTable(Assembler &as, OutputFile &file) {
     setSubtitle(as, "Symbol Table");
     startNewPage(as);
     if (&file == as.symbolFile.get())
-        as.pageNumber = 0;
+        as.listing.pageNumber = 0;
     pageCheck(as, file);
 }
 
@@ -103,7 +103,7 @@ void listAreaTable(Assembler &as, OutputFile &file) {
     pageCheck(as, file);
 
     std::vector<const Area *> oldestFirst;
-    for (const Area *area = as.areaList; area != nullptr; area = area->link)
+    for (const Area *area = as.symbols.areaList; area != nullptr; area = area->link)
         oldestFirst.push_back(area);
     std::reverse(oldestFirst.begin(), oldestFirst.end());
 
@@ -130,14 +130,14 @@ void listSymbols(Assembler &as, OutputFile &file) {
     startSymbolTable(as, file);
     // Every symbol but "." (which is not in the store), in an array that may
     // be refused: the listing then says so and the run goes on.
-    size_t count = as.symbolStore.size();
+    size_t count = as.symbols.symbolStore.size();
     std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[count]);
     if (!entries) {
         file.write("Insufficient space to build Symbol Table.\n");
         return;
     }
     for (size_t i = 0; i < count; ++i)
-        entries[i] = SortEntry(sortKey(as.symbolStore[i].name), &as.symbolStore[i]);
+        entries[i] = SortEntry(sortKey(as.symbols.symbolStore[i].name), &as.symbols.symbolStore[i]);
     if (count > 0) {
         std::sort(entries.get(), entries.get() + count,
                   [](const SortEntry &a, const SortEntry &b) { return a.first < b.first; });

@@ -254,10 +254,10 @@ template <class Store> uint32_t nextPosition(const Store &store) {
 
 // A new undefined symbol of the name, in the store and in the symbol table.
 Symbol *createSymbol(Assembler &as, const Name &name, uint64_t key) {
-    uint32_t position = nextPosition(as.symbolStore);
-    Symbol *symbol = &as.symbolStore.emplace_back();
+    uint32_t position = nextPosition(as.symbols.symbolStore);
+    Symbol *symbol = &as.symbols.symbolStore.emplace_back();
     symbol->name = name;
-    as.symbolTable.enter(key, position);
+    as.symbols.symbolTable.enter(key, position);
     return symbol;
 }
 
@@ -275,80 +275,80 @@ uint64_t labelKey(const Symbol *scope, int number) {
 
 Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key) {
     if (key == DotKey)
-        return &as.dot;
-    uint32_t position = as.symbolTable.find(key);
+        return &as.symbols.dot;
+    uint32_t position = as.symbols.symbolTable.find(key);
     if (position != IndexTable::None)
-        return &as.symbolStore[position];
+        return &as.symbols.symbolStore[position];
     return createSymbol(as, name, key);
 }
 
 const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key) {
-    uint32_t position = as.mnemonicTable.find(key);
+    uint32_t position = as.symbols.mnemonicTable.find(key);
     return position != IndexTable::None ? &mnemonicRows[position] : nullptr;
 }
 
 Area *lookupArea(Assembler &as, const Name &name) {
     uint64_t key = foldedKey(name);
-    if (key == foldedKey(as.defaultArea.name))
-        return &as.defaultArea;
-    uint32_t position = as.areaTable.find(key);
-    return position != IndexTable::None ? &as.areaStore[position] : nullptr;
+    if (key == foldedKey(as.symbols.defaultArea.name))
+        return &as.symbols.defaultArea;
+    uint32_t position = as.symbols.areaTable.find(key);
+    return position != IndexTable::None ? &as.symbols.areaStore[position] : nullptr;
 }
 
 Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
-    uint32_t position = nextPosition(as.areaStore);
-    Area *area = &as.areaStore.emplace_back();
+    uint32_t position = nextPosition(as.symbols.areaStore);
+    Area *area = &as.symbols.areaStore.emplace_back();
     area->name = name;
-    area->ref = static_cast<uint16_t>(as.areaList->ref + 1);
+    area->ref = static_cast<uint16_t>(as.symbols.areaList->ref + 1);
     area->flags = flags;
-    area->link = as.areaList;
-    as.areaList = area;
-    as.areaTable.enter(foldedKey(name), position); // callers create only names not found
+    area->link = as.symbols.areaList;
+    as.symbols.areaList = area;
+    as.symbols.areaTable.enter(foldedKey(name), position); // callers create only names not found
     return area;
 }
 
 LocalLabel *findLocalLabel(Assembler &as, const Symbol *scope, int number) {
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
-    uint32_t position = as.localTable.find(labelKey(scope, number));
-    return position != IndexTable::None ? &as.localStore[position] : nullptr;
+    uint32_t position = as.symbols.localTable.find(labelKey(scope, number));
+    return position != IndexTable::None ? &as.symbols.localStore[position] : nullptr;
 }
 
 LocalLabel *addLocalLabel(Assembler &as, const Symbol *scope, int number) {
     // The newest label of a number is the one found: it takes the place of an older one.
     uint64_t key = labelKey(scope, number);
-    uint32_t position = as.localTable.find(key);
+    uint32_t position = as.symbols.localTable.find(key);
     if (position != IndexTable::None) {
-        as.localStore[position] = LocalLabel{};
-        return &as.localStore[position];
+        as.symbols.localStore[position] = LocalLabel{};
+        return &as.symbols.localStore[position];
     }
-    position = nextPosition(as.localStore);
-    LocalLabel *label = &as.localStore.emplace_back();
-    as.localTable.enter(key, position);
+    position = nextPosition(as.symbols.localStore);
+    LocalLabel *label = &as.symbols.localStore.emplace_back();
+    as.symbols.localTable.enter(key, position);
     return label;
 }
 
 void initTables(Assembler &as) {
     for (size_t i = 0; i < std::size(mnemonicRows); ++i) // the last row of a name is found
-        as.mnemonicTable.enter(mnemonicKeys[i], static_cast<uint32_t>(i));
+        as.symbols.mnemonicTable.enter(mnemonicKeys[i], static_cast<uint32_t>(i));
 
-    as.dot = Symbol{};
-    as.dot.name = makeName(".");
-    as.dot.type = 1;
+    as.symbols.dot = Symbol{};
+    as.symbols.dot.name = makeName(".");
+    as.symbols.dot.type = 1;
 
-    as.defaultArea = Area{};
-    as.defaultArea.name = makeName("_CODE");
-    as.areaList = &as.defaultArea;
+    as.symbols.defaultArea = Area{};
+    as.symbols.defaultArea.name = makeName("_CODE");
+    as.symbols.areaList = &as.symbols.defaultArea;
 }
 
 void makeUndefinedGlobal(Assembler &as) {
-    for (Symbol &s : as.symbolStore)
+    for (Symbol &s : as.symbols.symbolStore)
         if (s.type == 0)
             s.flags |= SymGlobal;
 }
 
 void makeDefinedGlobal(Assembler &as) {
-    for (Symbol &s : as.symbolStore) // dot is not in the store
+    for (Symbol &s : as.symbols.symbolStore) // dot is not in the store
         if (s.type == 1)
             s.flags |= SymGlobal;
 }

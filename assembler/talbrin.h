@@ -4,7 +4,7 @@
 // pointers between them stay valid for the whole run. Each unit
 // declares its operations in its own header (tables.h, lexer.h,
 // expressions.h, ...); the classes that the run state holds come from
-// command_line.h, output_file.h, source_file.h and tables.h.
+// command_line.h, make_rule.h, output_file.h, source_file.h and tables.h.
 #pragma once
 
 #include <array>
@@ -14,10 +14,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "command_line.h"
-#include "macros.h"
 #include "make_rule.h"
 #include "output_file.h"
 #include "source_file.h"
@@ -179,7 +179,6 @@ enum ListMode : uint8_t {
 };
 
 inline constexpr int IfStackSize = 11;  // entries 0..10; at most 10 open .if
-inline constexpr int IncludeDepth = 6;  // open include files at most
 inline constexpr int TextCapacity = 63; // characters of titleText / subtitleText
 
 // One open conditional.
@@ -189,7 +188,7 @@ struct IfEntry {
 };
 
 // ---- Lexer (lexer.h) ----------------------------------------------------
-inline constexpr int LineBufferSize = 128; // lineBuffer bytes: 127 characters + NUL
+// LineBufferSize (source_file.h): lineBuffer bytes, 127 characters + NUL.
 
 // ---- Diagnostics (diagnostics.h) ----------------------------------------
 inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
@@ -198,74 +197,189 @@ inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
 inline constexpr unsigned PageLength = 60; // lines of a listing page, header included
 
 // ---- The run state ------------------------------------------------------
-struct Assembler {
-    Options options; // the command line
+// ---- Input: the stack of line sources (line_source.h) -------------------
+inline constexpr int IncludeDepth = 6;          // open include files at most
+inline constexpr size_t MaxExpansionDepth = 64; // expansions open at once
+// Lines handed out inside expansions per pass at most.
+inline constexpr unsigned long MaxExpandedLines = 1 << 20;
 
-    // Files (driver)
+// A physical line of a file: a line cut into 127-character pieces is one
+// physical line, CR LF ends a line as LF does.
+struct FileLocation {
+    uint32_t file = 0; // index into InputState::fileNames
+    uint32_t line = 0; // physical line in that file, from 1 (0: none)
+};
+
+enum class BlockKind : uint8_t { Macro, Rept, Irp, Irpc };
+
+// One open expansion around a line.
+struct ExpansionStep {
+    BlockKind kind = BlockKind::Macro;
+    Name macroName{};            // the macro's name (kind Macro)
+    FileLocation opener;         // the invocation line, or the .rept/.irp/.irpc line
+    bool openerExpanded = false; // that line was itself an expanded line (opener is its body line)
+    unsigned repetition = 1;     // the repetition running, from 1
+};
+
+// The origin of the line in lineBuffer.
+struct LineOrigin {
+    FileLocation text;                     // where its text stands: the file line, or the
+                                           // definition's body line of an expanded line
+    bool expanded = false;                 // it comes from an expansion's body
+    std::vector<ExpansionStep> expansions; // the expansions open around it, outermost first
+};
+
+// One parameter of a block.
+struct MacroParam {
+    Name name{};             // as written, 8 significant characters
+    uint64_t key = 0;        // foldedKey(name)
+    std::string defaultText; // used when the argument is missing or empty
+};
+
+// A stored block (a .macro definition or a .rept/.irp/.irpc body): its
+// parameters and its body lines. Each line is stored as a kind byte, its text
+// and "\n": as read, inside an inner block (whose lone "\()" the inner block
+// removes) or not; beside it, where each line stands in its file.
+inline constexpr char LineOwn = '0';   // a line as read
+inline constexpr char LineInner = '1'; // a line as read, inside an inner block
+struct Block {
+    std::vector<MacroParam> params;      // the parameters
+    std::string text;                    // the body lines
+    std::vector<FileLocation> lineTexts; // per body line, the origin of its text
+};
+
+// One running expansion: a macro's, or a repeat block's with its repetitions.
+struct Expansion {
+    const Block *block = nullptr;            // what it expands
+    std::unique_ptr<const Block> ownedBlock; // a repeat block's body, owned here
+    std::vector<std::string> arguments;      // an invocation's arguments
+    std::vector<std::string> items;          // .irp/.irpc: the parameter's value per repetition
+    std::vector<std::string> values;         // each parameter's text in this repetition
+    unsigned repetitions = 1;                // repetitions in all
+    ExpansionStep step;                      // its opener, its repetition (from 1)
+    size_t position = 0;                     // offset of the next stored line in block->text
+    size_t bodyLine = 0;                     // number of the next stored line, from 0
+    std::string line;                        // the current expanded line
+    size_t piece = 0;                        // offset of its next piece
+    bool lineOpen = false;                   // pieces of line are still to come
+    int ifBase = 0;                          // ifDepth when it started
+    int skipBase = 0;                        // skipLevel when it started
+    Symbol *savedScope = nullptr;            // the temporary-label scope in force before it
+};
+
+// One entry of the stack: an include file or an expansion. Entries stay in
+// place when popped, so that the next push finds its strings and vectors
+// with the capacity they had.
+struct LineSource {
+    std::unique_ptr<SourceFile> file; // an include file, or none: an expansion
+    uint32_t fileIndex = 0;           // the include file's name in InputState::fileNames
+    Expansion expansion;              // the expansion, when file is none
+};
+
+// The input stage of the run state.
+struct InputState {
+    char lineBuffer[LineBufferSize] = {}; // the current line, NUL-terminated
+    int lineCursor = 0;                   // the lexer's read position in lineBuffer
+    unsigned lineNumber = 0;              // lines read from files in this pass, all files
+
     std::array<std::unique_ptr<SourceFile>, MaxInputFiles> inputFiles; // command-line order
-    int lastInput = -1;                     // index of the last source file (-1: none)
-    int currentInput = 0;                   // source file read in this pass
-    std::unique_ptr<OutputFile> listFile;   // LST, when created
-    std::unique_ptr<OutputFile> objectFile; // REL, when created
-    std::unique_ptr<OutputFile> symbolFile; // SYM, when created
-    std::ostream *console = nullptr;        // the run's error stream (none: errors not shown)
+    std::array<uint32_t, MaxInputFiles> inputFileIndex{};              // their names in fileNames
+    int lastInput = -1;            // index of the last source file (-1: none)
+    int currentInput = 0;          // source file read in this pass
+    std::vector<LineSource> stack; // include files and expansions, innermost last
+    size_t depth = 0;              // entries of stack in use
+    int includeCount = 0;          // include files on the stack
+    size_t expansionCount = 0;     // expansions on the stack
+    bool chainChanged = false;     // an expansion was opened, ended or repeated since the last line
 
-    // Pass state
-    int pass = 0; // 0, 1 or 2
-    // Pass 1 repeats pass 0 exactly unless a value that pass 0 could not know
-    // yet (built on a symbol or temporary label read before its definition)
-    // outlasted its line, or a temporary label was defined twice (pass 0 keeps
-    // the first definition, pass 1 the last) or numbered above 127 (stored
-    // under its low byte, where pass 1 may find another entry); only then is it run.
-    unsigned undefinedReads = 0;  // reads of a name not defined at the time, all passes
-    bool fixPassNeeded = false;   // pass 0 found pass 1 necessary
-    unsigned lineNumber = 0;      // lines read in this pass, all files
-    int radix = 10;               // default radix of numbers
-    Symbol *localScope = nullptr; // owner of the temporary labels that follow
-    int ifDepth = 0;              // innermost open .if
-    int skipLevel = 0;            // nonzero while lines are skipped
-    std::array<IfEntry, IfStackSize> ifStack{};                         // open conditionals
-    std::array<std::unique_ptr<SourceFile>, IncludeDepth> includeStack; // open include files
-    int includeTop = -1; // index of the top include file (-1: empty)
+    LineOrigin origin;                                   // of the line in lineBuffer
+    std::vector<std::string> fileNames;                  // every file a line came from, as opened
+    std::unordered_map<std::string, uint32_t> fileIndex; // name -> its index in fileNames
 
-    // Lexer
-    char lineBuffer[LineBufferSize] = {}; // current line, NUL-terminated
-    int lineCursor = 0;                   // read position in lineBuffer
+    int blockDepth = -1;      // the block being read began at this depth (-1: none)
+    LineOrigin blockOpener;   // the origin of its opening line
+    bool lineRefused = false; // the line would pass MaxExpandedLines: listed with i, not assembled
+    int conditionalBase = 0;  // ifDepth below which .else and .endif find nothing to close
+    unsigned long expandedLines = 0; // lines handed out inside expansions in this pass
+    size_t nextScope = 0; // position in expansionScopes of the scope the next repetition takes
+};
 
-    // Errors
-    char lineErrors[MaxLineErrors + 1] = {}; // letters of this line, in order raised
-    int lineErrorCount = 0;                  // letters recorded in lineErrors
-    unsigned errorLinesShown = 0;            // console error lines written in pass 2
-    std::string consoleText;                 // console lines not yet written to console
+// ---- Macros and repeat blocks (macros.h) --------------------------------
+// The block being read (at most one: inner blocks are part of its text); the
+// stack of line sources knows whether one is open and where it began.
+struct BlockReading {
+    bool dropped = false;              // a faulty opening line: the block is read and dropped
+    BlockKind kind = BlockKind::Macro; // what opened it
+    int nesting = 0;                   // inner blocks open in its body
+    uint64_t key = 0;                  // folded macro name
+    Name name{};                       // the macro name as written
+    std::unique_ptr<Block> block;      // parameters and the body read so far
+    unsigned count = 0;                // .rept: repetitions
+    std::vector<std::string> items;    // .irp/.irpc: the parameter's value per repetition
+};
 
-    // Tables
-    Area *areaList = nullptr;          // newest first; _CODE is last
-    Symbol dot;                        // "." : area = current area, value = location counter
-    Area defaultArea;                  // _CODE
-    std::deque<Symbol> symbolStore;    // every Symbol but dot, in creation order (never moved)
-    std::deque<Area> areaStore;        // every Area but _CODE, in creation order
-    std::deque<LocalLabel> localStore; // every temporary label, in creation order
-    IndexTable symbolTable;            // folded name -> position in symbolStore
-    IndexTable mnemonicTable;          // folded name -> row of the mnemonic table
-    IndexTable areaTable;              // folded name -> position in areaStore
-    IndexTable localTable;             // scope and number -> position in localStore
+// A defined macro.
+struct Macro {
+    Name name{};                 // as written in its .macro line
+    std::unique_ptr<Block> body; // parameters and body lines
+};
 
-    // Line assembler
-    uint8_t listMode = ListNone;              // how the line is listed
-    uint16_t listValue = 0;                   // number of the address column
-    char titleText[TextCapacity + 1] = {};    // .title
-    char subtitleText[TextCapacity + 1] = {}; // .sbttl
-    Name moduleName{};                        // .module, empty until set
-    int moduleCount = 0;                      // .module statements read in this pass
+// The macro part of the run state; reset at each pass start.
+struct MacroState {
+    std::unordered_map<uint64_t, Macro> table; // folded name -> macro
+    BlockReading reading;                      // the block being read
+    std::vector<std::string> arguments;        // of the invocation being read
+};
 
-    // Macros, repeat blocks (macros.h)
-    MacroState macros;                  // definitions, the block being read, expansions
+// ---- The run state, by stage ---------------------------------------------
+
+// The line assembler's and encoder's state: conditionals, radix, .module, .hd64.
+struct StatementState {
+    int radix = 10;                             // default radix of numbers
+    int ifDepth = 0;                            // innermost open .if
+    int skipLevel = 0;                          // nonzero while lines are skipped
+    std::array<IfEntry, IfStackSize> ifStack{}; // open conditionals
+    Name moduleName{};                          // .module, empty until set (kept from pass to pass)
+    int moduleCount = 0;                        // .module statements read in this pass
+    bool hd64Enabled = false; // .hd64 seen in this pass (reset by machinePassInit)
+
+    // Pass start: no conditional open, nothing skipped, radix 10, no .module read.
+    void startPass() {
+        skipLevel = 0;
+        ifDepth = 0;
+        ifStack[0] = IfEntry{};
+        radix = 10;
+        moduleCount = 0;
+    }
+};
+
+// Symbols, temporary labels and areas, with their tables (kept from pass to pass).
+struct SymbolState {
+    Area *areaList = nullptr;           // newest first; _CODE is last
+    Symbol dot;                         // "." : area = current area, value = location counter
+    Area defaultArea;                   // _CODE
+    std::deque<Symbol> symbolStore;     // every Symbol but dot, in creation order (never moved)
+    std::deque<Area> areaStore;         // every Area but _CODE, in creation order
+    std::deque<LocalLabel> localStore;  // every temporary label, in creation order
+    IndexTable symbolTable;             // folded name -> position in symbolStore
+    IndexTable mnemonicTable;           // folded name -> row of the mnemonic table
+    IndexTable areaTable;               // folded name -> position in areaStore
+    IndexTable localTable;              // scope and number -> position in localStore
+    Symbol *localScope = nullptr;       // owner of the temporary labels that follow
     std::deque<Symbol> expansionScopes; // n$ scopes of the expansions, in pass order
 
-    // Encoder
-    bool hd64Enabled = false; // .hd64 seen in this pass
+    // Pass start: every area empty, the location counter 0 in _CODE, dot's scope.
+    void startPass() {
+        for (Area *area = areaList; area; area = area->link)
+            area->size = 0;
+        dot.value = 0;
+        dot.area = &defaultArea;
+        localScope = &dot;
+    }
+};
 
-    // Code output
+// Code output: the pending object records and the bytes of the current line.
+struct CodeState {
     uint8_t codeRecord[ObjectRecordSize] = {};  // pending T line
     int codeLength = 0;                         // bytes held in codeRecord
     uint8_t relocRecord[ObjectRecordSize] = {}; // pending R line
@@ -274,13 +388,70 @@ struct Assembler {
     uint16_t lineMarks[LineByteCapacity] = {};  // their marks
     int lineByteCount = 0;                      // entries held in lineBytes
 
-    // Listing
-    unsigned pageNumber = 0;         // current page
+    // Line start: no bytes yet.
+    void startLine() { lineByteCount = 0; }
+};
+
+// Error letters of the current line and the console lines they make.
+struct ErrorState {
+    char lineErrors[MaxLineErrors + 1] = {}; // letters of this line, in order raised
+    int lineErrorCount = 0;                  // letters recorded in lineErrors
+    unsigned errorLinesShown = 0;            // console error lines written in pass 2
+    std::string consoleText;                 // console lines not yet written to console
+
+    // Line start: no letters yet.
+    void startLine() {
+        lineErrorCount = 0;
+        lineErrors[0] = '\0';
+    }
+};
+
+// The listing: how the current line is listed, titles and pages.
+struct ListingState {
+    uint8_t listMode = ListNone;              // how the line is listed
+    uint16_t listValue = 0;                   // number of the address column
+    char titleText[TextCapacity + 1] = {};    // .title (kept from pass to pass)
+    char subtitleText[TextCapacity + 1] = {}; // .sbttl
+    unsigned pageNumber = 0;                  // current page
     unsigned pageLines = PageLength; // lines used on the current page (PageLength: start a new one)
     std::string listText;            // the listing line being composed (its room kept for the next)
 
-    // Make rule (make_rule.h)
-    OpenedInputs openedInputs; // inputs opened, in first-opened order (--MD only)
+    // Pass start: page 0, no subtitle, a new page before the first line.
+    void startPass() {
+        pageNumber = 0;
+        subtitleText[0] = '\0';
+        pageLines = PageLength;
+    }
+};
+
+struct Assembler {
+    Options options; // the command line
+
+    // Files (driver)
+    std::unique_ptr<OutputFile> listFile;   // LST, when created
+    std::unique_ptr<OutputFile> objectFile; // REL, when created
+    std::unique_ptr<OutputFile> symbolFile; // SYM, when created
+    std::ostream *console = nullptr;        // the run's error stream (none: errors not shown)
+    OpenedInputs openedInputs;              // inputs opened, in first-opened order (--MD only)
+
+    // Passes (driver)
+    int pass = 0; // 0, 1 or 2
+    // Pass 1 repeats pass 0 exactly unless a value that pass 0 could not know
+    // yet (built on a symbol or temporary label read before its definition)
+    // outlasted its line, or a temporary label was defined twice (pass 0 keeps
+    // the first definition, pass 1 the last) or numbered above 127 (stored
+    // under its low byte, where pass 1 may find another entry); only then is it run.
+    unsigned undefinedReads = 0; // reads of a name not defined at the time, all passes
+    bool fixPassNeeded = false;  // pass 0 found pass 1 necessary
+
+    // The stages, each with its own resets.
+    InputState input;          // the stack of line sources and the current line
+    StatementState statements; // conditionals, radix, module
+    MacroState macros;         // macro definitions, the block being read
+    SymbolState symbols;       // symbols, temporary labels, areas
+    CodeState code;            // object records, the line's bytes
+    ErrorState errors;         // the line's error letters, console lines
+    ListingState listing;      // listing modes, titles, pages
 };
 
 } // namespace talbrin

@@ -19,8 +19,8 @@ using talbrintest::freshTables;
 
 // Puts text into lineBuffer with the cursor at its start.
 void setLine(Assembler &as, const char *text) {
-    std::snprintf(as.lineBuffer, sizeof as.lineBuffer, "%s", text);
-    as.lineCursor = 0;
+    std::snprintf(as.input.lineBuffer, sizeof as.input.lineBuffer, "%s", text);
+    as.input.lineCursor = 0;
 }
 
 TEST(Lexer, StringCharacters) {
@@ -46,13 +46,13 @@ TEST(Lexer, StringCharacters) {
         for (int v = getStringChar(*as, '/'); v != StringEnd; v = getStringChar(*as, '/'))
             got.push_back(v);
         EXPECT_EQ(got, c.values);
-        EXPECT_STREQ(as->lineBuffer + as->lineCursor, c.rest);
+        EXPECT_STREQ(as->input.lineBuffer + as->input.lineCursor, c.rest);
     }
     setLine(*as, "a\\");
     EXPECT_EQ(getStringChar(*as, -1), 'a');
     EXPECT_EQ(getStringChar(*as, -1), 0); // a backslash at the end of the line
     EXPECT_THROW(getStringChar(*as, -1), LineAbandoned);
-    EXPECT_STREQ(as->lineErrors, "q");
+    EXPECT_STREQ(as->errors.lineErrors, "q");
 }
 
 TEST(Lexer, NamesBlanksAndClasses) {
@@ -73,7 +73,7 @@ TEST(Lexer, NamesBlanksAndClasses) {
     EXPECT_EQ(getChar(*as), 0);
     EXPECT_EQ(getChar(*as), 0); // stays at the end
     ungetChar(*as, 0);
-    EXPECT_EQ(as->lineCursor, 1);
+    EXPECT_EQ(as->input.lineCursor, 1);
 
     EXPECT_EQ(charClass('$'), ClassLetter);
     EXPECT_EQ(charClass('_'), ClassLetter);

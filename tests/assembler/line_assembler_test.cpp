@@ -10,6 +10,7 @@
 
 #include "diagnostics.h"
 #include "line_assembler.h"
+#include "line_source.h"
 #include "run_program.h"
 #include "tables.h"
 
@@ -20,8 +21,8 @@ namespace {
 std::unique_ptr<Assembler> passZero() {
     auto as = std::make_unique<Assembler>();
     initTables(*as);
-    as->dot.area = &as->defaultArea;
-    as->localScope = &as->dot;
+    as->symbols.dot.area = &as->symbols.defaultArea;
+    as->symbols.localScope = &as->symbols.dot;
     return as;
 }
 
@@ -32,11 +33,11 @@ void assembleLines(Assembler &as, const std::string &text) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::snprintf(as.lineBuffer, sizeof as.lineBuffer, "%s",
+        std::snprintf(as.input.lineBuffer, sizeof as.input.lineBuffer, "%s",
                       text.substr(start, end - start).c_str());
-        as.lineCursor = 0;
-        as.lineErrorCount = 0;
-        as.lineErrors[0] = '\0';
+        as.input.lineCursor = 0;
+        as.errors.lineErrorCount = 0;
+        as.errors.lineErrors[0] = '\0';
         try {
             assembleLine(as);
         } catch (const LineAbandoned &) {
@@ -96,11 +97,11 @@ TEST(LineAssembler, ListModes) {
         SCOPED_TRACE(c.lines);
         auto as = passZero();
         assembleLines(*as, c.lines);
-        EXPECT_EQ(as->listMode, c.mode);
+        EXPECT_EQ(as->listing.listMode, c.mode);
         if (c.value >= 0) {
-            EXPECT_EQ(as->listValue, c.value);
+            EXPECT_EQ(as->listing.listValue, c.value);
         }
-        EXPECT_STREQ(as->lineErrors, c.errors);
+        EXPECT_STREQ(as->errors.lineErrors, c.errors);
     }
 }
 
@@ -138,20 +139,21 @@ TEST(LineAssembler, DirectivesAbandonedByQKeepTheLineListMode) {
         SCOPED_TRACE(c.lines);
         auto as = passZero();
         assembleLines(*as, c.lines);
-        EXPECT_EQ(as->listMode, c.mode);
-        EXPECT_STREQ(as->lineErrors, "q");
+        EXPECT_EQ(as->listing.listMode, c.mode);
+        EXPECT_STREQ(as->errors.lineErrors, "q");
     }
 }
 
 TEST(LineAssembler, TextsModuleRadixAndPage) {
     auto as = passZero();
     assembleLines(*as, "\t.title  Text ; with comment\n\t.sbttl " + std::string(70, 's'));
-    EXPECT_STREQ(as->titleText, "Text ; with comment");
-    EXPECT_EQ(std::string(as->subtitleText), std::string(63, 's'));
+    EXPECT_STREQ(as->listing.titleText, "Text ; with comment");
+    EXPECT_EQ(std::string(as->listing.subtitleText), std::string(63, 's'));
 
     assembleLines(*as, "\t.module first\n\t.module Second9X");
-    EXPECT_EQ(nameText(as->moduleName), "Second9X"); // the last .module of pass 0 names it
-    EXPECT_STREQ(as->lineErrors, "m");
+    EXPECT_EQ(nameText(as->statements.moduleName),
+              "Second9X"); // the last .module of pass 0 names it
+    EXPECT_STREQ(as->errors.lineErrors, "m");
 
     const std::pair<const char *, int> radixes[] = {
         {"b", 2},  {"O", 8},  {"q", 8}, {"@", 8},    {"d", 10},
@@ -159,30 +161,31 @@ TEST(LineAssembler, TextsModuleRadixAndPage) {
     };
     for (const auto &[letter, radix] : radixes) {
         SCOPED_TRACE(letter);
-        as->radix = 3;
+        as->statements.radix = 3;
         assembleLines(*as, std::string("\t.radix ") + letter);
-        EXPECT_EQ(as->radix, radix);
-        EXPECT_STREQ(as->lineErrors, "");
+        EXPECT_EQ(as->statements.radix, radix);
+        EXPECT_STREQ(as->errors.lineErrors, "");
     }
 
-    as->pageLines = 12;
+    as->listing.pageLines = 12;
     assembleLines(*as, "\t.if 0\n\t.page\n\t.endif");
-    EXPECT_EQ(as->pageLines, 60u); // .page acts even while skipping
-    EXPECT_EQ(as->skipLevel, 0);
+    EXPECT_EQ(as->listing.pageLines, 60u); // .page acts even while skipping
+    EXPECT_EQ(as->statements.skipLevel, 0);
 }
 
 TEST(LineAssembler, IncludeOpensTheFileAsWritten) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir / "part.inc", "\t.byte 1\n");
     auto as = passZero();
-    as->pageLines = 3;
+    as->listing.pageLines = 3;
     std::string path = (dir / "part.inc").string();
     ASSERT_GT(path.size(), 14u); // a name longer than 14 characters is taken whole
     assembleLines(*as, "\t.include '" + path + "'");
-    EXPECT_EQ(as->listMode, ListNone);
-    EXPECT_EQ(as->includeTop, 0);
-    EXPECT_EQ(as->pageLines, 60u);
-    EXPECT_STREQ(as->lineErrors, "");
+    EXPECT_EQ(as->listing.listMode, ListNone);
+    EXPECT_EQ(as->listing.pageLines, 60u);
+    EXPECT_STREQ(as->errors.lineErrors, "");
+    ASSERT_TRUE(nextLine(*as)); // the included file's line comes next
+    EXPECT_STREQ(as->input.lineBuffer, "\t.byte 1");
 }
 
 TEST(LineAssembler, ConditionalNesting) {
@@ -209,9 +212,9 @@ TEST(LineAssembler, ConditionalNesting) {
         SCOPED_TRACE(c.lines);
         auto as = passZero();
         assembleLines(*as, c.lines);
-        EXPECT_EQ(as->ifDepth, c.ifDepth);
-        EXPECT_EQ(as->skipLevel, c.skipLevel);
-        EXPECT_STREQ(as->lineErrors, "");
+        EXPECT_EQ(as->statements.ifDepth, c.ifDepth);
+        EXPECT_EQ(as->statements.skipLevel, c.skipLevel);
+        EXPECT_STREQ(as->errors.lineErrors, "");
     }
 }
 

@@ -29,18 +29,18 @@ struct LineState {
 };
 
 void listOne(Assembler &as, const LineState &line) {
-    as.lineNumber = line.number;
-    as.listMode = line.mode;
-    as.listValue = line.value;
-    std::snprintf(as.lineBuffer, sizeof as.lineBuffer, "%s", line.source.c_str());
-    as.lineByteCount = static_cast<int>(line.bytes.size());
+    as.input.lineNumber = line.number;
+    as.listing.listMode = line.mode;
+    as.listing.listValue = line.value;
+    std::snprintf(as.input.lineBuffer, sizeof as.input.lineBuffer, "%s", line.source.c_str());
+    as.code.lineByteCount = static_cast<int>(line.bytes.size());
     for (size_t i = 0; i < line.bytes.size(); ++i) {
-        as.lineBytes[i] = line.bytes[i];
-        as.lineMarks[i] = i < line.marks.size() ? line.marks[i] : 0;
+        as.code.lineBytes[i] = line.bytes[i];
+        as.code.lineMarks[i] = i < line.marks.size() ? line.marks[i] : 0;
     }
-    std::memset(as.lineErrors, 0, sizeof as.lineErrors);
-    std::memcpy(as.lineErrors, line.errors.data(), line.errors.size());
-    as.lineErrorCount = static_cast<int>(line.errors.size());
+    std::memset(as.errors.lineErrors, 0, sizeof as.errors.lineErrors);
+    std::memcpy(as.errors.lineErrors, line.errors.data(), line.errors.size());
+    as.errors.lineErrorCount = static_cast<int>(line.errors.size());
     listLine(as);
 }
 
@@ -284,8 +284,10 @@ TEST(Listing, NothingListedWithoutModeFileOrPassTwo) {
 
 TEST(Listing, HeaderCarriesTitleAndSubtitle) {
     ListingState state;
-    std::snprintf(state.as->titleText, sizeof state.as->titleText, "Monitor program");
-    std::snprintf(state.as->subtitleText, sizeof state.as->subtitleText, "Serial driver");
+    std::snprintf(state.as->listing.titleText, sizeof state.as->listing.titleText,
+                  "Monitor program");
+    std::snprintf(state.as->listing.subtitleText, sizeof state.as->listing.subtitleText,
+                  "Serial driver");
     listOne(*state.as, {1, ListSource, 0, "; x"});
     EXPECT_EQ(state.listing(),
               "\fTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180), page 1.\n"
@@ -297,8 +299,8 @@ TEST(Listing, HeaderCarriesTitleAndSubtitle) {
 
 TEST(Listing, TheFiftySeventhLineStartsANewPage) {
     ListingState state;
-    std::snprintf(state.as->titleText, sizeof state.as->titleText, "T");
-    std::snprintf(state.as->subtitleText, sizeof state.as->subtitleText, "S");
+    std::snprintf(state.as->listing.titleText, sizeof state.as->listing.titleText, "T");
+    std::snprintf(state.as->listing.subtitleText, sizeof state.as->listing.subtitleText, "S");
     std::string expected = pageHeader(1, "T", "S");
     for (unsigned n = 1; n <= 58; ++n) {
         if (n == 57)
@@ -328,7 +330,7 @@ TEST(Listing, ContinuationRowsCountTowardsThePage) {
 TEST(Listing, PageLinesSetToSixtyStartsANewPage) {
     ListingState state;
     listOne(*state.as, {1, ListSource, 0, "a"});
-    state.as->pageLines = 60; // as .page, .include and the end of an include file do
+    state.as->listing.pageLines = 60; // as .page, .include and the end of an include file do
     listOne(*state.as, {3, ListSource, 0, "b"});
     EXPECT_EQ(state.listing(),
               pageHeader(1) + blanks(30) + "1 a\n" + pageHeader(2) + blanks(30) + "3 b\n");
@@ -337,10 +339,10 @@ TEST(Listing, PageLinesSetToSixtyStartsANewPage) {
 TEST(Listing, PageCheckCountsLines) {
     // The 60th line counted on a page starts the next; so does any count past it.
     ListingState state;
-    state.as->pageLines = 59;
+    state.as->listing.pageLines = 59;
     pageCheck(*state.as, *state.as->listFile);
     pageCheck(*state.as, *state.as->listFile);
-    state.as->pageLines = 75;
+    state.as->listing.pageLines = 75;
     pageCheck(*state.as, *state.as->listFile);
     EXPECT_EQ(state.listing(), pageHeader(1) + pageHeader(2));
 }

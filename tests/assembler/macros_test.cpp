@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "macros.h"
 #include "talbrin_harness.h"
 
 namespace {
@@ -215,6 +214,8 @@ const ErrorRow errorRows[] = {
     {"conditionals left open at the end of an expansion: one i, closed",
      "\t.macro m\n\t.if 1\n\t.if 0\n\t.endm\n\tm\n\t.db 1\n", "i 0005\n", "00 00 01"},
     {".mexit outside an expansion", "\t.mexit\n", "i 0001\n", ""},
+    {"the file lines after a .mexit that ended the last expansion are counted",
+     "\t.macro m\n\t.mexit\n\t.endm\n\tm\n\tbogus\n\t.db x\n", "o 0005\nu 0006\n", "00 00 00"},
     {"an error inside an expansion has the invocation's number",
      "\t.macro m\n\t.db 1\n\tbogus\n\t.db x\n\t.endm\n\n\tm\n", "o 0007\nu 0007\n", "00 00 01 00"},
     {"a relocatable .rept count: r, its value used", "x:\t.rept x + 2\n\tnop\n\t.endr\n",

@@ -23,7 +23,7 @@ struct ParserFixture {
     ParserFixture() {
         initTables(as);
         define("dsp", 0x10, nullptr);
-        define("lbl", 0x20, &as.defaultArea);
+        define("lbl", 0x20, &as.symbols.defaultArea);
     }
 
     void define(const char *name, uint16_t value, Area *area) {
@@ -34,14 +34,14 @@ struct ParserFixture {
     }
 
     void setLine(const char *text) {
-        std::memset(as.lineBuffer, 0, sizeof as.lineBuffer);
-        std::strncpy(as.lineBuffer, text, sizeof as.lineBuffer - 1);
-        as.lineCursor = 0;
-        as.lineErrorCount = 0;
-        as.lineErrors[0] = '\0';
+        std::memset(as.input.lineBuffer, 0, sizeof as.input.lineBuffer);
+        std::strncpy(as.input.lineBuffer, text, sizeof as.input.lineBuffer - 1);
+        as.input.lineCursor = 0;
+        as.errors.lineErrorCount = 0;
+        as.errors.lineErrors[0] = '\0';
     }
 
-    std::string rest() const { return std::string(as.lineBuffer + as.lineCursor); }
+    std::string rest() const { return std::string(as.input.lineBuffer + as.input.lineCursor); }
 };
 
 // One operand text and what the parser makes of it.
@@ -124,7 +124,7 @@ TEST(Operands, ClassifiesEveryMode) {
         EXPECT_EQ(e.value, row.value);
         EXPECT_EQ(e.isAbsolute(), row.absolute);
         EXPECT_EQ(f.rest(), row.rest);
-        EXPECT_STREQ(f.as.lineErrors, row.errors);
+        EXPECT_STREQ(f.as.errors.lineErrors, row.errors);
     }
 }
 
@@ -137,7 +137,7 @@ TEST(Operands, MissingParenthesisAbandonsTheLine) {
         f.setLine(text);
         Expr e;
         EXPECT_THROW(classifyOperand(f.as, e), LineAbandoned);
-        EXPECT_NE(std::strchr(f.as.lineErrors, 'q'), nullptr);
+        EXPECT_NE(std::strchr(f.as.errors.lineErrors, 'q'), nullptr);
     }
 }
 

@@ -43,7 +43,7 @@ TEST(Tables, Names) {
     EXPECT_EQ(lookup(*as, makeName("LOOP")), loop);
     EXPECT_EQ(nameText(loop->name), "Loop"); // the spelling of the first appearance
     EXPECT_EQ(lookup(*as, makeName("counter_a")), lookup(*as, makeName("counter_b")));
-    EXPECT_EQ(lookup(*as, makeName(".")), &as->dot);
+    EXPECT_EQ(lookup(*as, makeName(".")), &as->symbols.dot);
     EXPECT_EQ(loop->type, 0);
     EXPECT_EQ(loop->area, nullptr);
 }
@@ -109,7 +109,7 @@ TEST(Tables, TemporaryLabelNumbersAreSignedBytes) {
     EXPECT_EQ(valueOf(*as, scope, 5), 1);
     addLabel(*as, scope, 5, 2);
     EXPECT_EQ(valueOf(*as, scope, 5), 2); // the newest of a number is found
-    EXPECT_EQ(valueOf(*as, &as->dot, 5), -1);
+    EXPECT_EQ(valueOf(*as, &as->symbols.dot, 5), -1);
     addLabel(*as, scope, 127, 3);
     EXPECT_EQ(valueOf(*as, scope, 127), 3);
     addLabel(*as, scope, 200, 4); // stored as -56: never found
@@ -139,7 +139,7 @@ TEST(Tables, ManyTemporaryLabelsAreFoundAsTheirRulesSay) {
     // value, checked after every addition against a model: per scope and
     // stored byte, the newest label; only the numbers 0..127 find anything.
     auto as = freshTables();
-    Symbol *scopes[] = {lookup(*as, makeName("a")), lookup(*as, makeName("b")), &as->dot};
+    Symbol *scopes[] = {lookup(*as, makeName("a")), lookup(*as, makeName("b")), &as->symbols.dot};
     std::map<std::pair<const Symbol *, int>, int> newest;
     std::mt19937 random(7);
     for (int added = 0; added < 300; ++added) {
@@ -159,12 +159,12 @@ TEST(Tables, ManyTemporaryLabelsAreFoundAsTheirRulesSay) {
 
 TEST(Tables, AreasAreNumberedByCreation) {
     auto as = freshTables();
-    EXPECT_EQ(lookupArea(*as, makeName("_code")), &as->defaultArea);
+    EXPECT_EQ(lookupArea(*as, makeName("_code")), &as->symbols.defaultArea);
     Area *data = createArea(*as, makeName("DATA"), 0);
     Area *rom = createArea(*as, makeName("rom"), 0x0c);
     EXPECT_EQ(data->ref, 1);
     EXPECT_EQ(rom->ref, 2);
-    EXPECT_EQ(as->areaList, rom);
+    EXPECT_EQ(as->symbols.areaList, rom);
     EXPECT_EQ(rom->link, data);
     EXPECT_EQ(lookupArea(*as, makeName("Data")), data);
     EXPECT_EQ(lookupArea(*as, makeName("CODE")), nullptr);

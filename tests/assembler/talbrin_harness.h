@@ -314,8 +314,8 @@ struct ListingState {
         as->pass = 2;
         as->listFile = std::make_unique<talbrin::OutputFile>((dir / "t.LST").string());
         as->symbolFile = std::make_unique<talbrin::OutputFile>((dir / "t.SYM").string());
-        std::memcpy(as->defaultArea.name.data(), "_CODE", 5);
-        as->areaList = &as->defaultArea;
+        std::memcpy(as->symbols.defaultArea.name.data(), "_CODE", 5);
+        as->symbols.areaList = &as->symbols.defaultArea;
     }
 
     // Closes the listing file and returns its whole text.
