@@ -15,6 +15,9 @@ void emitExprByte(Assembler &as, const Expr &e, uint8_t mode);
 void emitExprWord(Assembler &as, const Expr &e, uint8_t mode);
 // With -o: writes the pending pair (before the location counter jumps).
 void flushCode(Assembler &as);
+// Gnu form, pass 2: warns when the absolute byte value of e does not fit a
+// byte (or, for an index displacement, -128..127); the low byte is used all the same.
+void warnByteValue(Assembler &as, const Expr &e);
 // Makes room for n code and m relocation bytes, starting a new pair if needed.
 void reserveCode(Assembler &as, int n, int m);
 

@@ -59,6 +59,11 @@ bool applyOptions(Options &options, const std::string &group) {
 Options parseCommandLine(const std::vector<std::string> &args) {
     Options options;
     for (const std::string &arg : args) {
+        if (arg == "--error-format=gnu" || arg == "--error-format=classic") {
+            options.errorFormat =
+                arg == "--error-format=gnu" ? ErrorFormat::Gnu : ErrorFormat::Classic;
+            continue;
+        }
         if (!arg.empty() && arg[0] == '-') {
             if (!applyOptions(options, arg)) {
                 options.fault = usageText;

@@ -21,19 +21,23 @@ enum class FlagLevel : uint8_t { None, Backquote, Mode };
 
 inline constexpr int MaxInputFiles = 6; // source files on the command line
 
+// The form of the messages about the source (--error-format=gnu|classic).
+enum class ErrorFormat : uint8_t { Classic, Gnu };
+
 // What the command line asks for.
 struct Options {
-    bool optList = false;                  // -l: create the listing file (LST)
-    bool optObject = false;                // -o: create the object file (REL)
-    bool optSymbols = false;               // -s: create the symbol file (SYM)
-    bool optUndefGlobal = false;           // -g: undefined symbols made global
-    bool optAllGlobal = false;             // -a: all user symbols made global
-    Radix listRadix = Radix::Hex;          // the last of -x, -q, -d
-    FlagLevel flagLevel = FlagLevel::None; // one f: Backquote; two or more: Mode
-    std::vector<std::string> sources;      // source names in command-line order (up to 6)
-    bool listBeforeFirst = false;          // -l stood before the first source name
-    bool objectBeforeFirst = false;        // -o stood before the first source name
-    bool symbolsBeforeFirst = false;       // -s stood before the first source name
+    bool optList = false;                           // -l: create the listing file (LST)
+    bool optObject = false;                         // -o: create the object file (REL)
+    bool optSymbols = false;                        // -s: create the symbol file (SYM)
+    bool optUndefGlobal = false;                    // -g: undefined symbols made global
+    bool optAllGlobal = false;                      // -a: all user symbols made global
+    Radix listRadix = Radix::Hex;                   // the last of -x, -q, -d
+    FlagLevel flagLevel = FlagLevel::None;          // one f: Backquote; two or more: Mode
+    std::vector<std::string> sources;               // source names in command-line order (up to 6)
+    bool listBeforeFirst = false;                   // -l stood before the first source name
+    bool objectBeforeFirst = false;                 // -o stood before the first source name
+    bool symbolsBeforeFirst = false;                // -s stood before the first source name
+    ErrorFormat errorFormat = ErrorFormat::Classic; // the last valid --error-format
     std::string fault; // the line's fatal message ("" for none), after the sources named before it
 };
 

@@ -1,9 +1,12 @@
-// Error letters: recorded per line in every pass, shown only in pass 2 as one
-// console line "letters NNNN". The console lines are held in consoleText and
-// written in large blocks: a source may have an error on every line.
-// Letter q throws LineAbandoned, which the per-line loop of the driver catches.
+// Error letters: recorded per line in every pass, shown only in pass 2: as
+// one console line "letters NNNN" (classic form), or as one message per
+// letter "FILE:LINE:COLUMN: error: TEXT [L]" with its notes (gnu form). The
+// console lines are held in consoleText and written in large blocks: a source
+// may have an error on every line. A cause of q throws LineAbandoned, which
+// the per-line loop of the driver catches.
 #include "diagnostics.h"
 
+#include <array>
 #include <cstring>
 #include <ostream>
 
@@ -14,12 +17,309 @@ namespace talbrin {
 namespace {
 
 constexpr size_t ConsoleBlock = 1 << 16; // console text held back at most
+constexpr size_t QuoteLimit = 40;        // characters of a quoted word shown
+constexpr size_t TextLimit = 240;        // bytes of a message's text
 
-} // namespace
+using C = Cause;
+using K = ColumnAt;
 
-void reportError(Assembler &as, char letter) {
+// cause, letter, where its message points, text
+constexpr CauseRow causeTable[] = {
+    {C::DotAsLabel, '.', K::Statement, "'.' cannot be defined as a label"},
+    {C::DotOtherArea, '.', K::Statement, "'.' can only be set to an address in its own area"},
+    {C::OperandsNotAccepted, 'a', K::Operand, "{q} cannot take these operands: {s}"},
+    {C::FirstOperandNotA, 'a', K::Operand, "the first operand of {q} can only be a, not {q}"},
+    {C::JumpDisplacement, 'a', K::Operand,
+     "'jp' through a register takes (hl), (ix) or (iy) without a displacement"},
+    {C::JrCondition, 'a', K::Operand, "'jr' takes only the conditions nz, z, nc and c, not {q}"},
+    {C::JumpRange, 'a', K::Operand,
+     "relative jump out of range: displacement {d}, allowed -128..127"},
+    {C::BitNumber, 'a', K::Operand, "bit number {d} out of range 0..7"},
+    {C::RstAddress, 'a', K::Operand,
+     "restart address {x} is none of 0, 8, 10h, 18h, 20h, 28h, 30h, 38h"},
+    {C::InterruptMode, 'a', K::Operand, "interrupt mode {d} out of range 0..2"},
+    {C::RegisterInParentheses, 'a', K::Operand, "register {q} cannot stand in parentheses"},
+    {C::IndexRegister, 'a', K::Operand, "an index suffix takes (ix) or (iy), not {q}"},
+    {C::ZeroDivisor, 'a', K::Operand, "division by zero"},
+    {C::IncbinPastEnd, 'a', K::Operand, "offset {d} lies past the end of {q} ({d} bytes)"},
+    {C::IncbinShort, 'a', K::Operand,
+     "count {d} is more than the {d} bytes of {q} after offset {d}"},
+    {C::IncbinTooLong, 'a', K::Operand,
+     "{q} holds more than 65536 bytes after offset {d}; 65536 are emitted"},
+    {C::IfTooDeep, 'i', K::Statement, ".if nesting deeper than 10"},
+    {C::ElseWithoutIf, 'i', K::Operation, ".else without .if"},
+    {C::SecondElse, 'i', K::Operation, "a second .else for one .if"},
+    {C::EndifWithoutIf, 'i', K::Operation, ".endif without .if"},
+    {C::IfOpenAtEnd, 'i', K::None, ".if without .endif"},
+    {C::IfOpenAtExpansionEnd, 'i', K::None, ".if without .endif in its expansion"},
+    {C::IncludeTooDeep, 'i', K::Statement, "include files nested deeper than 6"},
+    {C::IncludeCannotOpen, 'i', K::Statement, "cannot open include file {q}: {s}"},
+    {C::IncludeCannotRead, 'i', K::Statement, "cannot read include file {q}: {s}"},
+    {C::IncbinCannotRead, 'i', K::Statement, "cannot read binary file {q}: {s}"},
+    {C::BlockOpenAtEnd, 'i', K::None, "{s} without {s}"},
+    {C::WrongCloser, 'i', K::Operation, "{s} closes a {s} block"},
+    {C::StrayCloser, 'i', K::Operation, "{s} without {s}"},
+    {C::MexitOutside, 'i', K::Operation, ".mexit outside a macro or repeat block"},
+    {C::ExpansionTooDeep, 'i', K::Operation, "expansions nested deeper than 64"},
+    {C::ExpansionLimit, 'i', K::None,
+     "more than 1048576 expanded lines in one pass; every expansion ends here"},
+    {C::DefinedTwice, 'm', K::Statement, "{q} is defined twice"},
+    {C::DefinedTwiceLong, 'm', K::Statement,
+     "{q} and {q} are one name: names are significant to 8 characters"},
+    {C::DefinedTwiceCase, 'm', K::Statement, "{q} and {q} are one name: names ignore case"},
+    {C::TemporaryDefinedTwice, 'm', K::Statement, "temporary label {d}$ is defined twice"},
+    {C::AssignedLabel, 'm', K::Statement, "{q} is a label; '=' cannot assign it"},
+    {C::AreaOptionsDiffer, 'm', K::Operand, "area {q} exists with other options"},
+    {C::ModuleTwice, 'm', K::Operation, ".module given twice"},
+    {C::MacroNameTaken, 'm', K::Operand, "{q} is an instruction or directive, not a macro name"},
+    {C::MacroDefinedTwice, 'm', K::Operand, "macro {q} is defined twice"},
+    {C::UnknownOperation, 'o', K::Operation, "unknown instruction or directive {q}"},
+    {C::Hd64Needed, 'o', K::Operation, "{q} is an HD64180 instruction; it needs .hd64 first"},
+    {C::AreaOptionStatement, 'o', K::Operation, "{q} is an area option, not a statement"},
+    {C::MacroBeforeDefinition, 'o', K::Operation, "macro {q} is used before its definition ({s})"},
+    {C::OrgNotAbsolute, 'o', K::Operation, ".org outside an absolute area"},
+    {C::ValueChanged, 'p', K::Statement,
+     "value of {q} changed between passes: {x} in pass 1, {x} in pass 2"},
+    {C::ValueChangedLater, 'p', K::Statement,
+     "the later definition of {q} changed its value: {x} there, {x} here"},
+    {C::TemporaryValueChanged, 'p', K::Statement,
+     "value of temporary label {d}$ changed between passes: {x} in pass 1, {x} in pass 2"},
+    {C::NameExpected, 'q', K::Reading, "expected a name, found {c}"},
+    {C::UnterminatedString, 'q', K::Reading, "unterminated string"},
+    {C::CharacterMissing, 'q', K::Reading, "character constant without its character"},
+    {C::CloseParenExpected, 'q', K::Reading, "expected ')', found {c}"},
+    {C::QuoteExpected, 'q', K::Reading,
+     "expected ''' after the character of a constant, found {c}"},
+    {C::ValueExpected, 'q', K::Reading, "expected a value, found {c}"},
+    {C::ShiftOperator, 'q', K::Reading, "a shift is written << or >>, found {c}"},
+    {C::TemporaryLabelColon, 'q', K::Reading,
+     "expected '$:' after the number of a temporary label, found {c}"},
+    {C::TextDelimiterMissing, 'q', K::Reading, "{q} needs a text between delimiters"},
+    {C::AreaOptionSeparator, 'q', K::Reading,
+     "expected ',' or ')' after an area option, found {c}"},
+    {C::RadixLetter, 'q', K::Reading, "unknown radix {c}: .radix takes b, o, q, @, d, h or x"},
+    {C::StatementExpected, 'q', K::Reading, "expected a label or an operation, found {c}"},
+    {C::ParameterName, 'q', K::Reading, "expected a parameter name, found {c}"},
+    {C::ParameterTwice, 'q', K::Word, "parameter {q} is given twice"},
+    {C::ParameterSeparator, 'q', K::Reading, "expected ',' between parameters, found {c}"},
+    {C::ParameterAfterComma, 'q', K::Reading, "expected a parameter name after ','"},
+    {C::MacroNameMissing, 'q', K::Reading, ".macro without a name, found {c}"},
+    {C::IrpComma, 'q', K::Reading, "expected ',' after the parameter of {s}, found {c}"},
+    {C::LabelBeforeCloser, 'q', K::Statement, "a label cannot stand before {s}"},
+    {C::TooManyArguments, 'q', K::Operand, "macro {q} takes {d} arguments, {d} given"},
+    {C::CommaExpected, 'q', K::Reading, "expected ',' after the first operand, found {c}"},
+    {C::ConditionExpected, 'q', K::Operand, "expected a condition after 'ret', found {q}"},
+    {C::SumOfRelocatables, 'r', K::Operand, "a sum of two relocatable values cannot be relocated"},
+    {C::ExternalDifference, 'r', K::Operand,
+     "a difference with an external symbol cannot be relocated"},
+    {C::TwoAreas, 'r', K::Operand, "an expression of two areas' addresses cannot be relocated"},
+    {C::RelocatableValue, 'r', K::Operand, "relocatable value where an absolute one is needed"},
+    {C::AssignedExternal, 'r', K::Operand,
+     "a symbol cannot hold a value relative to an external symbol; the offset is kept"},
+    {C::TemporaryUndefined, 'u', K::Operand,
+     "temporary label {d}$ is not defined in this scope (scopes end at each label)"},
+    {C::TemporaryLost, 'u', K::Statement, "temporary label {d}$ was not found again in this pass"},
+    {C::UndefinedSymbol, 'u', K::Word, "undefined symbol {q}"},
+    {C::UnknownAreaOption, 'u', K::Word, "unknown area option {q}"},
+    {C::ByteRange, 'w', K::Operand, "value {d} ({x}) does not fit in a byte; {s} is used"},
+    {C::DisplacementRange, 'w', K::Operand,
+     "index displacement {d} ({x}) does not fit -128..127; {s} is used"},
+    {C::AddressWrap, 'w', K::Operand, "code runs past FFFF and wraps to 0000"},
+};
+
+constexpr bool tableInOrder() {
+    size_t i = 0;
+    for (const CauseRow &row : causeTable)
+        if (static_cast<size_t>(row.cause) != i++)
+            return false;
+    return i == static_cast<size_t>(Cause::AddressWrap) + 1;
+}
+static_assert(tableInOrder(), "one row per cause, in the order of the enumeration");
+
+const char hexDigits[] = "0123456789ABCDEF";
+
+// Appends text with every byte outside blank..tilde as \xNN.
+void appendEscaped(std::string &out, std::string_view text) {
+    for (char ch : text) {
+        auto b = static_cast<uint8_t>(ch);
+        if (b >= ' ' && b <= '~') {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hexDigits[b >> 4];
+            out += hexDigits[b & 15];
+        }
+    }
+}
+
+// Appends a word in single quotes, cut at 40 characters with "...", escaped.
+void appendQuoted(std::string &out, std::string_view word) {
+    out += '\'';
+    appendEscaped(out, word.substr(0, QuoteLimit));
+    if (word.size() > QuoteLimit)
+        out += "...";
+    out += '\'';
+}
+
+void appendHex4(std::string &out, long n) {
+    auto v = static_cast<uint16_t>(n);
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hexDigits[(v >> shift) & 15];
+}
+
+// The offset of the character where reading stopped: the one just read, or
+// the end of the line when nothing was left to read.
+int readingOffset(const Assembler &as) {
+    int cursor = as.lineCursor;
+    if (as.lineBuffer[cursor] == '\0' || cursor == 0)
+        return cursor;
+    return cursor - 1;
+}
+
+// The character at offset as a message shows it.
+void appendFound(std::string &out, const Assembler &as, int offset) {
+    char ch = as.lineBuffer[offset];
+    if (ch == '\0')
+        out += "the end of the line";
+    else
+        appendQuoted(out, std::string_view(&ch, 1));
+}
+
+// The text of a cause with its details put in, at most TextLimit bytes.
+std::string formatText(const Assembler &as, const CauseRow &row, int offset,
+                       const std::array<Detail, 4> &details) {
+    std::string out;
+    size_t next = 0;
+    for (const char *p = row.text; *p; ++p) {
+        if (*p != '{' || p[1] == '\0' || p[2] != '}') {
+            out += *p;
+            continue;
+        }
+        char kind = p[1];
+        p += 2;
+        if (kind == 'c') {
+            appendFound(out, as, offset);
+            continue;
+        }
+        const Detail &detail = details[next < details.size() ? next++ : details.size() - 1];
+        switch (kind) {
+        case 'q':
+            appendQuoted(out, detail.text);
+            break;
+        case 'd':
+            out += std::to_string(detail.number);
+            break;
+        case 'x':
+            appendHex4(out, detail.number);
+            break;
+        default:
+            appendEscaped(out, detail.text);
+            break;
+        }
+    }
+    if (out.size() > TextLimit)
+        out.resize(TextLimit);
+    return out;
+}
+
+// FILE:LINE[:COLUMN]: of a place (or "talbrin:" with no file).
+void appendPlace(std::string &out, const Assembler &as, const Place &place) {
+    if (place.file < 0) {
+        out += "talbrin:";
+        return;
+    }
+    appendEscaped(out, as.messages.fileNames[static_cast<size_t>(place.file)]);
+    out += ':';
+    out += std::to_string(place.line);
+    if (place.column > 0) {
+        out += ':';
+        out += std::to_string(place.column);
+    }
+    out += ':';
+}
+
+void appendMessage(std::string &out, const Assembler &as, const Place &place, const char *severity,
+                   std::string_view text) {
+    appendPlace(out, as, place);
+    out += ' ';
+    out += severity;
+    out += ": ";
+    out += text;
+    out += '\n';
+}
+
+// The notes of the expansions open at the line, innermost first.
+void appendExpansionNotes(std::string &out, const Assembler &as) {
+    const MacroState &m = as.macros;
+    for (size_t d = std::min(as.messages.lineDepth, m.frames.size()); d-- > 0;) {
+        const Expansion &frame = m.frames[d];
+        std::string text;
+        switch (frame.kind) {
+        case BlockKind::Macro:
+            text = "in expansion of macro ";
+            appendQuoted(text, nameText(frame.name));
+            break;
+        default:
+            text = "in repetition " + std::to_string(frame.repetition + 1) + " of ";
+            text += frame.kind == BlockKind::Rept  ? ".rept"
+                    : frame.kind == BlockKind::Irp ? ".irp"
+                                                   : ".irpc";
+            break;
+        }
+        appendMessage(out, as, frame.opened, "note", text);
+    }
+}
+
+int columnOffset(const Assembler &as, ColumnAt column) {
+    const MessageState &ms = as.messages;
+    switch (column) {
+    case ColumnAt::Statement:
+        return ms.statementStart;
+    case ColumnAt::Operation:
+        return ms.operationStart;
+    case ColumnAt::Operand:
+        return ms.operandStart;
+    case ColumnAt::Word:
+        return ms.wordStart;
+    case ColumnAt::Reading:
+        return readingOffset(as);
+    default:
+        return -1;
+    }
+}
+
+// The message of a letter with its notes; `where`, when it names a file, is
+// the place the message points to instead of the line (it has no notes then).
+void keepMessage(Assembler &as, int slot, int offset, Cause cause,
+                 const std::array<Detail, 4> &details, const Place *where) {
+    const CauseRow &row = causeRow(cause);
+    if (offset < 0)
+        offset = columnOffset(as, row.column);
+    Place place = row.column == ColumnAt::None ? linePlace(as) : placeAt(as, offset);
+    bool elsewhere = where != nullptr && where->file >= 0;
+    if (elsewhere)
+        place = *where;
+    std::string text = formatText(as, row, offset < 0 ? 0 : offset, details);
+    text += " [";
+    text += row.letter;
+    text += ']';
+    std::string &out = as.messages.lineTexts[static_cast<size_t>(slot)];
+    out.clear();
+    appendMessage(out, as, place, "error", text);
+    if (!elsewhere)
+        appendExpansionNotes(out, as);
+}
+
+void record(Assembler &as, int offset, Cause cause, const std::array<Detail, 4> &details,
+            const Place *where = nullptr) {
+    char letter = causeRow(cause).letter;
     bool known = std::memchr(as.lineErrors, letter, static_cast<size_t>(as.lineErrorCount));
+    as.messages.keptSlot = -1;
     if (!known && as.lineErrorCount < MaxLineErrors) {
+        if (as.messages.gnu && as.pass == 2) {
+            keepMessage(as, as.lineErrorCount, offset, cause, details, where);
+            as.messages.keptSlot = as.lineErrorCount;
+        }
         as.lineErrors[as.lineErrorCount++] = letter;
         as.lineErrors[as.lineErrorCount] = '\0';
     }
@@ -27,27 +327,71 @@ void reportError(Assembler &as, char letter) {
         throw LineAbandoned{};
 }
 
-void printLineErrors(Assembler &as) {
-    if (as.lineErrorCount == 0)
+} // namespace
+
+const CauseRow &causeRow(Cause cause) {
+    return causeTable[static_cast<size_t>(cause)];
+}
+
+size_t causeCount() {
+    return std::size(causeTable);
+}
+
+void reportError(Assembler &as, Cause cause, Detail a, Detail b, Detail c, Detail d) {
+    record(as, -1, cause, {a, b, c, d});
+}
+
+void reportErrorAt(Assembler &as, int offset, Cause cause, Detail a, Detail b, Detail c, Detail d) {
+    record(as, offset, cause, {a, b, c, d});
+}
+
+void reportWarning(Assembler &as, int offset, Cause cause, Detail a, Detail b, Detail c) {
+    if (!as.messages.gnu || as.pass != 2)
         return;
+    const CauseRow &row = causeRow(cause);
+    if (offset < 0)
+        offset = as.messages.operationStart;
+    std::string text = formatText(as, row, offset, {a, b, c, Detail{}});
+    appendMessage(as.messages.lineWarnings, as, placeAt(as, offset), "warning", text);
+    appendExpansionNotes(as.messages.lineWarnings, as);
+}
+
+void printLineErrors(Assembler &as) {
+    MessageState &ms = as.messages;
+    if (ms.gnu && !ms.lineWarnings.empty()) {
+        if (as.console)
+            as.consoleText += ms.lineWarnings;
+        ms.lineWarnings.clear();
+    }
+    if (as.lineErrorCount == 0) {
+        if (as.consoleText.size() >= ConsoleBlock)
+            flushConsole(as);
+        return;
+    }
     ++as.errorLinesShown;
     if (!as.console)
         return;
-    char text[MaxLineErrors + 2 + NumberCapacity];
-    size_t length = static_cast<size_t>(as.lineErrorCount);
-    std::memcpy(text, as.lineErrors, length);
-    text[length++] = ' ';
-    char *end = formatNumber(text + length, as.lineNumber, 10, 4, '0');
-    *end++ = '\n';
-    as.consoleText.append(text, static_cast<size_t>(end - text));
+    if (ms.gnu) {
+        for (int i = 0; i < as.lineErrorCount; ++i)
+            as.consoleText += ms.lineTexts[static_cast<size_t>(i)];
+    } else {
+        char text[MaxLineErrors + 2 + NumberCapacity];
+        size_t length = static_cast<size_t>(as.lineErrorCount);
+        std::memcpy(text, as.lineErrors, length);
+        text[length++] = ' ';
+        char *end = formatNumber(text + length, as.lineNumber, 10, 4, '0');
+        *end++ = '\n';
+        as.consoleText.append(text, static_cast<size_t>(end - text));
+    }
     if (as.consoleText.size() >= ConsoleBlock)
         flushConsole(as);
 }
 
-void reportOnLineOfItsOwn(Assembler &as, char letter) {
+void reportOnLineOfItsOwn(Assembler &as, const Place &where, Cause cause, Detail a, Detail b) {
     as.lineErrorCount = 0;
     as.lineErrors[0] = '\0';
-    reportError(as, letter);
+    as.messages.lineWarnings.clear();
+    record(as, -1, cause, {a, b, Detail{}, Detail{}}, &where);
     if (as.pass == 2)
         printLineErrors(as);
 }
@@ -57,6 +401,149 @@ void flushConsole(Assembler &as) {
         as.console->write(as.consoleText.data(),
                           static_cast<std::streamsize>(as.consoleText.size()));
     as.consoleText.clear();
+}
+
+size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling) {
+    std::vector<Definition> &list = as.messages.definitions[key];
+    Definition definition{placeAt(as, as.messages.statementStart), {}};
+    if (spelling.size() > NameLength || key.number < 0)
+        definition.spelling.assign(spelling.substr(0, QuoteLimit + 1));
+    list.push_back(std::move(definition));
+    return list.size() - 1;
+}
+
+namespace {
+
+// Why two spellings of one name are one name: names are cut at 8 characters,
+// or differ in case only; none when they are the same.
+Cause spellingCause(std::string_view a, std::string_view b) {
+    if (a == b)
+        return Cause::DefinedTwice;
+    if (a.size() > NameLength || b.size() > NameLength)
+        if (a.substr(NameLength) != b.substr(NameLength) || a.size() != b.size())
+            return Cause::DefinedTwiceLong;
+    return Cause::DefinedTwiceCase;
+}
+
+constexpr size_t MaxDefinitionNotes = 16;
+
+} // namespace
+
+void reportDefinedTwice(Assembler &as, const DefinitionKey &key, size_t self,
+                        std::string_view spelling, Detail number) {
+    MessageState &ms = as.messages;
+    bool temporary = key.number >= 0;
+    Cause plain = temporary          ? Cause::TemporaryDefinedTwice
+                  : self == SIZE_MAX ? Cause::AssignedLabel
+                                     : Cause::DefinedTwice;
+    const std::vector<Definition> *others = nullptr;
+    if (ms.gnu && as.pass == 2) {
+        auto found = ms.definitionsBefore.find(key);
+        if (found != ms.definitionsBefore.end())
+            others = &found->second;
+    }
+    Cause cause = plain;
+    std::string_view other;
+    if (others && !temporary && plain == Cause::DefinedTwice)
+        for (size_t i = 0; i < others->size() && cause == plain; ++i)
+            if (i != self) {
+                other = (*others)[i].spelling;
+                cause = spellingCause(spelling, other);
+            }
+    if (cause == plain)
+        reportError(as, plain, temporary ? number : Detail(spelling));
+    else
+        reportError(as, cause, spelling, other);
+    if (others == nullptr || ms.keptSlot < 0)
+        return;
+    std::string &out = ms.lineTexts[static_cast<size_t>(ms.keptSlot)];
+    size_t shown = 0;
+    for (size_t i = 0; i < others->size(); ++i) {
+        if (i == self)
+            continue;
+        if (shown++ == MaxDefinitionNotes) {
+            size_t total = others->size() - (self < others->size() ? 1 : 0);
+            size_t rest = total - MaxDefinitionNotes;
+            appendMessage(out, as, placeAt(as, ms.statementStart), "note",
+                          std::to_string(rest) + " more definitions");
+            break;
+        }
+        std::string text =
+            temporary ? "temporary label " + std::to_string(number.number) + "$" : std::string();
+        if (!temporary)
+            appendQuoted(text, (*others)[i].spelling);
+        text += " is also defined here";
+        appendMessage(out, as, (*others)[i].place, "note", text);
+    }
+}
+
+void noteLastMessage(Assembler &as, const Place &place, std::string_view text) {
+    if (as.messages.keptSlot >= 0 && place.file >= 0)
+        appendMessage(as.messages.lineTexts[static_cast<size_t>(as.messages.keptSlot)], as, place,
+                      "note", text);
+}
+
+void startMessagePass(Assembler &as) {
+    MessageState &ms = as.messages;
+    if (!ms.gnu)
+        return;
+    ms.definitionsBefore = std::move(ms.definitions);
+    ms.definitions.clear();
+    ms.macrosDefinedBefore = std::move(ms.macrosDefined);
+    ms.macrosDefined.clear();
+    ms.wrapWarned.clear();
+    ms.dotWrapped = false;
+}
+
+int internFileName(Assembler &as, const std::string &name) {
+    MessageState &ms = as.messages;
+    auto [entry, added] = ms.fileIndex.emplace(name, static_cast<int>(ms.fileNames.size()));
+    if (added)
+        ms.fileNames.push_back(name);
+    return entry->second;
+}
+
+std::string quotedWord(std::string_view word) {
+    std::string out;
+    appendQuoted(out, word);
+    return out;
+}
+
+std::string placeText(const Assembler &as, const Place &place) {
+    std::string out;
+    appendPlace(out, as, Place{place.file, place.line, 0});
+    out.pop_back(); // its colon
+    return out;
+}
+
+Place linePlace(const Assembler &as) {
+    return as.messages.lineOrigin;
+}
+
+Place placeAt(const Assembler &as, int offset) {
+    Place place = as.messages.lineOrigin;
+    if (!as.messages.lineFromBody && offset >= 0)
+        place.column = as.messages.pieceStart + offset + 1;
+    return place;
+}
+
+std::string fileFault(const Assembler &as, const std::string &name, const char *classic,
+                      const char *gnu, int error) {
+    if (!as.messages.gnu)
+        return name + classic;
+    std::string out;
+    appendEscaped(out, name);
+    out += ": fatal error: ";
+    out += gnu;
+    if (error != 0) {
+        out += ": ";
+        out += std::strerror(error);
+    }
+    return out;
+}
+
+std::string runFault(const Assembler &as, const std::string &classic, const std::string &gnu) {
+    return as.messages.gnu ? "talbrin: fatal error: " + gnu : classic;
 }
 
 } // namespace talbrin

@@ -37,21 +37,25 @@ std::string composeName(const std::string &name, const std::string &ext) {
     return stem + "." + extension;
 }
 
-std::unique_ptr<SourceFile> openSource(const std::string &name) {
+std::unique_ptr<SourceFile> openSource(Assembler &as, const std::string &name) {
     std::string composed = composeName(name, "");
     auto file = std::make_unique<SourceFile>(composed);
     if (!file->opened())
-        throw FatalError{composed + ": cannot open.", 1};
+        throw FatalError{
+            fileFault(as, composed, ": cannot open.", "cannot open", file->openError()), 1};
     if (!file->readable())
-        throw FatalError{composed + ": cannot read.", 1};
+        throw FatalError{
+            fileFault(as, composed, ": cannot read.", "cannot read", file->readError()), 1};
+    file->fileIndex = internFileName(as, composed);
     return file;
 }
 
-std::unique_ptr<OutputFile> createOutput(const std::string &name, const char *ext) {
+std::unique_ptr<OutputFile> createOutput(const Assembler &as, const std::string &name,
+                                         const char *ext) {
     std::string composed = composeName(name, ext);
     auto file = std::make_unique<OutputFile>(composed);
     if (!file->opened())
-        throw FatalError{composed + ": cannot create.", 1};
+        throw FatalError{fileFault(as, composed, ": cannot create.", "cannot create", 0), 1};
     return file;
 }
 
@@ -60,11 +64,11 @@ std::unique_ptr<OutputFile> createOutput(const std::string &name, const char *ex
 void createOutputs(Assembler &as, bool list, bool object, bool symbols) {
     const std::string &firstName = as.options.sources.front();
     if (list && !as.listFile)
-        as.listFile = createOutput(firstName, "LST");
+        as.listFile = createOutput(as, firstName, "LST");
     if (object && !as.objectFile)
-        as.objectFile = createOutput(firstName, "REL");
+        as.objectFile = createOutput(as, firstName, "REL");
     if (symbols && !as.symbolFile)
-        as.symbolFile = createOutput(firstName, "SYM");
+        as.symbolFile = createOutput(as, firstName, "SYM");
 }
 
 // Opens the files as the command line names them, left to right: each
@@ -74,7 +78,7 @@ void createOutputs(Assembler &as, bool list, bool object, bool symbols) {
 void openFiles(Assembler &as) {
     const Options &options = as.options;
     for (const std::string &name : options.sources) {
-        as.inputFiles[static_cast<size_t>(++as.lastInput)] = openSource(name);
+        as.inputFiles[static_cast<size_t>(++as.lastInput)] = openSource(as, name);
         if (as.lastInput == 0)
             createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
                           options.symbolsBeforeFirst);
@@ -115,6 +119,7 @@ void startPass(Assembler &as) {
     as.localScope = &as.dot;
     startMacroPass(as);
     machinePassInit(as);
+    startMessagePass(as);
 }
 
 void assembleOneLine(Assembler &as) {
@@ -124,6 +129,8 @@ void assembleOneLine(Assembler &as) {
     as.lineErrorCount = 0;
     as.lineErrors[0] = '\0';
     as.lineCursor = 0;
+    if (as.messages.gnu)
+        noteLineOrigin(as);
     try {
         if (blockTakesLine(as.macros))
             takeBlockLine(as);
@@ -140,9 +147,10 @@ void assembleOneLine(Assembler &as) {
 
 void endPass(Assembler &as) {
     switchArea(as, as.dot.area);
-    endOfInput(as, 0); // an unfinished block
-    if (as.skipLevel != 0 || as.ifDepth != 0)
-        reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
+    endOfInput(as, 0);                        // an unfinished block
+    if (as.skipLevel != 0 || as.ifDepth != 0) // an unterminated conditional
+        reportOnLineOfItsOwn(as, as.ifDepth > 0 ? as.ifStack[1].opened : linePlace(as),
+                             Cause::IfOpenAtEnd);
 }
 
 // Closes an output file; returns its failure text with a line end, or "".
@@ -188,6 +196,7 @@ bool fixPassNeeded(const Assembler &as) {
 
 int assemble(Assembler &as, const std::vector<std::string> &args) {
     as.options = parseCommandLine(args);
+    as.messages.gnu = as.options.errorFormat == ErrorFormat::Gnu;
     openFiles(as);
     initTables(as);
     for (as.pass = 0; as.pass <= 2; ++as.pass) {
@@ -231,7 +240,7 @@ int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::o
         status = fatal.status;
     } catch (const std::bad_alloc &) {
         flushConsole(as);
-        err << "Out of space!\n";
+        err << runFault(as, "Out of space!", "out of memory") << '\n';
         status = 1;
     }
     return checkStreams(status, out, err);

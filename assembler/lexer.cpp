@@ -25,9 +25,10 @@ bool readIncludeLine(Assembler &as) {
     SourceFile &include = *as.includeStack[static_cast<size_t>(as.includeTop)];
     if (readInto(as, include))
         return true;
-    if (include.failed())
-        reportOnLineOfItsOwn(as, 'i'); // as for an include file that cannot be opened
-    endOfInput(as, inputDepth(as));    // a block begun in it is dropped
+    if (include.failed()) // as for an include file that cannot be opened
+        reportOnLineOfItsOwn(as, Place{include.fileIndex, include.physicalLine(), 0},
+                             Cause::IncludeCannotRead, include.name(), "read failed");
+    endOfInput(as, inputDepth(as)); // a block begun in it is dropped
     as.includeStack[static_cast<size_t>(as.includeTop)].reset();
     --as.includeTop;
     startNewPage(as); // the listing goes on on a new page
@@ -49,6 +50,33 @@ bool nextLine(Assembler &as) {
         ++as.currentInput;
     }
     return false;
+}
+
+void noteLineOrigin(Assembler &as) {
+    MessageState &ms = as.messages;
+    const MacroState &m = as.macros;
+    ms.lineDepth = m.depth;
+    ms.lineFromBody = m.lineExpanded && m.depth > 0;
+    ms.pieceStart = 0;
+    if (ms.lineFromBody) {
+        const Expansion &frame = m.frames[m.depth - 1];
+        const std::vector<Place> &origins = frame.block->origins;
+        size_t index = frame.lineIndex;
+        ms.lineOrigin = index > 0 && index <= origins.size() ? origins[index - 1] : Place{};
+        ms.lineOrigin.column = 0;
+        return;
+    }
+    const SourceFile *file = nullptr;
+    if (as.includeTop >= 0)
+        file = as.includeStack[static_cast<size_t>(as.includeTop)].get();
+    else if (as.currentInput <= as.lastInput)
+        file = as.inputFiles[static_cast<size_t>(as.currentInput)].get();
+    if (file == nullptr) {
+        ms.lineOrigin = Place{};
+        return;
+    }
+    ms.lineOrigin = Place{file->fileIndex, file->physicalLine(), 0};
+    ms.pieceStart = file->pieceStart();
 }
 
 int nextSignificant(Assembler &as) {
@@ -85,8 +113,9 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
     if (first < 0) {
         first = skipBlanks(as);
         if ((charClass(first) & ClassLetter) == 0)
-            reportError(as, 'q');
+            reportError(as, Cause::NameExpected);
     }
+    as.messages.wordStart = as.lineCursor - 1;
     // The folded key is gathered beside the name: the lookups take it.
     // The first loop takes the characters that count, the second skips the rest.
     buf = Name{};
@@ -104,6 +133,7 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
     while (nameCharFold[static_cast<uint8_t>(as.lineBuffer[i])] != 0)
         ++i; // characters after the eighth are dropped
     as.lineCursor = i;
+    as.messages.wordEnd = i;
     return key;
 }
 
@@ -140,7 +170,7 @@ static int escapeValue(Assembler &as, int e) {
 int getStringChar(Assembler &as, int delim) {
     int c = getChar(as);
     if (c == 0)
-        reportError(as, 'q');
+        reportError(as, delim < 0 ? Cause::CharacterMissing : Cause::UnterminatedString);
     if (c == delim)
         return StringEnd;
     if (c != '\\')

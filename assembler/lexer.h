@@ -44,6 +44,10 @@ inline constexpr int StringEnd = -1;
 // Fills lineBuffer with the next line; false at the end of the last source file.
 // A source that fails to read is fatal (FatalError); an include file, error i.
 bool nextLine(Assembler &as);
+// Gnu form: keeps where the line just read stands (file and physical line,
+// or the body line of an expansion) and the expansions open around it. The
+// one place that knows where lines come from.
+void noteLineOrigin(Assembler &as);
 // Reads the next line of the top include file into lineBuffer; at its end
 // closes the file and returns false.
 bool readIncludeLine(Assembler &as);
@@ -98,6 +102,12 @@ bool moreOnLine(Assembler &as);
 // Reads a name into buf; first < 0 means skip blanks and require a letter (else
 // error q). Returns the name's folded key, foldedKey(buf), for the lookups.
 uint64_t getIdentifier(Assembler &as, Name &buf, int first);
+// The last name read by getIdentifier as written, all its characters.
+inline std::string_view wordText(const Assembler &as) {
+    const MessageState &m = as.messages;
+    int length = m.wordEnd > m.wordStart ? m.wordEnd - m.wordStart : 0;
+    return std::string_view(as.lineBuffer + m.wordStart, static_cast<size_t>(length));
+}
 // Next character of a quoted text after escapes (0..255), or StringEnd at delim;
 // error q at the end of the line. delim -1: no closing delimiter. Bytes 0x80..0xFF
 // and octal escapes up to \377 are data like any other character.

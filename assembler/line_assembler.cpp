@@ -29,28 +29,32 @@ bool followedBy(Assembler &as, int c) {
     return false;
 }
 
-// Error p unless area/value equal the current area and location counter.
-void checkPhase(Assembler &as, const Area *area, uint16_t value) {
-    if (area != as.dot.area || value != as.dot.value)
-        reportError(as, 'p');
+// True unless area/value equal the current area and location counter (error p).
+bool phaseMoved(const Assembler &as, const Area *area, uint16_t value) {
+    return area != as.dot.area || value != as.dot.value;
 }
 
 // label = name ":" | name "::"
 void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
     Symbol *symbol = lookupSymbol(as, name, key);
     as.localScope = symbol;
+    std::string_view spelling = wordText(as);
     if (symbol == &as.dot)
-        reportError(as, '.');
+        reportError(as, Cause::DotAsLabel);
     if (as.pass == 0 && symbol->type == 1 && (symbol->flags & SymAssigned) == 0)
         symbol->flags |= SymMultiple;
+    size_t self = as.messages.gnu ? recordDefinition(as, {symbol, -1}, spelling) : 0;
     if (as.pass < 2) {
         symbol->type = 1;
         symbol->area = as.dot.area;
         symbol->value = as.dot.value;
     } else {
         if (symbol->flags & SymMultiple)
-            reportError(as, 'm');
-        checkPhase(as, symbol->area, symbol->value);
+            reportDefinedTwice(as, {symbol, -1}, self, spelling, Detail{});
+        if (phaseMoved(as, symbol->area, symbol->value))
+            reportError(
+                as, symbol->flags & SymMultiple ? Cause::ValueChangedLater : Cause::ValueChanged,
+                spelling, symbol->value, as.dot.value);
     }
     if (global)
         symbol->flags |= SymGlobal;
@@ -64,9 +68,10 @@ void defineTemporaryLabel(Assembler &as, int c) {
         c = getChar(as);
     }
     if (c != '$' || getChar(as) != ':')
-        reportError(as, 'q');
+        reportError(as, Cause::TemporaryLabelColon);
     int n = static_cast<int>(number);
     LocalLabel *label = findLocalLabel(as, as.localScope, n);
+    size_t self = as.messages.gnu ? recordDefinition(as, {as.localScope, n}, "") : 0;
     if (as.pass == 0) {
         // A number above 127 gets an entry under its low byte, which later
         // lookups of that byte may find instead of the entry pass 0 found.
@@ -83,7 +88,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
         return;
     }
     if (label == nullptr) {
-        reportError(as, 'u');
+        reportError(as, Cause::TemporaryLost, number);
         return;
     }
     if (as.pass == 1) {
@@ -91,29 +96,34 @@ void defineTemporaryLabel(Assembler &as, int c) {
         label->value = as.dot.value;
         return;
     }
-    checkPhase(as, label->area, label->value);
+    if (phaseMoved(as, label->area, label->value))
+        reportError(as, Cause::TemporaryValueChanged, number, label->value, as.dot.value);
     if (label->flags & SymMultiple)
-        reportError(as, 'm');
+        reportDefinedTwice(as, {as.localScope, n}, self, "", number);
 }
 
 // assignment = name "=" expr | name "==" expr
 void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
     Expr e;
+    std::string spelling(wordText(as));
+    as.messages.operandStart = as.lineCursor;
     evalLasting(as, e);
     Symbol *symbol = lookupSymbol(as, name, key);
     if (symbol == &as.dot) {
         flushCode(as);
         if (e.flags != 0 || e.base != as.dot.area) {
-            reportError(as, '.'); // the location counter moves only within its area
+            // the location counter moves only within its area
+            reportError(as, Cause::DotOtherArea);
             as.listValue = e.value;
             return;
         }
     } else if (symbol->type == 1 && (symbol->flags & SymAssigned) == 0) {
-        reportError(as, 'm'); // a label; the assignment is still made
+        // a label; the assignment is still made
+        reportDefinedTwice(as, {symbol, -1}, SIZE_MAX, spelling, Detail{});
     }
     if (e.flags != 0) {
         // A symbol cannot hold a value relative to an external symbol: keep the offset.
-        reportError(as, 'r');
+        reportError(as, Cause::AssignedExternal);
         e.flags = 0;
         e.base = nullptr;
     }
@@ -130,7 +140,9 @@ void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
 void dataList(Assembler &as, bool words) {
     for (;;) {
         Expr e;
+        as.messages.operandStart = as.lineCursor;
         evalExpr(as, e, 0);
+        e.column = static_cast<uint8_t>(as.messages.operandStart);
         if (words)
             emitExprWord(as, e, 0);
         else
@@ -147,7 +159,7 @@ void dataList(Assembler &as, bool words) {
 void textData(Assembler &as, bool closingZero) {
     int delimiter = skipBlanks(as);
     if (delimiter == 0)
-        reportError(as, 'q');
+        reportError(as, Cause::TextDelimiterMissing, wordText(as));
     for (int c = getStringChar(as, delimiter); c != StringEnd; c = getStringChar(as, delimiter))
         emitByte(as, static_cast<uint16_t>(c));
     if (closingZero)
@@ -170,14 +182,19 @@ void includeFile(Assembler &as) {
         name.push_back(static_cast<char>(c));
     as.listMode = ListSource;
     if (as.includeTop + 1 >= IncludeDepth) {
-        reportError(as, 'i');
+        reportError(as, Cause::IncludeTooDeep);
         return;
     }
     auto file = std::make_unique<SourceFile>(name);
-    if (!file->opened() || !file->readable()) {
-        reportError(as, 'i'); // it cannot be opened, or read (a directory)
+    if (!file->opened()) {
+        reportError(as, Cause::IncludeCannotOpen, name, std::strerror(file->openError()));
         return;
     }
+    if (!file->readable()) { // a directory
+        reportError(as, Cause::IncludeCannotRead, name, std::strerror(file->readError()));
+        return;
+    }
+    file->fileIndex = internFileName(as, name);
     as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
     startNewPage(as);
     as.listMode = ListNone;
@@ -186,7 +203,9 @@ void includeFile(Assembler &as) {
 // .area: name [ "(" option { "," option } ")" ]
 void selectArea(Assembler &as) {
     Name name;
+    as.messages.operandStart = as.lineCursor;
     getIdentifier(as, name, -1);
+    std::string spelling(wordText(as));
     uint16_t options = 0;
     bool given = false;
     int c = skipBlanks(as);
@@ -198,11 +217,11 @@ void selectArea(Assembler &as) {
                 options |= row->value;
                 given = true;
             } else {
-                reportError(as, 'u');
+                reportError(as, Cause::UnknownAreaOption, wordText(as));
             }
             c = skipBlanks(as);
             if (c != ',' && c != ')')
-                reportError(as, 'q');
+                reportError(as, Cause::AreaOptionSeparator);
         } while (c == ',');
     } else {
         ungetChar(as, c);
@@ -211,7 +230,7 @@ void selectArea(Assembler &as) {
     if (area == nullptr)
         area = createArea(as, name, options);
     else if (given && options != area->flags)
-        reportError(as, 'm');
+        reportError(as, Cause::AreaOptionsDiffer, spelling);
     switchArea(as, area);
 }
 
@@ -244,10 +263,11 @@ void takeText(Assembler &as, char *text) {
 // Opens a conditional whose condition has the value given.
 void pushConditional(Assembler &as, uint16_t value) {
     if (as.ifDepth >= IfStackSize - 1) {
-        reportError(as, 'i');
+        reportError(as, Cause::IfTooDeep);
     } else {
         ++as.ifDepth;
-        as.ifStack[static_cast<size_t>(as.ifDepth)] = IfEntry{value, as.skipLevel};
+        Place opened = as.messages.gnu ? placeAt(as, as.messages.operationStart) : Place{};
+        as.ifStack[static_cast<size_t>(as.ifDepth)] = IfEntry{value, as.skipLevel, opened};
         if (value == 0)
             ++as.skipLevel;
     }
@@ -267,23 +287,23 @@ void beginConditional(Assembler &as) {
 // .else
 void elseConditional(Assembler &as) {
     if (as.ifDepth == as.macros.ifBase) { // none open (inside an expansion: none of its own)
-        reportError(as, 'i');
+        reportError(as, Cause::ElseWithoutIf);
         return;
     }
     const IfEntry &entry = as.ifStack[static_cast<size_t>(as.ifDepth)];
     if (entry.value != 0) {
         if (++as.skipLevel > entry.savedSkip + 1)
-            reportError(as, 'i'); // a second .else
+            reportError(as, Cause::SecondElse);
     } else {
         if (--as.skipLevel < entry.savedSkip)
-            reportError(as, 'i');
+            reportError(as, Cause::SecondElse);
     }
 }
 
 // .endif
 void endConditional(Assembler &as) {
     if (as.ifDepth == as.macros.ifBase) {
-        reportError(as, 'i');
+        reportError(as, Cause::EndifWithoutIf);
         return;
     }
     as.skipLevel = as.ifStack[static_cast<size_t>(as.ifDepth)].savedSkip;
@@ -320,14 +340,14 @@ void setRadix(Assembler &as) {
         break;
     default:
         as.radix = 10;
-        reportError(as, 'q');
+        reportError(as, Cause::RadixLetter);
     }
 }
 
 // .org expr   (absolute areas only)
 void setOrigin(Assembler &as) {
     if ((as.dot.area->flags & AreaAbsolute) == 0) {
-        reportError(as, 'o');
+        reportError(as, Cause::OrgNotAbsolute);
         return;
     }
     flushCode(as);
@@ -339,7 +359,7 @@ void setModule(Assembler &as) {
     Name name;
     getIdentifier(as, name, -1);
     if (++as.moduleCount > 1)
-        reportError(as, 'm'); // a second .module in this pass
+        reportError(as, Cause::ModuleTwice); // a second .module in this pass
     if (as.pass == 0)
         as.moduleName = name;
 }
@@ -442,6 +462,22 @@ bool runLineDirective(Assembler &as, const Mnemonic &row) {
     }
 }
 
+// A word in operation position that is neither a directive, an instruction
+// nor a macro defined so far: error o (in the gnu form, saying where a macro
+// of that name is defined later).
+void unknownOperation(Assembler &as, uint64_t key) {
+    std::string_view word = wordText(as);
+    if (as.messages.gnu && as.pass == 2) {
+        auto later = as.messages.macrosDefinedBefore.find(key);
+        if (later != as.messages.macrosDefinedBefore.end()) {
+            std::string where = placeText(as, later->second);
+            reportError(as, Cause::MacroBeforeDefinition, word, where);
+            return;
+        }
+    }
+    reportError(as, Cause::UnknownOperation, word);
+}
+
 } // namespace
 
 // line = { "n$:" | label | assignment | operation operands } [ ";" comment ]
@@ -452,6 +488,7 @@ void assembleLine(Assembler &as) {
         int c = nextSignificant(as);
         if (c == 0)
             return;
+        as.messages.statementStart = as.lineCursor - 1;
         if (charClass(c) & ClassDigit) {
             if (as.skipLevel != 0)
                 return;
@@ -461,7 +498,7 @@ void assembleLine(Assembler &as) {
         if ((charClass(c) & ClassLetter) == 0) {
             if (as.skipLevel != 0)
                 return;
-            reportError(as, 'q');
+            reportError(as, Cause::StatementExpected);
         }
         Name name;
         uint64_t key = getIdentifier(as, name, c);
@@ -478,13 +515,15 @@ void assembleLine(Assembler &as) {
             continue;
         }
         ungetChar(as, c);
+        as.messages.operationStart = as.messages.wordStart;
+        as.messages.operandStart = as.messages.operandsStart = as.messages.wordEnd;
         const Mnemonic *row = lookupMnemonic(as, key);
         if (row == nullptr) {
             if (as.skipLevel == 0 && invokeMacro(as, key))
                 return; // listed as the statements before it leave the line
             as.listMode = as.skipLevel != 0 ? ListSource : ListCode;
             if (as.skipLevel == 0)
-                reportError(as, 'o'); // the rest of the line is ignored
+                unknownOperation(as, key); // the rest of the line is ignored
             return;
         }
         as.listMode = as.skipLevel != 0 ? ListSource : ListCode;

@@ -99,12 +99,17 @@ struct LineStart {
     bool labelBefore = false; // a label (name:, name::, n$:) stands before the word
     bool hasWord = false;     // a name stands in operation position
     uint64_t key = 0;         // its folded key
+    size_t firstAt = 0;       // offset of the first non-blank character
+    size_t wordAt = 0;        // offset of the word
 };
 
 // line = { name ":" [":"] | digits "$:" } [ name ]
 LineStart scanLineStart(std::string_view line) {
     LineStart start;
     size_t i = 0;
+    while (i < line.size() && isBlank(static_cast<uint8_t>(line[i])))
+        ++i;
+    start.firstAt = i;
     for (;;) {
         while (i < line.size() && isBlank(static_cast<uint8_t>(line[i])))
             ++i;
@@ -134,6 +139,7 @@ LineStart scanLineStart(std::string_view line) {
             continue;
         }
         start.hasWord = true;
+        start.wordAt = i;
         start.key = keyOf(line.substr(i, j - i));
         return start;
     }
@@ -394,6 +400,7 @@ void updateIfBase(Assembler &as) {
 // Starts repetition `frame.repetition`: a fresh scope, its parameter's value.
 void startRepetition(Assembler &as, Expansion &frame) {
     frame.position = 0;
+    frame.lineIndex = 0;
     frame.lineOpen = false;
     as.localScope = nextScope(as);
     if (!frame.items.empty())
@@ -411,13 +418,16 @@ Expansion &nextFrame(MacroState &m) {
 // block (owned: the block of a repeat, else null); error i when 64 are open
 // already.
 void openExpansion(Assembler &as, const Block *block, std::unique_ptr<const Block> owned,
-                   unsigned repetitions) {
+                   unsigned repetitions, const Place &opened) {
     MacroState &m = as.macros;
     if (m.depth >= MaxExpansionDepth) {
-        reportError(as, 'i');
+        reportError(as, Cause::ExpansionTooDeep);
         return;
     }
     Expansion &frame = m.frames[m.depth++];
+    frame.opened = opened;
+    frame.kind = block->kind;
+    frame.name = block->name;
     frame.block = block;
     frame.ownedBlock = std::move(owned);
     frame.repetition = 0;
@@ -455,7 +465,10 @@ void endInnermost(Assembler &as) {
 void endRepetition(Assembler &as, Expansion &frame) {
     endOfInput(as, inputDepth(as));
     if (as.ifDepth != frame.ifBase || as.skipLevel != frame.skipBase) {
-        reportOnLineOfItsOwn(as, 'i');
+        Place where = as.ifDepth > frame.ifBase
+                          ? as.ifStack[static_cast<size_t>(frame.ifBase + 1)].opened
+                          : linePlace(as);
+        reportOnLineOfItsOwn(as, where, Cause::IfOpenAtExpansionEnd);
         as.ifDepth = frame.ifBase;
         as.skipLevel = frame.skipBase;
     }
@@ -480,6 +493,7 @@ bool nextBodyPiece(Assembler &as) {
         if (frame.position < text.size()) {
             char kind = text[frame.position];
             std::string &line = frame.line;
+            ++frame.lineIndex;
             if (kind == LineTemplate) {
                 size_t start = ++frame.position;
                 size_t length = fillTemplate(frame.values, frame.longestValue, text, frame.position,
@@ -527,6 +541,9 @@ BlockReading &openBlock(Assembler &as, BlockKind kind) {
     r.kind = kind;
     r.level = inputDepth(as);
     r.block = std::make_unique<Block>();
+    r.block->kind = kind;
+    if (as.messages.gnu)
+        r.opened = placeAt(as, as.messages.operationStart);
     as.listMode = ListSource;
     return r;
 }
@@ -574,8 +591,11 @@ void closeBlock(Assembler &as) {
     if (r.kind != BlockKind::Macro && r.block->text.empty())
         return; // nothing to repeat: no repetition would count a line against the limit
     compileBlock(*r.block, as.macros.lineScratch);
+    r.block->defined = r.opened;
     std::unique_ptr<const Block> block = std::move(r.block);
     if (r.kind == BlockKind::Macro) {
+        if (as.messages.gnu)
+            as.messages.macrosDefined.emplace(r.key, r.opened);
         as.macros.table.emplace(r.key, std::move(block));
         return;
     }
@@ -588,7 +608,7 @@ void closeBlock(Assembler &as) {
     frame.values.clear();
     frame.items.swap(r.items);
     const Block *body = block.get();
-    openExpansion(as, body, std::move(block), count);
+    openExpansion(as, body, std::move(block), count, r.opened);
 }
 
 // The parameter name of .irp or .irpc (error q when there is none).
@@ -609,12 +629,12 @@ void readMacroParams(Assembler &as, Block &block) {
         return;
     for (;;) {
         if (!isLetter(static_cast<char>(c)))
-            reportError(as, 'q');
+            reportError(as, Cause::ParameterName);
         MacroParam param;
         getIdentifier(as, param.name, c);
         for (const MacroParam &other : block.params)
             if (sameName(other.name, param.name))
-                reportError(as, 'q'); // a duplicate parameter
+                reportError(as, Cause::ParameterTwice, wordText(as));
         c = nextSignificant(as);
         if (c == '=') {
             std::string_view line = lineText(as);
@@ -627,11 +647,11 @@ void readMacroParams(Assembler &as, Block &block) {
         block.params.push_back(std::move(param));
         if (c == 0)
             return;
-        if (c != ',')
-            reportError(as, 'q'); // two names without a comma, or anything else
+        if (c != ',') // two names without a comma, or anything else
+            reportError(as, Cause::ParameterSeparator);
         c = nextSignificant(as);
         if (c == 0)
-            reportError(as, 'q'); // a comma with no parameter after it
+            reportError(as, Cause::ParameterAfterComma);
     }
 }
 
@@ -640,12 +660,20 @@ void beginMacro(Assembler &as) {
     BlockReading &r = openBlock(as, BlockKind::Macro);
     int c = nextSignificant(as);
     if (!isLetter(static_cast<char>(c)))
-        reportError(as, 'q'); // no name
+        reportError(as, Cause::MacroNameMissing);
     Name name;
     r.key = getIdentifier(as, name, c);
-    bool taken = lookupMnemonic(as, r.key) != nullptr || as.macros.table.count(r.key) != 0;
-    if (taken)
-        reportError(as, 'm'); // the body is read and dropped; the first definition stays
+    r.block->name = name;
+    as.messages.operandStart = as.messages.wordStart;
+    // A name taken raises m; the body is read and dropped, the first definition stays.
+    bool taken = lookupMnemonic(as, r.key) != nullptr;
+    if (taken) {
+        reportError(as, Cause::MacroNameTaken, wordText(as));
+    } else if (auto earlier = as.macros.table.find(r.key); earlier != as.macros.table.end()) {
+        taken = true;
+        reportError(as, Cause::MacroDefinedTwice, wordText(as));
+        noteLastMessage(as, earlier->second->defined, "the first definition is here");
+    }
     if (peekNonBlank(as) == ',')
         getChar(as);
     readMacroParams(as, *r.block);
@@ -665,7 +693,7 @@ void beginIrp(Assembler &as, bool characters) {
     MacroParam param;
     param.name = readParameterName(as);
     if (skipBlanks(as) != ',')
-        reportError(as, 'q');
+        reportError(as, Cause::IrpComma, characters ? ".irpc" : ".irp");
     std::string_view rest = takeRestOfLine(as);
     if (characters) {
         std::string_view text = trimBlanks(rest.substr(0, rest.find(';')));
@@ -681,18 +709,19 @@ void beginIrp(Assembler &as, bool characters) {
 }
 
 // .endm or .endr with no block open: error i, and q beside it after a label.
-void strayCloser(Assembler &as) {
+void strayCloser(Assembler &as, bool endm) {
     as.listMode = ListSource;
-    reportError(as, 'i');
+    std::string_view closer = endm ? ".endm" : ".endr";
+    reportError(as, Cause::StrayCloser, closer, endm ? ".macro" : ".rept");
     if (scanLineStart(lineText(as)).labelBefore)
-        reportError(as, 'q');
+        reportError(as, Cause::LabelBeforeCloser, closer);
 }
 
 // .mexit: ends the innermost expansion, with all its repetitions.
 void exitExpansion(Assembler &as) {
     as.listMode = ListSource;
     if (as.macros.depth == 0) {
-        reportError(as, 'i');
+        reportError(as, Cause::MexitOutside);
         return;
     }
     endInnermost(as);
@@ -721,8 +750,19 @@ void endOfInput(Assembler &as, int depth) {
     BlockReading &r = as.macros.reading;
     if (!r.open || r.level < depth)
         return;
+    std::string opener;
+    if (as.messages.gnu) {
+        opener = r.kind == BlockKind::Macro  ? ".macro "
+                 : r.kind == BlockKind::Rept ? ".rept"
+                 : r.kind == BlockKind::Irp  ? ".irp"
+                                             : ".irpc";
+        if (r.kind == BlockKind::Macro)
+            opener += quotedWord(nameText(r.block->name));
+    }
+    Place opened = r.opened;
+    const char *closer = r.kind == BlockKind::Macro ? ".endm" : ".endr";
     r = BlockReading{};
-    reportOnLineOfItsOwn(as, 'i');
+    reportOnLineOfItsOwn(as, opened, Cause::BlockOpenAtEnd, opener, closer);
 }
 
 bool nextExpansionLine(Assembler &as) {
@@ -755,7 +795,7 @@ void takeBlockLine(Assembler &as) {
     if (m.lineRefused) {
         m.lineRefused = false;
         as.listMode = ListSource;
-        reportError(as, 'i');
+        reportError(as, Cause::ExpansionLimit);
         return;
     }
     BlockReading &r = m.reading;
@@ -764,13 +804,20 @@ void takeBlockLine(Assembler &as) {
     // Openers and closers are dotted words: a line without a dot holds none.
     LineStart start = line.find('.') != std::string_view::npos ? scanLineStart(line) : LineStart{};
     uint8_t type = firstWordType(as, start);
+    as.messages.statementStart = static_cast<int>(start.firstAt);
+    as.messages.operationStart = static_cast<int>(start.wordAt);
+    const char *closer = type == DirEndm ? ".endm" : ".endr";
     if (isCloser(type) && r.nesting == 0) {
         bool wrongCloser = (type == DirEndm) != (r.kind == BlockKind::Macro);
+        const char *kind = r.kind == BlockKind::Macro  ? ".macro"
+                           : r.kind == BlockKind::Rept ? ".rept"
+                           : r.kind == BlockKind::Irp  ? ".irp"
+                                                       : ".irpc";
         closeBlock(as);
         if (wrongCloser)
-            reportError(as, 'i');
-        if (start.labelBefore)
-            reportError(as, 'q'); // the label is not defined
+            reportError(as, Cause::WrongCloser, closer, kind);
+        if (start.labelBefore) // the label is not defined
+            reportError(as, Cause::LabelBeforeCloser, closer);
         return;
     }
     if (isCloser(type))
@@ -782,9 +829,11 @@ void takeBlockLine(Assembler &as) {
         r.block->text += inner ? LineInner : LineOwn;
         r.block->text += line;
         r.block->text += '\n';
+        if (as.messages.gnu)
+            r.block->origins.push_back(linePlace(as));
     }
     if (isCloser(type) && start.labelBefore)
-        reportError(as, 'q');
+        reportError(as, Cause::LabelBeforeCloser, closer);
     return;
 }
 
@@ -802,7 +851,7 @@ void runMacroDirective(Assembler &as, const Mnemonic &row) {
         break;
     case DirEndm:
     case DirEndr:
-        strayCloser(as);
+        strayCloser(as, row.type == DirEndm);
         break;
     case DirMexit:
         exitExpansion(as);
@@ -824,10 +873,12 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     Expansion &frame = nextFrame(as.macros);
     frame.argumentText.assign(takeRestOfLine(as));
     splitArguments(frame.argumentText, frame.values);
-    if (frame.values.size() > block->params.size())
-        reportError(as, 'q'); // not expanded
+    if (frame.values.size() > block->params.size()) // not expanded
+        reportError(as, Cause::TooManyArguments, nameText(block->name), block->params.size(),
+                    frame.values.size());
     frame.items.clear();
-    openExpansion(as, block, nullptr, 1);
+    Place opened = as.messages.gnu ? placeAt(as, as.messages.operationStart) : Place{};
+    openExpansion(as, block, nullptr, 1, opened);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "source_file.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -44,12 +45,16 @@ inline constexpr char LineOwn = '0';      // a line as read
 inline constexpr char LineInner = '1';    // a line as read, inside an inner block
 inline constexpr char LineTemplate = 't'; // a line with its parameter places marked
 inline constexpr char ParamMark = '\x01'; // a parameter's place while compiling a template
-struct Block {
-    std::vector<MacroParam> params; // the parameters
-    std::string text;               // the body lines
-};
-
 enum class BlockKind : uint8_t { Macro, Rept, Irp, Irpc };
+
+struct Block {
+    std::vector<MacroParam> params;    // the parameters
+    std::string text;                  // the body lines
+    BlockKind kind = BlockKind::Macro; // what it is
+    Name name{};                       // a macro's name
+    Place defined{};                   // gnu form: its opening line
+    std::vector<Place> origins;        // gnu form: where each body line stands
+};
 
 // The block being read (at most one: inner blocks are part of its text).
 struct BlockReading {
@@ -62,6 +67,7 @@ struct BlockReading {
     std::unique_ptr<Block> block;      // parameters and the body read so far
     unsigned count = 0;                // .rept: repetitions
     std::vector<std::string> items;    // .irp/.irpc: the parameter's value per repetition
+    Place opened{};                    // gnu form: its opening line
 };
 
 // One running expansion: a macro's, or a repeat block's with its repetitions.
@@ -83,6 +89,10 @@ struct Expansion {
     int ifBase = 0;                          // ifDepth when it started
     int skipBase = 0;                        // skipLevel when it started
     Symbol *savedScope = nullptr;            // the temporary-label scope in force before it
+    Place opened{};                          // gnu form: the invocation or the opening line
+    BlockKind kind = BlockKind::Macro;       // what it expands
+    Name name{};                             // a macro's name
+    size_t lineIndex = 0;                    // stored lines taken in this repetition
 };
 
 // The macro part of the run state; reset at each pass start.

@@ -176,6 +176,7 @@ const RegisterWord *readRegister(Assembler &as) {
 // Entered with the "(" consumed.
 int classifyParenthesised(Assembler &as, Expr &e) {
     ungetChar(as, skipBlanks(as));
+    int wordStart = as.lineCursor;
     const RegisterWord *r = readRegister(as);
     int mode;
     if (r != nullptr) {
@@ -184,7 +185,9 @@ int classifyParenthesised(Assembler &as, Expr &e) {
         } else if (r->mode == ModeReg16) {
             mode = ModeIndReg16 + r->number;
         } else { // (i) (r) (af) (af')
-            reportError(as, 'a');
+            reportError(as, Cause::RegisterInParentheses,
+                        std::string_view(as.lineBuffer + wordStart,
+                                         static_cast<size_t>(as.lineCursor - wordStart)));
             mode = ModeBadIndirect;
         }
         setRegister(e, mode, 0);
@@ -194,7 +197,7 @@ int classifyParenthesised(Assembler &as, Expr &e) {
         e.mode = ModeIndAddr;
     }
     if (skipBlanks(as) != ')')
-        reportError(as, 'q');
+        reportError(as, Cause::CloseParenExpected);
     return mode;
 }
 
@@ -221,15 +224,22 @@ int applyIndexSuffix(Assembler &as, Expr &e, int mode) {
         return mode;
     }
     uint16_t pair = lookupName(as, reg16Names);
-    if (pair != 0 && numberOf(pair) == 5)
+    if (pair != 0 && numberOf(pair) == 5) {
         mode = ModeIndexIX;
-    else if (pair != 0 && numberOf(pair) == 6)
+    } else if (pair != 0 && numberOf(pair) == 6) {
         mode = ModeIndexIY;
-    else
-        reportError(as, 'a');
+    } else {
+        int end = as.lineCursor;
+        while (as.lineBuffer[end] != '\0' && as.lineBuffer[end] != ')' &&
+               !isBlank(static_cast<uint8_t>(as.lineBuffer[end])))
+            ++end;
+        reportError(as, Cause::IndexRegister,
+                    std::string_view(as.lineBuffer + as.lineCursor,
+                                     static_cast<size_t>(end - as.lineCursor)));
+    }
     e.mode = static_cast<uint8_t>(mode);
     if (skipBlanks(as) != ')')
-        reportError(as, 'q');
+        reportError(as, Cause::CloseParenExpected);
     return mode;
 }
 
@@ -249,7 +259,8 @@ uint16_t lookupName(Assembler &as, const RegName *table) {
 
 void expectComma(Assembler &as) {
     if (skipBlanks(as) != ',')
-        reportError(as, 'q');
+        reportError(as, Cause::CommaExpected);
+    as.messages.operandStart = as.lineCursor;
 }
 
 // operand = "#" expression
@@ -257,23 +268,28 @@ void expectComma(Assembler &as) {
 //         | ( register | expression ) suffix
 int classifyOperand(Assembler &as, Expr &e) {
     int ch = skipBlanks(as);
+    int start = as.lineCursor > 0 && ch != 0 ? as.lineCursor - 1 : as.lineCursor;
+    as.messages.operandStart = start;
+    int mode;
     if (ch == '#') {
         evalExpr(as, e, 0);
         e.mode = ModeImmediate;
-        return ModeImmediate;
-    }
-    if (ch == '(')
-        return classifyParenthesised(as, e);
-    ungetChar(as, ch);
-    int mode;
-    if (charClass(ch) & ClassDigit) {
-        // An operand starting with a digit is an expression as well, and
-        // like a symbolic one it may carry an index suffix: 5(ix).
-        mode = classifyExpression(as, e);
+        mode = ModeImmediate;
+    } else if (ch == '(') {
+        mode = classifyParenthesised(as, e);
     } else {
-        mode = classifyRegisterOrExpression(as, e);
+        ungetChar(as, ch);
+        if (charClass(ch) & ClassDigit) {
+            // An operand starting with a digit is an expression as well, and
+            // like a symbolic one it may carry an index suffix: 5(ix).
+            mode = classifyExpression(as, e);
+        } else {
+            mode = classifyRegisterOrExpression(as, e);
+        }
+        mode = applyIndexSuffix(as, e, mode);
     }
-    return applyIndexSuffix(as, e, mode);
+    e.column = static_cast<uint8_t>(start);
+    return mode;
 }
 
 } // namespace talbrin

@@ -14,6 +14,8 @@ constexpr size_t LinePieceCopy = 128; // capacity of the assembler's line buffer
 
 SourceFile::SourceFile(std::string name) : name_(std::move(name)) {
     fd_ = ::open(name_.c_str(), O_RDONLY);
+    if (fd_ < 0)
+        openError_ = errno;
 }
 
 SourceFile::~SourceFile() {
@@ -36,6 +38,8 @@ bool SourceFile::fill() {
         if (got <= 0) {
             atEnd_ = true;
             failed_ = got < 0;
+            if (failed_)
+                readError_ = errno;
             break;
         }
         end_ += static_cast<size_t>(got);
@@ -81,6 +85,10 @@ int SourceFile::readLine(char *buf, int capacity) {
         std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
+    if (nextPieceStart_ == 0)
+        ++line_;
+    pieceStart_ = nextPieceStart_;
+    nextPieceStart_ = consumed > length ? 0 : pieceStart_ + static_cast<int>(length);
     return static_cast<int>(length);
 }
 
@@ -89,6 +97,9 @@ void SourceFile::rewind() {
     start_ = 0;
     end_ = 0;
     atEnd_ = failed_;
+    line_ = 0;
+    pieceStart_ = 0;
+    nextPieceStart_ = 0;
 }
 
 } // namespace talbrin

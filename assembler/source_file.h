@@ -9,6 +9,14 @@
 
 namespace talbrin {
 
+// Where a line, or a word on it, stands: a file (by its index in the run's
+// list of file names), its physical line and the column from 1.
+struct Place {
+    int file = -1;     // index of the file name (-1: none)
+    unsigned line = 0; // physical line of that file, from 1
+    int column = 0;    // column from 1 (a TAB is one); 0: none
+};
+
 // One source or include file, open for reading; rewound at each pass start.
 class SourceFile {
   public:
@@ -21,6 +29,11 @@ class SourceFile {
     bool opened() const { return fd_ >= 0; }          // the file could be opened
     bool failed() const { return failed_; }           // a read or rewind failed
     const std::string &name() const { return name_; } // the name it was opened by
+    int openError() const { return openError_; }      // errno of a failed open, else 0
+    int readError() const { return readError_; }      // errno of a failed read, else 0
+    unsigned physicalLine() const { return line_; }   // physical line of the last piece read
+    int pieceStart() const { return pieceStart_; }    // its offset in that physical line
+    int fileIndex = -1;                               // its index among the run's file names
 
     // Reads the first block ahead; false when that fails (a directory, for one).
     bool readable();
@@ -41,6 +54,11 @@ class SourceFile {
     size_t end_ = 0;
     bool atEnd_ = false;  // nothing more to read: end of file or failure
     bool failed_ = false; // a read or rewind failed
+    int openError_ = 0;
+    int readError_ = 0;
+    unsigned line_ = 0;      // physical lines begun so far
+    int pieceStart_ = 0;     // offset of the last piece in its physical line
+    int nextPieceStart_ = 0; // offset of the next piece (0: a new physical line)
     char buffer_[Capacity];
 };
 

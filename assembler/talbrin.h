@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "command_line.h"
@@ -151,6 +152,7 @@ struct Expr {
     uint8_t mode = 1;     // 1 from the evaluator; an addressing mode after classifyOperand
     uint8_t flags = 0;    // 1: external reference, value is an offset from Symbol `base`
     uint16_t value = 0;   // the value, modulo 65536
+    uint8_t column = 0;   // offset of the operand in lineBuffer (the gnu form's warnings)
     void *base = nullptr; // flags 0: Area* or none (absolute); flags 1: Symbol*
 
     Area *area() const { return flags == 0 ? static_cast<Area *>(base) : nullptr; }
@@ -188,6 +190,7 @@ inline constexpr int TextCapacity = 63; // characters of titleText / subtitleTex
 struct IfEntry {
     uint16_t value = 0; // the condition's value
     int savedSkip = 0;  // skipLevel before the .if (same signed type: it may be below 0)
+    Place opened{};     // gnu form: where its .if stands
 };
 
 // ---- Lexer (lexer.h) ----------------------------------------------------
@@ -195,6 +198,55 @@ inline constexpr int LineBufferSize = 128; // lineBuffer bytes: 127 characters +
 
 // ---- Diagnostics (diagnostics.h) ----------------------------------------
 inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
+
+// One definition of a name, kept in the gnu form for the notes of m.
+struct Definition {
+    Place place;          // where it stands
+    std::string spelling; // the name as written there, when longer than 8 characters
+};
+
+// The definitions of the names of one pass: a symbol's (number -1) or a
+// temporary label's (its scope and number), in source order.
+struct DefinitionKey {
+    const void *owner = nullptr; // the Symbol, or the scope of a temporary label
+    int number = -1;             // the temporary label's number, -1 for a symbol
+    bool operator==(const DefinitionKey &other) const {
+        return owner == other.owner && number == other.number;
+    }
+};
+struct DefinitionKeyHash {
+    size_t operator()(const DefinitionKey &k) const {
+        return std::hash<const void *>()(k.owner) ^ (static_cast<size_t>(k.number) * 0x9E3779B9u);
+    }
+};
+using DefinitionTable =
+    std::unordered_map<DefinitionKey, std::vector<Definition>, DefinitionKeyHash>;
+
+// The diagnostics part of the run state.
+struct MessageState {
+    bool gnu = false;                               // the gnu message form
+    std::vector<std::string> fileNames;             // every file opened, by its index in a Place
+    std::unordered_map<std::string, int> fileIndex; // name -> index in fileNames
+    Place lineOrigin{};                             // the line being assembled (no column)
+    int pieceStart = 0;        // columns of its physical line before lineBuffer[0]
+    bool lineFromBody = false; // it is a body line of an expansion (no columns)
+    size_t lineDepth = 0;      // expansions open when it was read
+    int statementStart = 0;    // offsets in lineBuffer: the current statement,
+    int operationStart = 0;    // its operation word,
+    int operandStart = 0;      // the operand being read,
+    int operandsStart = 0;     // the first operand,
+    int wordStart = 0;         // the last name read
+    int wordEnd = 0;           // and the offset after it
+    std::array<std::string, MaxLineErrors> lineTexts;  // the message of each letter, notes included
+    std::string lineWarnings;                          // the line's warnings, notes included
+    int keptSlot = -1;                                 // the message the last raise kept (-1: none)
+    DefinitionTable definitions;                       // this pass
+    DefinitionTable definitionsBefore;                 // the pass before
+    std::unordered_map<uint64_t, Place> macrosDefined; // this pass: folded name -> .macro
+    std::unordered_map<uint64_t, Place> macrosDefinedBefore; // the pass before
+    std::vector<const Area *> wrapWarned; // areas whose code ran past FFFF (warned once)
+    bool dotWrapped = false;              // the last byte took the location counter past FFFF
+};
 
 // ---- Listing (listing.h) ------------------------------------------------
 inline constexpr unsigned PageLength = 60; // lines of a listing page, header included
@@ -245,6 +297,7 @@ struct Assembler {
     int lineErrorCount = 0;                  // letters recorded in lineErrors
     unsigned errorLinesShown = 0;            // console error lines written in pass 2
     std::string consoleText;                 // console lines not yet written to console
+    MessageState messages;                   // the gnu form's texts and places
 
     // Tables
     Area *areaList = nullptr;       // newest first; _CODE is last
