@@ -79,11 +79,11 @@ constexpr CauseRow causeTable[] = {
     {C::MacroBeforeDefinition, 'o', K::Operation, "macro {q} is used before its definition ({s})"},
     {C::OrgNotAbsolute, 'o', K::Operation, ".org outside an absolute area"},
     {C::ValueChanged, 'p', K::Statement,
-     "value of {q} changed between passes: {x} in pass 1, {x} in pass 2"},
+     "value of {q} changed between passes: {s} in pass 1, {s} in pass 2"},
     {C::ValueChangedLater, 'p', K::Statement,
-     "the later definition of {q} changed its value: {x} there, {x} here"},
+     "the later definition of {q} changed its value: {s} there, {s} here"},
     {C::TemporaryValueChanged, 'p', K::Statement,
-     "value of temporary label {d}$ changed between passes: {x} in pass 1, {x} in pass 2"},
+     "value of temporary label {d}$ changed between passes: {s} in pass 1, {s} in pass 2"},
     {C::NameExpected, 'q', K::Reading, "expected a name, found {c}"},
     {C::UnterminatedString, 'q', K::Reading, "unterminated string"},
     {C::CharacterMissing, 'q', K::Reading, "character constant without its character"},
@@ -106,7 +106,7 @@ constexpr CauseRow causeTable[] = {
     {C::MacroNameMissing, 'q', K::Reading, ".macro without a name, found {c}"},
     {C::IrpComma, 'q', K::Reading, "expected ',' after the parameter of {s}, found {c}"},
     {C::LabelBeforeCloser, 'q', K::Statement, "a label cannot stand before {s}"},
-    {C::TooManyArguments, 'q', K::Operand, "macro {q} takes {d} arguments, {d} given"},
+    {C::TooManyArguments, 'q', K::Operand, "macro {q} takes {s}, {d} given"},
     {C::CommaExpected, 'q', K::Reading, "expected ',' after the first operand, found {c}"},
     {C::ConditionExpected, 'q', K::Operand, "expected a condition after 'ret', found {q}"},
     {C::SumOfRelocatables, 'r', K::Operand, "a sum of two relocatable values cannot be relocated"},
@@ -167,13 +167,10 @@ void appendHex4(std::string &out, long n) {
         out += hexDigits[(v >> shift) & 15];
 }
 
-// The offset of the character where reading stopped: the one just read, or
-// the end of the line when nothing was left to read.
+// The offset of the character where reading stopped, when the site does not
+// say: the one at the read position.
 int readingOffset(const Assembler &as) {
-    int cursor = as.lineCursor;
-    if (as.lineBuffer[cursor] == '\0' || cursor == 0)
-        return cursor;
-    return cursor - 1;
+    return as.lineCursor;
 }
 
 // The character at offset as a message shows it.
@@ -270,6 +267,14 @@ void appendExpansionNotes(std::string &out, const Assembler &as) {
     }
 }
 
+// An offset moved over blanks to the word that follows them.
+int skipBlankOffset(const Assembler &as, int offset) {
+    while (offset >= 0 && offset < LineBufferSize - 1 &&
+           (as.lineBuffer[offset] == ' ' || as.lineBuffer[offset] == '\t'))
+        ++offset;
+    return offset;
+}
+
 int columnOffset(const Assembler &as, ColumnAt column) {
     const MessageState &ms = as.messages;
     switch (column) {
@@ -295,6 +300,8 @@ void keepMessage(Assembler &as, int slot, int offset, Cause cause,
     const CauseRow &row = causeRow(cause);
     if (offset < 0)
         offset = columnOffset(as, row.column);
+    if (row.column != ColumnAt::Reading)
+        offset = skipBlankOffset(as, offset);
     Place place = row.column == ColumnAt::None ? linePlace(as) : placeAt(as, offset);
     bool elsewhere = where != nullptr && where->file >= 0;
     if (elsewhere)
@@ -345,12 +352,28 @@ void reportErrorAt(Assembler &as, int offset, Cause cause, Detail a, Detail b, D
     record(as, offset, cause, {a, b, c, d});
 }
 
+void reportFound(Assembler &as, int found, Cause cause, Detail a) {
+    int offset = found != 0 && as.lineCursor > 0 ? as.lineCursor - 1 : as.lineCursor;
+    record(as, offset, cause, {a, Detail{}, Detail{}, Detail{}});
+}
+
+std::string hexValue(uint16_t value) {
+    std::string out;
+    appendHex4(out, value);
+    return out;
+}
+
+std::string argumentCount(size_t count) {
+    return std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
 void reportWarning(Assembler &as, int offset, Cause cause, Detail a, Detail b, Detail c) {
     if (!as.messages.gnu || as.pass != 2)
         return;
     const CauseRow &row = causeRow(cause);
     if (offset < 0)
         offset = as.messages.operationStart;
+    offset = skipBlankOffset(as, offset);
     std::string text = formatText(as, row, offset, {a, b, c, Detail{}});
     appendMessage(as.messages.lineWarnings, as, placeAt(as, offset), "warning", text);
     appendExpansionNotes(as.messages.lineWarnings, as);
@@ -472,7 +495,7 @@ void reportDefinedTwice(Assembler &as, const DefinitionKey &key, size_t self,
             temporary ? "temporary label " + std::to_string(number.number) + "$" : std::string();
         if (!temporary)
             appendQuoted(text, (*others)[i].spelling);
-        text += " is also defined here";
+        text += self == SIZE_MAX ? " is defined as a label here" : " is also defined here";
         appendMessage(out, as, (*others)[i].place, "note", text);
     }
 }

@@ -170,6 +170,13 @@ void reportError(Assembler &as, Cause cause, Detail a = {}, Detail b = {}, Detai
 // As reportError, with the column of the message given (offset in lineBuffer).
 void reportErrorAt(Assembler &as, int offset, Cause cause, Detail a = {}, Detail b = {},
                    Detail c = {}, Detail d = {});
+// As reportError for a cause of q about the character `found` that reading
+// stopped at (just read; 0: the end of the line).
+void reportFound(Assembler &as, int found, Cause cause, Detail a = {});
+// A 16-bit value in four hexadecimal digits.
+std::string hexValue(uint16_t value);
+// "1 argument", "2 arguments": a count of macro arguments in words.
+std::string argumentCount(size_t count);
 // Gnu form, pass 2: a warning at the offset in lineBuffer (-1: the operation word).
 void reportWarning(Assembler &as, int offset, Cause cause, Detail a = {}, Detail b = {},
                    Detail c = {});

@@ -192,8 +192,8 @@ void evalTerm(Assembler &as, Expr &e) {
     switch (c) {
     case '(':
         evalExpr(as, e, 0);
-        if (skipBlanks(as) != ')')
-            reportError(as, Cause::CloseParenExpected);
+        if (int found = skipBlanks(as); found != ')')
+            reportFound(as, found, Cause::CloseParenExpected);
         return;
     case '-':
     case '~':
@@ -204,8 +204,8 @@ void evalTerm(Assembler &as, Expr &e) {
     case '\'': {
         int ch = getStringChar(as, -1);
         e.value = static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(ch)));
-        if (skipBlanks(as) != '\'')
-            reportError(as, Cause::QuoteExpected);
+        if (int found = skipBlanks(as); found != '\'')
+            reportFound(as, found, Cause::QuoteExpected);
         return;
     }
     case '"': {
@@ -225,7 +225,7 @@ void evalTerm(Assembler &as, Expr &e) {
         else
             evalNumber(as, e, c);
     } else {
-        reportError(as, Cause::ValueExpected);
+        reportFound(as, c, Cause::ValueExpected);
     }
 }
 
@@ -303,8 +303,9 @@ void evalExpr(Assembler &as, Expr &e, int priority) {
         if (p <= priority)
             return;
         getChar(as);
-        if ((c == '<' || c == '>') && getChar(as) != c)
-            reportError(as, Cause::ShiftOperator); // a shift is written << or >>
+        if (c == '<' || c == '>')
+            if (int second = getChar(as); second != c) // a shift is written << or >>
+                reportFound(as, second, Cause::ShiftOperator);
         Expr right;
         evalExpr(as, right, p);
         combine(as, e, right, c);

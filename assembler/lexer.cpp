@@ -113,7 +113,7 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
     if (first < 0) {
         first = skipBlanks(as);
         if ((charClass(first) & ClassLetter) == 0)
-            reportError(as, Cause::NameExpected);
+            reportFound(as, first, Cause::NameExpected);
     }
     as.messages.wordStart = as.lineCursor - 1;
     // The folded key is gathered beside the name: the lookups take it.

@@ -29,6 +29,21 @@ bool followedBy(Assembler &as, int c) {
     return false;
 }
 
+// Error p: a label's value in the pass before and now, in four hexadecimal
+// digits, with its area when the areas differ (gnu form only).
+void reportPhase(Assembler &as, Cause cause, Detail name, const Area *area, uint16_t value) {
+    std::string before, now;
+    if (as.messages.gnu && as.pass == 2) {
+        before = hexValue(value);
+        now = hexValue(as.dot.value);
+        if (area != as.dot.area) {
+            before += area ? " in area " + std::string(nameText(area->name)) : " absolute";
+            now += " in area " + std::string(nameText(as.dot.area->name));
+        }
+    }
+    reportError(as, cause, name, before, now);
+}
+
 // True unless area/value equal the current area and location counter (error p).
 bool phaseMoved(const Assembler &as, const Area *area, uint16_t value) {
     return area != as.dot.area || value != as.dot.value;
@@ -52,9 +67,9 @@ void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
         if (symbol->flags & SymMultiple)
             reportDefinedTwice(as, {symbol, -1}, self, spelling, Detail{});
         if (phaseMoved(as, symbol->area, symbol->value))
-            reportError(
+            reportPhase(
                 as, symbol->flags & SymMultiple ? Cause::ValueChangedLater : Cause::ValueChanged,
-                spelling, symbol->value, as.dot.value);
+                spelling, symbol->area, symbol->value);
     }
     if (global)
         symbol->flags |= SymGlobal;
@@ -67,8 +82,10 @@ void defineTemporaryLabel(Assembler &as, int c) {
         number = (number * 10 + static_cast<unsigned>(c - '0')) & 0xFFFF;
         c = getChar(as);
     }
-    if (c != '$' || getChar(as) != ':')
-        reportError(as, Cause::TemporaryLabelColon);
+    if (c != '$')
+        reportFound(as, c, Cause::TemporaryLabelColon);
+    if (int colon = getChar(as); colon != ':')
+        reportFound(as, colon, Cause::TemporaryLabelColon);
     int n = static_cast<int>(number);
     LocalLabel *label = findLocalLabel(as, as.localScope, n);
     size_t self = as.messages.gnu ? recordDefinition(as, {as.localScope, n}, "") : 0;
@@ -97,7 +114,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
         return;
     }
     if (phaseMoved(as, label->area, label->value))
-        reportError(as, Cause::TemporaryValueChanged, number, label->value, as.dot.value);
+        reportPhase(as, Cause::TemporaryValueChanged, number, label->area, label->value);
     if (label->flags & SymMultiple)
         reportDefinedTwice(as, {as.localScope, n}, self, "", number);
 }
@@ -221,7 +238,7 @@ void selectArea(Assembler &as) {
             }
             c = skipBlanks(as);
             if (c != ',' && c != ')')
-                reportError(as, Cause::AreaOptionSeparator);
+                reportFound(as, c, Cause::AreaOptionSeparator);
         } while (c == ',');
     } else {
         ungetChar(as, c);
@@ -316,7 +333,8 @@ void setRadix(Assembler &as) {
         as.radix = 10;
         return;
     }
-    switch (getChar(as)) {
+    int letter = getChar(as);
+    switch (letter) {
     case 'B':
     case 'b':
         as.radix = 2;
@@ -340,7 +358,7 @@ void setRadix(Assembler &as) {
         break;
     default:
         as.radix = 10;
-        reportError(as, Cause::RadixLetter);
+        reportFound(as, letter, Cause::RadixLetter);
     }
 }
 
@@ -498,7 +516,7 @@ void assembleLine(Assembler &as) {
         if ((charClass(c) & ClassLetter) == 0) {
             if (as.skipLevel != 0)
                 return;
-            reportError(as, Cause::StatementExpected);
+            reportFound(as, c, Cause::StatementExpected);
         }
         Name name;
         uint64_t key = getIdentifier(as, name, c);

@@ -629,7 +629,7 @@ void readMacroParams(Assembler &as, Block &block) {
         return;
     for (;;) {
         if (!isLetter(static_cast<char>(c)))
-            reportError(as, Cause::ParameterName);
+            reportFound(as, c, Cause::ParameterName);
         MacroParam param;
         getIdentifier(as, param.name, c);
         for (const MacroParam &other : block.params)
@@ -648,7 +648,7 @@ void readMacroParams(Assembler &as, Block &block) {
         if (c == 0)
             return;
         if (c != ',') // two names without a comma, or anything else
-            reportError(as, Cause::ParameterSeparator);
+            reportFound(as, c, Cause::ParameterSeparator);
         c = nextSignificant(as);
         if (c == 0)
             reportError(as, Cause::ParameterAfterComma);
@@ -660,7 +660,7 @@ void beginMacro(Assembler &as) {
     BlockReading &r = openBlock(as, BlockKind::Macro);
     int c = nextSignificant(as);
     if (!isLetter(static_cast<char>(c)))
-        reportError(as, Cause::MacroNameMissing);
+        reportFound(as, c, Cause::MacroNameMissing);
     Name name;
     r.key = getIdentifier(as, name, c);
     r.block->name = name;
@@ -692,8 +692,8 @@ void beginIrp(Assembler &as, bool characters) {
     BlockReading &r = openBlock(as, characters ? BlockKind::Irpc : BlockKind::Irp);
     MacroParam param;
     param.name = readParameterName(as);
-    if (skipBlanks(as) != ',')
-        reportError(as, Cause::IrpComma, characters ? ".irpc" : ".irp");
+    if (int found = skipBlanks(as); found != ',')
+        reportFound(as, found, Cause::IrpComma, characters ? ".irpc" : ".irp");
     std::string_view rest = takeRestOfLine(as);
     if (characters) {
         std::string_view text = trimBlanks(rest.substr(0, rest.find(';')));
@@ -874,7 +874,8 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     frame.argumentText.assign(takeRestOfLine(as));
     splitArguments(frame.argumentText, frame.values);
     if (frame.values.size() > block->params.size()) // not expanded
-        reportError(as, Cause::TooManyArguments, nameText(block->name), block->params.size(),
+        reportError(as, Cause::TooManyArguments, nameText(block->name),
+                    as.messages.gnu ? argumentCount(block->params.size()) : std::string(),
                     frame.values.size());
     frame.items.clear();
     Place opened = as.messages.gnu ? placeAt(as, as.messages.operationStart) : Place{};

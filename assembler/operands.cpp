@@ -196,8 +196,8 @@ int classifyParenthesised(Assembler &as, Expr &e) {
         mode = ModeIndAddr;
         e.mode = ModeIndAddr;
     }
-    if (skipBlanks(as) != ')')
-        reportError(as, Cause::CloseParenExpected);
+    if (int found = skipBlanks(as); found != ')')
+        reportFound(as, found, Cause::CloseParenExpected);
     return mode;
 }
 
@@ -223,23 +223,25 @@ int applyIndexSuffix(Assembler &as, Expr &e, int mode) {
         ungetChar(as, ch);
         return mode;
     }
+    ungetChar(as, skipBlanks(as));
+    int wordStart = as.lineCursor;
     uint16_t pair = lookupName(as, reg16Names);
     if (pair != 0 && numberOf(pair) == 5) {
         mode = ModeIndexIX;
     } else if (pair != 0 && numberOf(pair) == 6) {
         mode = ModeIndexIY;
     } else {
-        int end = as.lineCursor;
+        int end = wordStart;
         while (as.lineBuffer[end] != '\0' && as.lineBuffer[end] != ')' &&
                !isBlank(static_cast<uint8_t>(as.lineBuffer[end])))
             ++end;
-        reportError(as, Cause::IndexRegister,
-                    std::string_view(as.lineBuffer + as.lineCursor,
-                                     static_cast<size_t>(end - as.lineCursor)));
+        reportError(
+            as, Cause::IndexRegister,
+            std::string_view(as.lineBuffer + wordStart, static_cast<size_t>(end - wordStart)));
     }
     e.mode = static_cast<uint8_t>(mode);
-    if (skipBlanks(as) != ')')
-        reportError(as, Cause::CloseParenExpected);
+    if (int found = skipBlanks(as); found != ')')
+        reportFound(as, found, Cause::CloseParenExpected);
     return mode;
 }
 
@@ -258,8 +260,8 @@ uint16_t lookupName(Assembler &as, const RegName *table) {
 }
 
 void expectComma(Assembler &as) {
-    if (skipBlanks(as) != ',')
-        reportError(as, Cause::CommaExpected);
+    if (int found = skipBlanks(as); found != ',')
+        reportFound(as, found, Cause::CommaExpected);
     as.messages.operandStart = as.lineCursor;
 }
 
