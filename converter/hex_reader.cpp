@@ -4,6 +4,7 @@
 #include "hex_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,9 +47,11 @@ void appendToLine(InputLine &line, const char *chars, std::size_t count) {
             cr != nullptr ? static_cast<const char *>(cr) - (chars + used) : count - used;
         std::size_t keep = std::min(run, maxRecordLength - line.text.size());
         line.text.append(chars + used, keep);
-        for (std::size_t i = keep; i < run; ++i)
-            if (!isBlank(chars[used + i]))
+        for (std::size_t i = keep; i < run && line.restBlank; ++i)
+            if (!isBlank(chars[used + i])) {
                 line.restBlank = false;
+                line.restFault = line.length + i;
+            }
         line.length += run;
         used += run;
     }
@@ -96,6 +99,8 @@ bool InputReader::refill() {
         return false;
     std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     failed_ = std::ferror(file_) != 0; // what a failed read brought is not used
+    if (failed_)
+        error_ = errno;
     if (got == 0 || failed_) {
         atEnd_ = true;
         return false;
@@ -109,6 +114,7 @@ bool InputReader::readLine(InputLine &line) {
     line.text.clear();
     line.length = 0;
     line.restBlank = true;
+    line.restFault = 0;
     ++lineNumber_;
     for (;;) {
         if (position_ == end_ && !refill())
@@ -138,41 +144,45 @@ std::size_t InputReader::readBlock(std::uint8_t *out, std::size_t capacity) {
 
 // The kept text holds every field of a well-formed record; what the line has
 // beyond it is only known to be blank or not.
-RecordFault parseRecord(const InputLine &input, HexRecord &record) {
+std::optional<RecordFault> parseRecord(const InputLine &input, HexRecord &record) {
     std::string_view line = input.text;
     int count = hexByte(line, 1);
     if (count < 0)
-        return RecordFault::countField;
+        return RecordFault{Cause::countField, 2};
     const std::size_t recordEnd = recordOverhead + 2 * static_cast<std::size_t>(count);
     if (line.size() < recordEnd)
-        return RecordFault::tooShort;
+        return RecordFault{Cause::tooShort, line.size() + 1};
     int address = hexWord(line, 3);
     if (address < 0)
-        return RecordFault::addressField;
+        return RecordFault{Cause::addressField, 4};
     int type = hexByte(line, 7);
     if (type < 0)
-        return RecordFault::typeField;
+        return RecordFault{Cause::typeField, 8};
 
     unsigned sum = count + (address >> 8) + (address & 0xFF) + type;
     for (int i = 0; i < count; ++i) {
-        int value = hexByte(line, 9 + 2 * static_cast<std::size_t>(i));
+        const std::size_t at = 9 + 2 * static_cast<std::size_t>(i);
+        int value = hexByte(line, at);
         if (value < 0)
-            return RecordFault::dataField;
+            return RecordFault{Cause::dataField, at + 1};
         record.data[i] = static_cast<std::uint8_t>(value);
         sum += value;
     }
-    int checksum = hexByte(line, 9 + 2 * static_cast<std::size_t>(count));
+    const std::size_t checksumAt = recordEnd - 2;
+    int checksum = hexByte(line, checksumAt);
     if (checksum < 0)
-        return RecordFault::checksumField;
+        return RecordFault{Cause::checksumField, checksumAt + 1};
     if ((sum + checksum) % 256 != 0)
-        return RecordFault::checksum;
-    if (line.find_first_not_of(" \t", recordEnd) != std::string_view::npos || !input.restBlank)
-        return RecordFault::trailingText;
+        return RecordFault{Cause::checksum, checksumAt + 1};
+    if (std::size_t text = line.find_first_not_of(" \t", recordEnd); text != std::string_view::npos)
+        return RecordFault{Cause::trailingText, text + 1};
+    if (!input.restBlank)
+        return RecordFault{Cause::trailingText, input.restFault + 1};
 
     record.count = count;
     record.address = static_cast<std::uint16_t>(address);
     record.type = type;
-    return RecordFault::none;
+    return std::nullopt;
 }
 
 } // namespace quillon

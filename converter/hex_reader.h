@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,10 @@ std::uint16_t scanHex(const std::string &text, std::size_t pos);
 
 // One input line as readLine hands it out.
 struct InputLine {
-    std::string text;         // the line's first characters, at most maxRecordLength
-    std::uint64_t length = 0; // characters of the whole line
-    bool restBlank = true;    // every character after text is a blank or a TAB
+    std::string text;            // the line's first characters, at most maxRecordLength
+    std::uint64_t length = 0;    // characters of the whole line
+    bool restBlank = true;       // every character after text is a blank or a TAB
+    std::uint64_t restFault = 0; // else the offset in the line of the first other one
 };
 
 // Buffered reader over the input file; owns the file and closes it. A read
@@ -53,6 +55,8 @@ class InputReader {
     int lineNumber() const { return lineNumber_; }
     // A read of the file has failed.
     bool failed() const { return failed_; }
+    // The errno of the failed read, 0 while none has failed.
+    int error() const { return error_; }
 
   private:
     bool refill();
@@ -63,6 +67,7 @@ class InputReader {
     std::size_t end_ = 0;      // end of the valid bytes in buffer_
     bool atEnd_ = false;       // the file has reported end of file, or failed
     bool failed_ = false;      // a read of the file has failed
+    int error_ = 0;            // errno of the failed read
     int lineNumber_ = 0;       // lines read so far
 };
 
@@ -76,7 +81,8 @@ struct HexRecord {
     std::array<std::uint8_t, 256> data{}; // the data bytes
 };
 
-// Decodes the record line (its ":" already checked) into record; the first fault found.
-RecordFault parseRecord(const InputLine &line, HexRecord &record);
+// Decodes the record line (its ":" already checked) into record; the first
+// fault found, if any.
+std::optional<RecordFault> parseRecord(const InputLine &line, HexRecord &record);
 
 } // namespace quillon

@@ -7,14 +7,8 @@
 #include "output_file.h"
 #include "quillon.h"
 
-#include <cstdint>
-
 namespace quillon {
 
-// Places count bytes at address: the first record starts the image, gaps get 0x00,
-// an address below the next free one is fatal ("address back!").
-void putImageData(RunState &state, OutputFile &dx, const std::uint8_t *data, std::uint16_t address,
-                  int count);
 // Converts the HEX records from the input's start up to the first record of a
 // type other than 0, leaving the input just after that record's line.
 void convertIntelHex(RunState &state, InputReader &input, OutputFile &dx);

@@ -13,16 +13,11 @@ constexpr std::size_t nameColumn = 7;  // column 8, from 0
 
 } // namespace
 
-std::array<std::uint8_t, 9> isxHeader(std::uint16_t count) {
-    return {0x01,
-            0x00,
-            0x00,
-            0x00,
-            0x00,
-            0x00,
-            0x04,
-            static_cast<std::uint8_t>(count & 0xFF),
-            static_cast<std::uint8_t>(count >> 8)};
+std::string isxHeader(std::uint16_t count) {
+    std::string header("\x01\x00\x00\x00\x00\x00\x04", 7);
+    header.push_back(static_cast<char>(count & 0xFF));
+    header.push_back(static_cast<char>(count >> 8));
+    return header;
 }
 
 SymbolLine readSymbolLine(const InputLine &line) {
@@ -36,18 +31,17 @@ SymbolLine readSymbolLine(const InputLine &line) {
 }
 
 void writeIsxSymbol(OutputFile &isx, const SymbolLine &symbol) {
-    const std::uint8_t length = static_cast<std::uint8_t>(symbol.name.size());
-    const std::array<std::uint8_t, 4> tail = {0x00, 0x00,
-                                              static_cast<std::uint8_t>(symbol.value & 0xFF),
-                                              static_cast<std::uint8_t>(symbol.value >> 8)};
-    isx.write(&length, 1);
-    isx.write(reinterpret_cast<const std::uint8_t *>(symbol.name.data()), length);
-    isx.write(tail.data(), tail.size());
+    const auto length = static_cast<std::uint8_t>(symbol.name.size());
+    const char tail[] = {0x00, 0x00, static_cast<char>(symbol.value & 0xFF),
+                         static_cast<char>(symbol.value >> 8)};
+    isx.write(std::string(1, static_cast<char>(length)));
+    isx.write(symbol.name.substr(0, length));
+    isx.write(std::string_view(tail, sizeof tail));
 }
 
 void writeIsxFile(RunState &state, InputReader &input, OutputFile &isx) {
     state.symbolCount = 0;
-    isx.write(isxHeader(0).data(), 9);
+    isx.write(isxHeader(0));
     InputLine line;
     while (isx.ok() && input.readLine(line)) {
         if (line.text.empty() || line.text[0] != ';')
@@ -58,7 +52,7 @@ void writeIsxFile(RunState &state, InputReader &input, OutputFile &isx) {
     if (input.failed())
         return; // the run fails; the file keeps what was written
     isx.rewind();
-    isx.write(isxHeader(state.symbolCount).data(), 9);
+    isx.write(isxHeader(state.symbolCount));
 }
 
 } // namespace quillon

@@ -12,7 +12,6 @@
 #include "output_file.h"
 #include "quillon.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +25,7 @@ struct SymbolLine {
 };
 
 // The 9-byte ISX header for count symbol records.
-std::array<std::uint8_t, 9> isxHeader(std::uint16_t count);
+std::string isxHeader(std::uint16_t count);
 // Reads the value and name of a symbol line (a line beginning with ";").
 SymbolLine readSymbolLine(const InputLine &line);
 // Writes one ISX symbol record.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,52 +18,59 @@ constexpr std::size_t bufferSize = 1 << 16;
 
 } // namespace
 
-OutputFile::OutputFile(std::string name)
-    : name_(std::move(name)), fd_(::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666)),
-      buffer_(bufferSize) {}
+// The buffer comes first: when memory runs out, no file is left behind.
+OutputFile::OutputFile(std::string name, ErrorFormat format)
+    : name_(std::move(name)), format_(format) {
+    buffer_.reserve(bufferSize);
+    fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0)
-        (void)close(); // unwinding: the run reports its own failure
+        ::close(fd_);
 }
 
-void OutputFile::write(const std::uint8_t *bytes, std::size_t size) {
-    while (size > 0 && !failed_) {
-        if (used_ == buffer_.size())
+void OutputFile::write(std::string_view bytes) {
+    while (!bytes.empty() && !failed_) {
+        if (buffer_.size() == bufferSize)
             flush();
-        std::size_t part = std::min(size, buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, bytes, part);
-        used_ += part;
-        bytes += part;
-        size -= part;
+        std::size_t part = std::min(bytes.size(), bufferSize - buffer_.size());
+        buffer_.append(bytes.substr(0, part));
+        bytes.remove_prefix(part);
     }
 }
 
 void OutputFile::flush() {
-    std::size_t done = 0;
-    while (done < used_ && !failed_) {
-        ssize_t wrote = ::write(fd_, buffer_.data() + done, used_ - done);
+    std::string_view rest = buffer_;
+    while (!rest.empty() && !failed_) {
+        ssize_t wrote = ::write(fd_, rest.data(), rest.size());
         if (wrote > 0)
-            done += static_cast<std::size_t>(wrote);
+            rest.remove_prefix(static_cast<std::size_t>(wrote));
         else if (wrote == 0 || errno != EINTR)
-            failed_ = true;
+            fail(); // a write of nothing leaves errno as it was
     }
-    used_ = 0;
+    buffer_.clear();
 }
 
 void OutputFile::rewind() {
     flush();
     if (!failed_ && ::lseek(fd_, 0, SEEK_SET) != 0)
-        failed_ = true;
+        fail();
+}
+
+void OutputFile::fail() {
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
 }
 
 std::string OutputFile::close() {
     if (!failed_)
         flush();
     if (::close(fd_) != 0)
-        failed_ = true;
+        fail();
     fd_ = -1;
-    return failed_ ? cannotWrite(name_) : std::string();
+    return failed_ ? cannotWrite(format_, name_, error_) : std::string();
 }
 
 } // namespace quillon

@@ -15,25 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "command_line.h"
 #include "talbrin_harness.h"
 
 namespace {
 
 using namespace talbrintest;
 
-const std::string usageText = "\nTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180)\n\n"
-                              "Usage: [-dqxgalosf] file1 [file2 file3 ...]\n"
-                              "  d\tdecimal\tlisting\n"
-                              "  q\toctal\tlisting\n"
-                              "  x\thex\tlisting (default)\n"
-                              "  g\tundefined symbols made global\n"
-                              "  a\tall user symbols made global\n"
-                              "  l\tcreate list   output file1[LST]\n"
-                              "  o\tcreate object output file1[REL]\n"
-                              "  s\tcreate symbol output file1[SYM]\n"
-                              "  f\tflag relocatable references by  `   in listing file\n"
-                              " ff\tflag relocatable references by mode in listing file\n"
-                              "\n";
+// What a usage error prints on standard error: the usage text and a line end.
+const std::string usageText = std::string(talbrin::usageText) + "\n";
 
 const std::string demoRel = "XL\nH 1 areas 0 global symbols\nA _CODE size 1 flags 0\n"
                             "T 00 00 07\nR 00 00 00 00\n";

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command_line.h"
 #include "driver.h"
 #include "run_program.h"
 #include "translation_runner.h"
@@ -24,14 +25,8 @@ using testsupport::RunResult;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
-constexpr const char *UsageText = "Syntax is: MORVEL [ options ] file[s]\n"
-                                  "\t-S\tgenerate assembly\n"
-                                  "\t-e\tgenerate executable\n"
-                                  "\t-c\tgenerate .com file \n"
-                                  "\t-r\tInsert remarks\n"
-                                  "\t-v\tView output\n"
-                                  "\t-t\tnoTab\n"
-                                  "\t-l\tLinenumber\n";
+// What a usage error prints after the banner: the usage text and a line end.
+const std::string UsageText = std::string(morvel::UsageText) + "\n";
 
 // Logs its arguments and whether the named assembly file exists; fails with
 // status 3 for the files listed in OPTASM_FAIL.

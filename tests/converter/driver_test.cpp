@@ -1,5 +1,5 @@
 // Tests of quillon's main sequence. Most run the converter in process
-// (runQuillon with string streams) on small HEX (or binary) inputs in a
+// (quillon::run with string streams) on small HEX (or binary) inputs in a
 // temporary directory; whole DX and ISX files, the messages on the message and
 // error streams and the exit status are compared with bytes worked out by
 // hand. Every record line below carries a correct checksum unless its row
@@ -8,6 +8,7 @@
 // input (a megabyte line, NUL bytes, bytes 128-255, a million symbol lines,
 // output on a full device): each run must end in the defined result below,
 // never in a crash or a hang.
+#include "command_line.h"
 #include "driver.h"
 #include "isx_bytes.h"
 #include "run_program.h"
@@ -36,12 +37,7 @@ using testsupport::writeFile;
 
 const std::string quillonPath = QUILLON_PATH;
 
-const std::string usage = "*****\tIntel HEX to DX,ISX converter Ver 1.1 *****\n"
-                          "quillon infile.hex outfile.dx\n"
-                          "\t-b\tbinary\n"
-                          "\t-s<start>\n"
-                          " or\n"
-                          "quillon infile.hex outfile.dx symfile.isx\n";
+const std::string usage(quillon::usageText);
 
 // Bytes from a list of values 0-255.
 std::string bytes(std::initializer_list<int> values) {
@@ -74,7 +70,7 @@ Outcome runIn(const TempDir &dir, const std::vector<std::string> &options,
     std::ostringstream out;
     std::ostringstream err;
     Outcome outcome;
-    outcome.status = quillon::runQuillon(args, out, err);
+    outcome.status = quillon::run(args, out, err);
     outcome.out = out.str();
     outcome.err = err.str();
     outcome.dx = readFileIfExists(dir / "out.dx");
@@ -329,8 +325,64 @@ TEST(QuillonCommandLine, FewerThanTwoFileArgumentsPrintTheUsageText) {
 TEST(QuillonCommandLine, AMessageStreamThatCannotBeWrittenIsToldOnTheErrorStream) {
     std::ostream broken(nullptr); // every write fails
     std::ostringstream err;
-    EXPECT_EQ(quillon::runQuillon({}, broken, err), 1);
+    EXPECT_EQ(quillon::run({}, broken, err), 1);
     EXPECT_EQ(err.str(), "Fatal: can't write standard output\n");
+}
+
+TEST(QuillonCommandLine, HelpAndVersionActBeforeAnyFile) {
+    const std::string help = usage +
+                             "long options, before the first file name:\n"
+                             "\t--error-format=gnu\tmessages as FILE:LINE: error: TEXT, on "
+                             "standard error\n"
+                             "\t--error-format=classic\tquillon's own messages (the default)\n"
+                             "\t--help\tthis text\n"
+                             "\t--version\tthe version\n";
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        std::string out;
+    } rows[] = {
+        {{"--help"}, 0, help},
+        {{"--version"}, 0, "quillon 1.1\n"},
+        {{"-b", "--version", "--help"}, 0, "quillon 1.1\n"}, // the first one acts
+        {{"--error-format=gnu", "--help"}, 0, help},         // no banner, nothing else
+        {{"--error-format=xml", "--help"}, 1, usage},        // a usage error came first
+        {{"--help", "--error-format=xml"}, 0, help},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testsupport::joinArgs(row.options));
+        TempDir dir;
+        writeFile(dir / "in.hex", ":00000001FF\n");
+        Outcome result = runIn(dir, row.options, {"in.hex", "out.dx", "out.isx"});
+        EXPECT_EQ(result.status, row.status);
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.dx, std::nullopt);
+    }
+}
+
+TEST(QuillonCommandLine, LongOptionsEndAtTheFirstFileName) {
+    // "--help" after the input is the DX file's name.
+    TempDir dir;
+    writeFile(dir / "in.hex", ":020000001122CB\n:00000001FF\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    std::vector<std::string> args = {(dir / "in.hex").string(), (dir / "--help").string()};
+    EXPECT_EQ(quillon::run(args, out, err), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(readFile(dir / "--help"), bytes({0x11, 0x22}));
+}
+
+TEST(QuillonCommandLine, UnknownLongOptionsHaveNoEffect) {
+    const std::string hex = ":020000001122CB\n:00000001FF\n; 1A2B START\n";
+    for (const char *option : {"--xyz", "--", "--error-formatx=gnu", "--b"}) {
+        SCOPED_TRACE(option);
+        Outcome out = convert(hex, true, {option});
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.out, "");
+        EXPECT_EQ(out.err, "");
+        EXPECT_EQ(out.dx, bytes({0x11, 0x22}));
+    }
 }
 
 std::string everyByteValue() {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,13 +155,15 @@ TEST(ReadLine, KeepsTheStartOfALineAndChecksTheRest) {
         std::string text;
         std::uint64_t length;
         bool restBlank;
+        std::uint64_t restFault = 0; // where the first character other than a blank or TAB is
     };
     const Row rows[] = {
         {"521 characters are kept whole", x521 + "\n", x521, 521, true},
         {"blanks and TABs after them", x521 + " \t \n", x521, 524, true},
-        {"a character after them", x521 + "  y \n", x521, 525, false},
+        {"a character after them", x521 + "  y \n", x521, 525, false, 523},
         {"CRs are not characters of the line", x521 + "\r \r\r\n", x521, 522, true},
-        {"a megabyte", x521 + std::string(1 << 20, ' ') + "z\n", x521, 521 + (1 << 20) + 1, false},
+        {"a megabyte", x521 + std::string(1 << 20, ' ') + "z\n", x521, 521 + (1 << 20) + 1, false,
+         521 + (1 << 20)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -170,6 +173,7 @@ TEST(ReadLine, KeepsTheStartOfALineAndChecksTheRest) {
         EXPECT_EQ(line.text, row.text);
         EXPECT_EQ(line.length, row.length);
         EXPECT_EQ(line.restBlank, row.restBlank);
+        EXPECT_EQ(line.restFault, row.restFault);
         EXPECT_LT(line.text.capacity(), 4096u); // the rest of the line was never stored
         ASSERT_TRUE(reader.readLine(line));
         EXPECT_EQ(line.text, "next");
@@ -247,7 +251,7 @@ TEST(ReadBlock, CopiesEveryByte) {
 
 TEST(ParseRecord, DecodesTheFields) {
     HexRecord record;
-    ASSERT_EQ(parseRecord(recordLine(":0301F00041424346"), record), RecordFault::none);
+    ASSERT_EQ(parseRecord(recordLine(":0301F00041424346"), record), std::nullopt);
     EXPECT_EQ(record.count, 3);
     EXPECT_EQ(record.address, 0x01F0);
     EXPECT_EQ(record.type, 0);
@@ -255,51 +259,65 @@ TEST(ParseRecord, DecodesTheFields) {
     EXPECT_EQ(record.data[1], 0x42);
     EXPECT_EQ(record.data[2], 0x43);
 
-    ASSERT_EQ(parseRecord(recordLine(":00000001FF"), record), RecordFault::none);
+    ASSERT_EQ(parseRecord(recordLine(":00000001FF"), record), std::nullopt);
     EXPECT_EQ(record.count, 0);
     EXPECT_EQ(record.address, 0x0000);
     EXPECT_EQ(record.type, 1);
 
     // lower case everywhere; blanks and TABs after the checksum
-    ASSERT_EQ(parseRecord(recordLine(":0200fa00abcd8c \t "), record), RecordFault::none);
+    ASSERT_EQ(parseRecord(recordLine(":0200fa00abcd8c \t "), record), std::nullopt);
     EXPECT_EQ(record.address, 0x00FA);
     EXPECT_EQ(record.data[0], 0xAB);
     EXPECT_EQ(record.data[1], 0xCD);
 }
 
-TEST(ParseRecord, NamesTheFirstFault) {
+TEST(ParseRecord, NamesTheFirstFaultAndItsColumn) {
     struct Row {
         std::string line;
-        RecordFault fault;
+        Cause cause;
+        std::uint64_t column;
     };
     const Row rows[] = {
-        {":", RecordFault::countField},
-        {":0", RecordFault::countField},
-        {":G2000000112233", RecordFault::countField},
-        {":00", RecordFault::tooShort},
-        {":00000001F", RecordFault::tooShort},    // checksum cut to one digit
-        {":020000001122", RecordFault::tooShort}, // no checksum
-        {":10000000", RecordFault::tooShort},
-        {":0200X0001122CB", RecordFault::addressField},
-        {":020000G01122CB", RecordFault::typeField},
-        {":020000001G22CB", RecordFault::dataField},
-        {":0200000011 2CB", RecordFault::dataField},
-        {":020000001122CG", RecordFault::checksumField},
-        {":020000001122CC", RecordFault::checksum}, // CB would be right
-        {":00000001FE", RecordFault::checksum},
-        {":00000001FE x", RecordFault::checksum}, // the checksum is checked first
-        {":00000001FFx", RecordFault::trailingText},
-        {":00000001FF \t;", RecordFault::trailingText},
-        {std::string(":00000001FF\0", 12), RecordFault::trailingText},
+        {":", Cause::countField, 2},
+        {":0", Cause::countField, 2},
+        {":G2000000112233", Cause::countField, 2},
+        {":00", Cause::tooShort, 4},
+        {":00000001F", Cause::tooShort, 11},    // checksum cut to one digit
+        {":020000001122", Cause::tooShort, 14}, // no checksum
+        {":10000000", Cause::tooShort, 10},
+        {":0200X0001122CB", Cause::addressField, 4},
+        {":020000G01122CB", Cause::typeField, 8},
+        {":020000001G22CB", Cause::dataField, 10},
+        {":0200000011 2CB", Cause::dataField, 12},
+        {":020000001122CG", Cause::checksumField, 14},
+        {":020000001122CC", Cause::checksum, 14}, // CB would be right
+        {":00000001FE", Cause::checksum, 10},
+        {":00000001FE x", Cause::checksum, 10}, // the checksum is checked first
+        {":00000001FFx", Cause::trailingText, 12},
+        {":00000001FF \t;", Cause::trailingText, 14},
+        {std::string(":00000001FF\0", 12), Cause::trailingText, 12},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
         HexRecord record;
-        EXPECT_EQ(parseRecord(recordLine(row.line), record), row.fault);
+        std::optional<RecordFault> fault = parseRecord(recordLine(row.line), record);
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->cause, row.cause);
+        EXPECT_EQ(fault->column, row.column);
     }
-    // What lies beyond the kept text counts as well.
+}
+
+TEST(ParseRecord, FindsTextBeyondTheKeptStartOfTheLine) {
+    // A thousand blanks, then a character: the record line is longer than
+    // what is kept of it, and the fault's column counts the whole line.
+    InputReader reader(fileWith(":00000001FF" + std::string(1000, ' ') + "x\n"));
+    InputLine line;
+    ASSERT_TRUE(reader.readLine(line));
     HexRecord record;
-    EXPECT_EQ(parseRecord(recordLine(":00000001FF ", false), record), RecordFault::trailingText);
+    std::optional<RecordFault> fault = parseRecord(line, record);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->cause, Cause::trailingText);
+    EXPECT_EQ(fault->column, 1012u);
 }
 
 } // namespace

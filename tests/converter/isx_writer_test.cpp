@@ -16,13 +16,8 @@ namespace {
 using testsupport::readFile;
 using testsupport::TempDir;
 
-std::string asString(const std::uint8_t *bytes, std::size_t size) {
-    return std::string(reinterpret_cast<const char *>(bytes), size);
-}
-
 TEST(IsxHeader, CarriesTheCountLowByteFirst) {
-    auto header = isxHeader(0x0102);
-    EXPECT_EQ(asString(header.data(), header.size()),
+    EXPECT_EQ(isxHeader(0x0102),
               std::string("\x01\x00\x00\x00\x00\x00\x04" // fixed header bytes
                           "\x02\x01",                    // count 0x0102
                           9));

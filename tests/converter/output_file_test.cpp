@@ -1,13 +1,15 @@
 // Unit tests of the output file's contract: bytes arrive whole and in order
 // across the buffer, a failure is remembered from the write that overflows
 // the buffer on and given by close(), rewind rewrites the start, and a file
-// left without close() still gets what was written.
+// left without close() gets nothing more from its destructor.
 #include "output_file.h"
 
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -16,10 +18,6 @@ namespace {
 
 using testsupport::readFile;
 using testsupport::TempDir;
-
-void write(OutputFile &file, const std::string &bytes) {
-    file.write(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-}
 
 TEST(OutputFile, WritesEveryByteInOrderAcrossTheBuffer) {
     // Pieces of 1 to 70,000 bytes: some fill the buffer exactly, some overflow it.
@@ -32,7 +30,7 @@ TEST(OutputFile, WritesEveryByteInOrderAcrossTheBuffer) {
     ASSERT_TRUE(file.opened());
     std::size_t at = 0;
     for (std::size_t size : {1u, 65535u, 1u, 70000u, 65536u, 3u}) {
-        write(file, all.substr(at, size));
+        file.write(all.substr(at, size));
         at += size;
     }
     EXPECT_EQ(file.close(), "");
@@ -42,16 +40,16 @@ TEST(OutputFile, WritesEveryByteInOrderAcrossTheBuffer) {
 TEST(OutputFile, AFailureShowsWhenTheBufferOverflowsAndIsGivenByClose) {
     OutputFile file("/dev/full");
     ASSERT_TRUE(file.opened());
-    write(file, std::string(65536, 'x')); // fills the buffer: nothing written yet
+    file.write(std::string(65536, 'x')); // fills the buffer: nothing written yet
     EXPECT_TRUE(file.ok());
-    write(file, "y");
+    file.write("y");
     EXPECT_FALSE(file.ok());
     EXPECT_EQ(file.close(), "Fatal: can't write file:/dev/full");
 }
 
 TEST(OutputFile, AFailureAtCloseIsGiven) {
     OutputFile file("/dev/full");
-    write(file, "abc");
+    file.write("abc");
     EXPECT_TRUE(file.ok());
     EXPECT_EQ(file.close(), "Fatal: can't write file:/dev/full");
 }
@@ -65,9 +63,9 @@ TEST(OutputFile, AFileThatCannotBeCreatedIsNotOpened) {
 TEST(OutputFile, RewindRewritesTheStart) {
     TempDir dir;
     OutputFile file((dir / "out.isx").string());
-    write(file, "ABCxyz");
+    file.write("ABCxyz");
     file.rewind();
-    write(file, "XY");
+    file.write("XY");
     EXPECT_EQ(file.close(), "");
     EXPECT_EQ(readFile(dir / "out.isx"), "XYCxyz");
 }
@@ -78,7 +76,7 @@ TEST(OutputFile, RewindFailsOnAPipe) {
     {
         OutputFile file("/proc/self/fd/" + std::to_string(fds[1]));
         ASSERT_TRUE(file.opened());
-        write(file, "abc");
+        file.write("abc");
         file.rewind();
         EXPECT_FALSE(file.ok());
         EXPECT_EQ(file.close(), "Fatal: can't write file:/proc/self/fd/" + std::to_string(fds[1]));
@@ -87,13 +85,30 @@ TEST(OutputFile, RewindFailsOnAPipe) {
     close(fds[1]);
 }
 
-TEST(OutputFile, AFileLeftWithoutCloseKeepsWhatWasWritten) {
+TEST(OutputFile, TheDestructorWritesNothing) {
+    // What reached the file stays; what is still buffered is dropped.
     TempDir dir;
     {
         OutputFile file((dir / "out.dx").string());
-        write(file, "abc");
+        file.write(std::string(65536, 'a')); // fills the buffer
+        file.write("b");                     // writes the full buffer, keeps "b"
+        file.write("c");
     }
-    EXPECT_EQ(readFile(dir / "out.dx"), "abc");
+    EXPECT_EQ(readFile(dir / "out.dx"), std::string(65536, 'a'));
+}
+
+TEST(OutputFile, IsNotInheritedByStartedPrograms) {
+    TempDir dir;
+    OutputFile file((dir / "out.dx").string());
+    ASSERT_TRUE(file.opened());
+    int flags = -1; // of the descriptor that names the file
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == dir / "out.dx")
+            flags = fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+    }
+    ASSERT_GE(flags, 0);
+    EXPECT_NE(flags & FD_CLOEXEC, 0);
 }
 
 } // namespace

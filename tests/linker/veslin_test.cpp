@@ -5,6 +5,7 @@
 // from talbrin in all three radixes; quillon's conversion of the HEX file;
 // the command line's streams and statuses; and the output files on faults:
 // none written, stale ones removed, a full device reported.
+#include "command_line.h"
 #include "driver.h"
 #include "run_program.h"
 
@@ -35,16 +36,7 @@ const std::string veslinPath = VESLIN_PATH;
 const std::string talbrinPath = TALBRIN_PATH;
 const std::string quillonPath = QUILLON_PATH;
 // The usage text, as -h prints it and as it follows a usage error.
-const std::string usage =
-    "usage: veslin [-ibsm] [-o NAME] [-a AREA=ADDR]... file.REL ...\n"
-    "  -o NAME       output base name (default: the first object's name without extension)\n"
-    "  -i            write NAME.hex, Intel HEX (the default when neither -i nor -b is given)\n"
-    "  -b            write NAME.bin, the image from the lowest to the highest loaded address\n"
-    "  -s            write the global symbols after the HEX end record\n"
-    "  -m            write NAME.map, the areas and the global symbols\n"
-    "  -a AREA=ADDR  place relocatable area AREA at hexadecimal address ADDR\n"
-    "  -h, --help    show this text\n"
-    "  --version     show the version\n";
+const std::string usage(veslin::usageText);
 
 // The golden link's command line after the program name.
 const std::vector<std::string> goldenArgs = {"-ism", "-a", "_CODE=100", "main", "io"};
