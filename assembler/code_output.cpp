@@ -66,27 +66,27 @@ void emitRelocatableItem(Assembler &as, const Expr &e, uint8_t mode) {
     appendRelocation(as, e, mode, index);
 }
 
-// Gnu form, pass 2: warns once per area at the first of n bytes at the
-// location counter that follows a run of code past FFFF (offset: where the
-// message points, -1 for the operation word).
-void watchWrap(Assembler &as, unsigned n, int offset) {
-    MessageState &ms = as.messages;
-    bool wraps = ms.dotWrapped || as.dot.value + n > 0x10000;
-    ms.dotWrapped = as.dot.value + n >= 0x10000;
-    if (!wraps)
+} // namespace
+
+void warnValueOutOfRange(Assembler &as, const Expr &e, bool inInstruction) {
+    if (!as.messages.gnu || as.pass != 2 || !e.isAbsolute())
         return;
-    for (const Area *area : ms.wrapWarned)
-        if (area == as.dot.area)
-            return;
-    ms.wrapWarned.push_back(as.dot.area);
-    reportWarning(as, offset, Cause::AddressWrap);
+    const char hex[] = "0123456789ABCDEF";
+    char low[3] = {hex[(e.value >> 4) & 15], hex[e.value & 15], '\0'};
+    long value = static_cast<int16_t>(e.value);
+    if (e.mode == ModeIndexIX || e.mode == ModeIndexIY) {
+        if (value < -128 || value > 127)
+            reportWarning(as, operandOf(as, OperandKind::Indexed), Cause::DisplacementRange, value,
+                          e.value, low);
+    } else if (e.value > 0xFF && e.value < 0xFF80) {
+        int offset =
+            inInstruction ? operandOf(as, OperandKind::Byte) : operandHolding(as, as.lineCursor);
+        reportWarning(as, offset, Cause::ByteRange, value, e.value, low);
+    }
 }
 
-// An absolute byte (low 8 bits of v); offset: where a warning points.
-void emitAbsoluteByte(Assembler &as, uint16_t v, int offset) {
+void emitByte(Assembler &as, uint16_t v) {
     if (as.pass == 2) {
-        if (as.messages.gnu)
-            watchWrap(as, 1, offset);
         listByte(as, static_cast<uint8_t>(v & 0xFF), 0);
         if (writingObject(as)) {
             reserveCode(as, 1, 0);
@@ -96,35 +96,12 @@ void emitAbsoluteByte(Assembler &as, uint16_t v, int offset) {
     ++as.dot.value;
 }
 
-} // namespace
-
-void warnByteValue(Assembler &as, const Expr &e) {
-    if (!as.messages.gnu || as.pass != 2 || !e.isAbsolute())
-        return;
-    const char hex[] = "0123456789ABCDEF";
-    char low[3] = {hex[(e.value >> 4) & 15], hex[e.value & 15], '\0'};
-    long value = static_cast<int16_t>(e.value);
-    if (e.mode == ModeIndexIX || e.mode == ModeIndexIY) {
-        if (value < -128 || value > 127)
-            reportWarning(as, e.column, Cause::DisplacementRange, value, e.value, low);
-    } else if (e.value > 0xFF && e.value < 0xFF80) {
-        reportWarning(as, e.column, Cause::ByteRange, value, e.value, low);
-    }
-}
-
-void emitByte(Assembler &as, uint16_t v) {
-    emitAbsoluteByte(as, v, -1);
-}
-
 void emitExprByte(Assembler &as, const Expr &e, uint8_t mode) {
     if (e.isAbsolute()) {
-        warnByteValue(as, e);
-        emitAbsoluteByte(as, e.value, e.column);
+        emitByte(as, e.value);
         return;
     }
     if (as.pass == 2) {
-        if (as.messages.gnu)
-            watchWrap(as, 1, e.column);
         uint8_t itemMode = mode | RelByte | RelTwoByteField;
         listByte(as, static_cast<uint8_t>(e.value & 0xFF), itemMode | MarkRelocatable);
         if (writingObject(as))
@@ -135,8 +112,6 @@ void emitExprByte(Assembler &as, const Expr &e, uint8_t mode) {
 
 void emitExprWord(Assembler &as, const Expr &e, uint8_t mode) {
     if (as.pass == 2) {
-        if (as.messages.gnu)
-            watchWrap(as, 2, e.column);
         if (e.isAbsolute()) {
             listWord(as, e.value, 0);
             if (writingObject(as)) {
@@ -153,7 +128,7 @@ void emitExprWord(Assembler &as, const Expr &e, uint8_t mode) {
 }
 
 void flushCode(Assembler &as) {
-    as.messages.dotWrapped = false; // the location counter jumps
+    as.messages.dotJumped = true; // the location counter may jump
     if (as.objectFile)
         writeCodeRecords(as);
 }

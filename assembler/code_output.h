@@ -16,8 +16,15 @@ void emitExprWord(Assembler &as, const Expr &e, uint8_t mode);
 // With -o: writes the pending pair (before the location counter jumps).
 void flushCode(Assembler &as);
 // Gnu form, pass 2: warns when the absolute byte value of e does not fit a
-// byte (or, for an index displacement, -128..127); the low byte is used all the same.
-void warnByteValue(Assembler &as, const Expr &e);
+// byte (or, for an index displacement, -128..127); the low byte is used all
+// the same. inInstruction: e is an operand of the instruction on the line,
+// else the item of a data list just read.
+void warnValueOutOfRange(Assembler &as, const Expr &e, bool inInstruction);
+inline void warnByteValue(Assembler &as, const Expr &e, bool inInstruction) {
+    // Only values from 0080 to FF7F can fail either range: the rest costs one test.
+    if (as.messages.gnu && static_cast<unsigned>(e.value - 0x80) < 0xFF00u)
+        warnValueOutOfRange(as, e, inInstruction);
+}
 // Makes room for n code and m relocation bytes, starting a new pair if needed.
 void reserveCode(Assembler &as, int n, int m);
 

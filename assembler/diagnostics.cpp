@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "lexer.h"
 #include "numbers.h"
 
 namespace talbrin {
@@ -46,16 +47,16 @@ constexpr CauseRow causeTable[] = {
      "count {d} is more than the {d} bytes of {q} after offset {d}"},
     {C::IncbinTooLong, 'a', K::Operand,
      "{q} holds more than 65536 bytes after offset {d}; 65536 are emitted"},
-    {C::IfTooDeep, 'i', K::Statement, ".if nesting deeper than 10"},
+    {C::IfTooDeep, 'i', K::Operation, ".if nesting deeper than 10"},
     {C::ElseWithoutIf, 'i', K::Operation, ".else without .if"},
     {C::SecondElse, 'i', K::Operation, "a second .else for one .if"},
     {C::EndifWithoutIf, 'i', K::Operation, ".endif without .if"},
     {C::IfOpenAtEnd, 'i', K::None, ".if without .endif"},
     {C::IfOpenAtExpansionEnd, 'i', K::None, ".if without .endif in its expansion"},
-    {C::IncludeTooDeep, 'i', K::Statement, "include files nested deeper than 6"},
-    {C::IncludeCannotOpen, 'i', K::Statement, "cannot open include file {q}: {s}"},
-    {C::IncludeCannotRead, 'i', K::Statement, "cannot read include file {q}: {s}"},
-    {C::IncbinCannotRead, 'i', K::Statement, "cannot read binary file {q}: {s}"},
+    {C::IncludeTooDeep, 'i', K::Operation, "include files nested deeper than 6"},
+    {C::IncludeCannotOpen, 'i', K::Operation, "cannot open include file {q}: {s}"},
+    {C::IncludeCannotRead, 'i', K::Operation, "cannot read include file {q}: {s}"},
+    {C::IncbinCannotRead, 'i', K::Operation, "cannot read binary file {q}: {s}"},
     {C::BlockOpenAtEnd, 'i', K::None, "{s} without {s}"},
     {C::WrongCloser, 'i', K::Operation, "{s} closes a {s} block"},
     {C::StrayCloser, 'i', K::Operation, "{s} without {s}"},
@@ -283,9 +284,9 @@ int columnOffset(const Assembler &as, ColumnAt column) {
     case ColumnAt::Operation:
         return ms.operationStart;
     case ColumnAt::Operand:
-        return ms.operandStart;
+        return ms.operandStart >= 0 ? ms.operandStart : operandHolding(as, as.lineCursor);
     case ColumnAt::Word:
-        return ms.wordStart;
+        return lastNameStart(as);
     case ColumnAt::Reading:
         return readingOffset(as);
     default:
@@ -344,7 +345,12 @@ size_t causeCount() {
     return std::size(causeTable);
 }
 
-void reportError(Assembler &as, Cause cause, Detail a, Detail b, Detail c, Detail d) {
+void reportError(Assembler &as, Cause cause) {
+    record(as, -1, cause, {});
+}
+
+void reportError(Assembler &as, Cause cause, const Detail &a, const Detail &b, const Detail &c,
+                 const Detail &d) {
     record(as, -1, cause, {a, b, c, d});
 }
 
@@ -352,9 +358,83 @@ void reportErrorAt(Assembler &as, int offset, Cause cause, Detail a, Detail b, D
     record(as, offset, cause, {a, b, c, d});
 }
 
-void reportFound(Assembler &as, int found, Cause cause, Detail a) {
+void reportFound(Assembler &as, int found, Cause cause) {
+    reportFound(as, found, cause, Detail{});
+}
+
+void reportFound(Assembler &as, int found, Cause cause, const Detail &a) {
     int offset = found != 0 && as.lineCursor > 0 ? as.lineCursor - 1 : as.lineCursor;
     record(as, offset, cause, {a, Detail{}, Detail{}, Detail{}});
+    throw LineAbandoned{}; // a cause of q has thrown already
+}
+
+int operandHolding(const Assembler &as, int at) {
+    int start = operandsStart(as);
+    int depth = 0;
+    for (int i = start; i < at && as.lineBuffer[i] != '\0'; ++i) {
+        char ch = as.lineBuffer[i];
+        if (ch == '(') {
+            ++depth;
+        } else if (ch == ')' && depth > 0) {
+            --depth;
+        } else if (ch == '\'' && as.lineBuffer[i + 1] != '\0') {
+            ++i; // a character constant's character
+        } else if (ch == ',' && depth == 0) {
+            start = i + 1;
+        }
+    }
+    return skipBlankOffset(as, start);
+}
+
+int operandOf(const Assembler &as, OperandKind kind) {
+    int port = -1, last = -1;
+    int end = as.lineCursor;
+    for (int start = operandsStart(as); start < end;) {
+        start = skipBlankOffset(as, start);
+        int next = start;
+        int depth = 0;
+        bool indexed = false;
+        for (; next < end && as.lineBuffer[next] != '\0'; ++next) {
+            char ch = as.lineBuffer[next];
+            if (ch == '(') {
+                ++depth;
+                char r = static_cast<char>(as.lineBuffer[next + 1] | 0x20);
+                char x = static_cast<char>(as.lineBuffer[next + 2] | 0x20);
+                indexed = indexed || (r == 'i' && (x == 'x' || x == 'y'));
+            } else if (ch == ')' && depth > 0) {
+                --depth;
+            } else if (ch == ',' && depth == 0) {
+                break;
+            }
+        }
+        if (kind == OperandKind::Indexed ? indexed : as.lineBuffer[start] == '#')
+            return start;
+        if (as.lineBuffer[start] == '(' && port < 0)
+            port = start;
+        last = start;
+        start = next + 1;
+    }
+    return port >= 0 ? port : last;
+}
+
+void watchWrap(Assembler &as) {
+    MessageState &ms = as.messages;
+    if (ms.dotJumped || as.dot.area != ms.lineArea) {
+        ms.dotWrapped = false;
+        return;
+    }
+    unsigned advanced = static_cast<uint16_t>(as.dot.value - ms.lineDot);
+    if (advanced == 0)
+        return;
+    bool wraps = ms.dotWrapped || ms.lineDot + advanced > 0x10000;
+    ms.dotWrapped = ms.lineDot + advanced == 0x10000;
+    if (!wraps)
+        return;
+    for (const Area *area : ms.wrapWarned)
+        if (area == as.dot.area)
+            return;
+    ms.wrapWarned.push_back(as.dot.area);
+    reportWarning(as, -1, Cause::AddressWrap);
 }
 
 std::string hexValue(uint16_t value) {
@@ -375,28 +455,24 @@ void reportWarning(Assembler &as, int offset, Cause cause, Detail a, Detail b, D
         offset = as.messages.operationStart;
     offset = skipBlankOffset(as, offset);
     std::string text = formatText(as, row, offset, {a, b, c, Detail{}});
-    appendMessage(as.messages.lineWarnings, as, placeAt(as, offset), "warning", text);
-    appendExpansionNotes(as.messages.lineWarnings, as);
+    // The warnings of a line come before its letters: those are shown at its end.
+    if (!as.console)
+        return;
+    appendMessage(as.consoleText, as, placeAt(as, offset), "warning", text);
+    appendExpansionNotes(as.consoleText, as);
+    if (as.consoleText.size() >= ConsoleBlock)
+        flushConsole(as);
 }
 
 void printLineErrors(Assembler &as) {
-    MessageState &ms = as.messages;
-    if (ms.gnu && !ms.lineWarnings.empty()) {
-        if (as.console)
-            as.consoleText += ms.lineWarnings;
-        ms.lineWarnings.clear();
-    }
-    if (as.lineErrorCount == 0) {
-        if (as.consoleText.size() >= ConsoleBlock)
-            flushConsole(as);
+    if (as.lineErrorCount == 0)
         return;
-    }
     ++as.errorLinesShown;
     if (!as.console)
         return;
-    if (ms.gnu) {
+    if (as.messages.gnu) {
         for (int i = 0; i < as.lineErrorCount; ++i)
-            as.consoleText += ms.lineTexts[static_cast<size_t>(i)];
+            as.consoleText += as.messages.lineTexts[static_cast<size_t>(i)];
     } else {
         char text[MaxLineErrors + 2 + NumberCapacity];
         size_t length = static_cast<size_t>(as.lineErrorCount);
@@ -413,7 +489,6 @@ void printLineErrors(Assembler &as) {
 void reportOnLineOfItsOwn(Assembler &as, const Place &where, Cause cause, Detail a, Detail b) {
     as.lineErrorCount = 0;
     as.lineErrors[0] = '\0';
-    as.messages.lineWarnings.clear();
     record(as, -1, cause, {a, b, Detail{}, Detail{}}, &where);
     if (as.pass == 2)
         printLineErrors(as);
@@ -426,14 +501,51 @@ void flushConsole(Assembler &as) {
     as.consoleText.clear();
 }
 
-size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling) {
-    std::vector<Definition> &list = as.messages.definitions[key];
-    Definition definition{placeAt(as, as.messages.statementStart), {}};
-    if (spelling.size() > NameLength || key.number < 0)
+size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling,
+                        std::string_view stored) {
+    MessageState &ms = as.messages;
+    if (as.pass == 2)
+        return ms.definitionsSeen[key]++;
+    Definition definition{placeAt(as, ms.statementStart), {}};
+    if (spelling != stored)
         definition.spelling.assign(spelling.substr(0, QuoteLimit + 1));
-    list.push_back(std::move(definition));
-    return list.size() - 1;
+    ms.definitionLog.emplace_back(key, std::move(definition));
+    return 0;
 }
+
+namespace {
+
+// The spelling of a name at one of its definitions.
+std::string_view spellingOf(const DefinitionKey &key, const Definition &definition) {
+    if (!definition.spelling.empty() || key.number >= 0)
+        return definition.spelling;
+    return nameText(static_cast<const Symbol *>(key.owner)->name);
+}
+
+// Keeps, of the definitions of the pass before pass 2, those of the names
+// that were defined twice (or that are labels assigned by "=" too).
+void keepDefinitionsDefinedTwice(Assembler &as) {
+    MessageState &ms = as.messages;
+    ms.definitionsBefore.clear();
+    ms.definitionsSeen.clear();
+    for (auto &[key, definition] : ms.definitionLog) {
+        bool twice;
+        if (key.number < 0) {
+            const auto *symbol = static_cast<const Symbol *>(key.owner);
+            twice = (symbol->flags & (SymMultiple | SymAssigned)) != 0;
+        } else {
+            const LocalLabel *label =
+                findLocalLabel(as, static_cast<const Symbol *>(key.owner), key.number);
+            twice = label != nullptr && (label->flags & SymMultiple) != 0;
+        }
+        if (twice)
+            ms.definitionsBefore[key].push_back(std::move(definition));
+    }
+    ms.definitionLog.clear();
+    ms.definitionLog.shrink_to_fit();
+}
+
+} // namespace
 
 namespace {
 
@@ -470,7 +582,7 @@ void reportDefinedTwice(Assembler &as, const DefinitionKey &key, size_t self,
     if (others && !temporary && plain == Cause::DefinedTwice)
         for (size_t i = 0; i < others->size() && cause == plain; ++i)
             if (i != self) {
-                other = (*others)[i].spelling;
+                other = spellingOf(key, (*others)[i]);
                 cause = spellingCause(spelling, other);
             }
     if (cause == plain)
@@ -494,7 +606,7 @@ void reportDefinedTwice(Assembler &as, const DefinitionKey &key, size_t self,
         std::string text =
             temporary ? "temporary label " + std::to_string(number.number) + "$" : std::string();
         if (!temporary)
-            appendQuoted(text, (*others)[i].spelling);
+            appendQuoted(text, spellingOf(key, (*others)[i]));
         text += self == SIZE_MAX ? " is defined as a label here" : " is also defined here";
         appendMessage(out, as, (*others)[i].place, "note", text);
     }
@@ -510,8 +622,9 @@ void startMessagePass(Assembler &as) {
     MessageState &ms = as.messages;
     if (!ms.gnu)
         return;
-    ms.definitionsBefore = std::move(ms.definitions);
-    ms.definitions.clear();
+    if (as.pass == 2)
+        keepDefinitionsDefinedTwice(as);
+    ms.definitionLog.clear();
     ms.macrosDefinedBefore = std::move(ms.macrosDefined);
     ms.macrosDefined.clear();
     ms.wrapWarned.clear();
@@ -540,14 +653,14 @@ std::string placeText(const Assembler &as, const Place &place) {
 }
 
 Place linePlace(const Assembler &as) {
-    return as.messages.lineOrigin;
+    return currentLineOrigin(as).place;
 }
 
 Place placeAt(const Assembler &as, int offset) {
-    Place place = as.messages.lineOrigin;
-    if (!as.messages.lineFromBody && offset >= 0)
-        place.column = as.messages.pieceStart + offset + 1;
-    return place;
+    LineOrigin origin = currentLineOrigin(as);
+    if (!origin.fromBody && offset >= 0)
+        origin.place.column = origin.pieceStart + offset + 1;
+    return origin.place;
 }
 
 std::string fileFault(const Assembler &as, const std::string &name, const char *classic,

@@ -165,18 +165,35 @@ size_t causeCount();
 
 // Raises the cause's letter on the current line; in the gnu form the first
 // raise of a letter also keeps its message. A cause of q throws LineAbandoned.
-void reportError(Assembler &as, Cause cause, Detail a = {}, Detail b = {}, Detail c = {},
-                 Detail d = {});
+void reportError(Assembler &as, Cause cause);
+void reportError(Assembler &as, Cause cause, const Detail &a, const Detail &b = {},
+                 const Detail &c = {}, const Detail &d = {});
 // As reportError, with the column of the message given (offset in lineBuffer).
 void reportErrorAt(Assembler &as, int offset, Cause cause, Detail a = {}, Detail b = {},
                    Detail c = {}, Detail d = {});
 // As reportError for a cause of q about the character `found` that reading
-// stopped at (just read; 0: the end of the line).
-void reportFound(Assembler &as, int found, Cause cause, Detail a = {});
+// stopped at (just read; 0: the end of the line). Only for causes of q: it
+// always abandons the line.
+[[noreturn]] void reportFound(Assembler &as, int found, Cause cause);
+[[noreturn]] void reportFound(Assembler &as, int found, Cause cause, const Detail &a);
 // A 16-bit value in four hexadecimal digits.
 std::string hexValue(uint16_t value);
 // "1 argument", "2 arguments": a count of macro arguments in words.
 std::string argumentCount(size_t count);
+// The start of the operand that holds offset `at` of the line: after the last
+// comma outside parentheses between the first operand and `at`.
+int operandHolding(const Assembler &as, int at);
+// Which operand of an instruction a warning is about.
+enum class OperandKind : uint8_t {
+    Indexed, // the one with (ix) or (iy)
+    Byte,    // a "#n" one, else a port "(n)", else the last one
+};
+// The start of that operand of the instruction on the line.
+int operandOf(const Assembler &as, OperandKind kind);
+// Gnu form, pass 2, after a line: warns (once per area) when the bytes the
+// line emitted ran from FFFF round to 0000, or followed a line that ended
+// there, with no jump of the location counter between.
+void watchWrap(Assembler &as);
 // Gnu form, pass 2: a warning at the offset in lineBuffer (-1: the operation word).
 void reportWarning(Assembler &as, int offset, Cause cause, Detail a = {}, Detail b = {},
                    Detail c = {});
@@ -191,9 +208,11 @@ void reportOnLineOfItsOwn(Assembler &as, const Place &where, Cause cause, Detail
 // Writes the console lines held back so far (they are written in large blocks).
 void flushConsole(Assembler &as);
 
-// Gnu form: keeps a definition of a name at the current statement; returns
-// its number among the name's definitions in this pass.
-size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling);
+// Gnu form: keeps a definition of a name at the current statement (in pass
+// 2 only for names defined twice); returns its number among the name's
+// definitions in this pass. stored: the symbol's own spelling of the name.
+size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling,
+                        std::string_view stored);
 // Error m for a name defined more than once: its message (why two spellings
 // are one name, where they differ) and, in the gnu form, one note at each
 // other definition of the pass before (`self` is this one's number there;

@@ -47,6 +47,7 @@ std::unique_ptr<SourceFile> openSource(Assembler &as, const std::string &name) {
         throw FatalError{
             fileFault(as, composed, ": cannot read.", "cannot read", file->readError()), 1};
     file->fileIndex = internFileName(as, composed);
+    file->countLines = as.messages.gnu;
     return file;
 }
 
@@ -129,7 +130,7 @@ void assembleOneLine(Assembler &as) {
     as.lineErrorCount = 0;
     as.lineErrors[0] = '\0';
     as.lineCursor = 0;
-    if (as.messages.gnu)
+    if (as.messages.gnu && as.pass == 2)
         noteLineOrigin(as);
     try {
         if (blockTakesLine(as.macros))
@@ -140,6 +141,8 @@ void assembleOneLine(Assembler &as) {
         // error q: the rest of the line is not assembled
     }
     if (as.pass == 2) {
+        if (as.messages.gnu)
+            watchWrap(as);
         printLineErrors(as);
         listLine(as);
     }

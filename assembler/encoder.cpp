@@ -32,12 +32,12 @@ std::string_view textBetween(const Assembler &as, int from, int to) {
 
 // The operation word as written.
 std::string_view operationText(const Assembler &as) {
-    return textBetween(as, as.messages.operationStart, as.messages.operandsStart);
+    return textBetween(as, as.messages.operationStart, operandsStart(as));
 }
 
 // The operands read so far, as written.
 std::string_view operandsText(const Assembler &as) {
-    return textBetween(as, as.messages.operandsStart, as.lineCursor);
+    return textBetween(as, operandsStart(as), as.lineCursor);
 }
 
 // The word at the read position (up to a blank, ',' or ';').
@@ -51,7 +51,7 @@ std::string_view nextWordText(const Assembler &as) {
 
 // Error a: the instruction takes no such operands.
 void refuseOperands(Assembler &as) {
-    reportErrorAt(as, as.messages.operandsStart, Cause::OperandsNotAccepted, operationText(as),
+    reportErrorAt(as, operandsStart(as), Cause::OperandsNotAccepted, operationText(as),
                   operandsText(as));
 }
 
@@ -99,6 +99,7 @@ void emitWord(Assembler &as, const Expr &e) {
     emitExprWord(as, e, 0);
 }
 void emitOperandByte(Assembler &as, const Expr &e) {
+    warnByteValue(as, e, true);
     emitExprByte(as, e, 0);
 }
 
@@ -332,7 +333,7 @@ void encodeRelative(Assembler &as, int cls, int op) {
             if (cc <= 3) // NZ Z NC C
                 opcode = 0x18 + ((cc + 1) << 3);
             else // stays the unconditional jr
-                reportErrorAt(as, as.messages.operandsStart, Cause::JrCondition, operandsText(as));
+                reportErrorAt(as, operandsStart(as), Cause::JrCondition, operandsText(as));
             expectComma(as);
         }
     }
@@ -375,7 +376,7 @@ void encodeBit(Assembler &as, int op) {
     classifyOperand(as, operand);
     requireAbsolute(as, bitNumber);
     if (badNumber)
-        reportErrorAt(as, as.messages.operandsStart, Cause::BitNumber, bitNumber.value);
+        reportErrorAt(as, operandsStart(as), Cause::BitNumber, bitNumber.value);
     if (genOperand(as, PrefixCB, opcode, operand, false) != 0)
         refuseOperands(as);
 }
@@ -395,8 +396,8 @@ void encodeAccumulatorGroup(Assembler &as, int prefix, int op, bool allowImmedia
     if (genOperand(as, prefix, op, operand, allowImmediate) != 0)
         refuseOperands(as);
     else if (badFirst)
-        reportErrorAt(as, as.messages.operandsStart, Cause::FirstOperandNotA, operationText(as),
-                      textBetween(as, as.messages.operandsStart, firstEnd));
+        reportErrorAt(as, operandsStart(as), Cause::FirstOperandNotA, operationText(as),
+                      textBetween(as, operandsStart(as), firstEnd));
 }
 
 // inc|dec r | (hl) | (ix+d) | rr
@@ -505,7 +506,7 @@ void encodeInOut(Assembler &as, int cls, int op) {
         refuseOperands(as);
     } else if (isA(reg) && port.mode == ModeIndAddr) {
         emitByte(as, op);
-        warnByteValue(as, port);
+        warnByteValue(as, port, true);
         emitByte(as, port.value & 0xFF); // port number: no relocation, no range check
     } else if (port.mode == ModeIndC) {
         emitByte(as, PrefixED);
@@ -694,7 +695,7 @@ void encodeInstruction(Assembler &as, const Mnemonic &m) {
         break;
     default: // operands stay unread
         reportError(as, m.type == DirAreaOption ? Cause::AreaOptionStatement : Cause::Hd64Needed,
-                    wordText(as));
+                    nameAt(as, as.messages.operationStart));
         break;
     }
 }

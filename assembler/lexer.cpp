@@ -52,31 +52,41 @@ bool nextLine(Assembler &as) {
     return false;
 }
 
-void noteLineOrigin(Assembler &as) {
-    MessageState &ms = as.messages;
+LineOrigin currentLineOrigin(const Assembler &as) {
     const MacroState &m = as.macros;
-    ms.lineDepth = m.depth;
-    ms.lineFromBody = m.lineExpanded && m.depth > 0;
-    ms.pieceStart = 0;
-    if (ms.lineFromBody) {
-        const Expansion &frame = m.frames[m.depth - 1];
+    const MessageState &ms = as.messages;
+    size_t depth = as.pass == 2 ? ms.lineDepth : m.depth;
+    int includeTop = as.pass == 2 ? ms.lineIncludeTop : as.includeTop;
+    LineOrigin origin;
+    if (m.lineExpanded && depth > 0) {
+        const Expansion &frame = m.frames[depth - 1];
         const std::vector<Place> &origins = frame.block->origins;
         size_t index = frame.lineIndex;
-        ms.lineOrigin = index > 0 && index <= origins.size() ? origins[index - 1] : Place{};
-        ms.lineOrigin.column = 0;
-        return;
+        if (index > 0 && index <= origins.size())
+            origin.place = origins[index - 1];
+        origin.place.column = 0;
+        origin.fromBody = true;
+        return origin;
     }
     const SourceFile *file = nullptr;
-    if (as.includeTop >= 0)
-        file = as.includeStack[static_cast<size_t>(as.includeTop)].get();
+    if (includeTop >= 0)
+        file = as.includeStack[static_cast<size_t>(includeTop)].get(); // none after .mexit
     else if (as.currentInput <= as.lastInput)
         file = as.inputFiles[static_cast<size_t>(as.currentInput)].get();
-    if (file == nullptr) {
-        ms.lineOrigin = Place{};
-        return;
+    if (file != nullptr) {
+        origin.place = Place{file->fileIndex, file->physicalLine(), 0};
+        origin.pieceStart = file->pieceStart();
     }
-    ms.lineOrigin = Place{file->fileIndex, file->physicalLine(), 0};
-    ms.pieceStart = file->pieceStart();
+    return origin;
+}
+
+void noteLineOrigin(Assembler &as) {
+    MessageState &ms = as.messages;
+    ms.lineDepth = as.macros.depth;
+    ms.lineDot = as.dot.value;
+    ms.lineArea = as.dot.area;
+    ms.dotJumped = false;
+    ms.lineIncludeTop = as.includeTop;
 }
 
 int nextSignificant(Assembler &as) {
@@ -115,7 +125,6 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
         if ((charClass(first) & ClassLetter) == 0)
             reportFound(as, first, Cause::NameExpected);
     }
-    as.messages.wordStart = as.lineCursor - 1;
     // The folded key is gathered beside the name: the lookups take it.
     // The first loop takes the characters that count, the second skips the rest.
     buf = Name{};
@@ -133,7 +142,6 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
     while (nameCharFold[static_cast<uint8_t>(as.lineBuffer[i])] != 0)
         ++i; // characters after the eighth are dropped
     as.lineCursor = i;
-    as.messages.wordEnd = i;
     return key;
 }
 

@@ -44,9 +44,12 @@ inline constexpr int StringEnd = -1;
 // Fills lineBuffer with the next line; false at the end of the last source file.
 // A source that fails to read is fatal (FatalError); an include file, error i.
 bool nextLine(Assembler &as);
-// Gnu form: keeps where the line just read stands (file and physical line,
-// or the body line of an expansion) and the expansions open around it. The
-// one place that knows where lines come from.
+// Where the line being assembled stands (file and physical line, or the body
+// line of an expansion): the one place that knows where lines come from.
+// In pass 2 it reads the inputs as they were when the line was read.
+LineOrigin currentLineOrigin(const Assembler &as);
+// Gnu form, pass 2: keeps the inputs open when the line was read and the
+// location counter at its start.
 void noteLineOrigin(Assembler &as);
 // Reads the next line of the top include file into lineBuffer; at its end
 // closes the file and returns false.
@@ -102,11 +105,37 @@ bool moreOnLine(Assembler &as);
 // Reads a name into buf; first < 0 means skip blanks and require a letter (else
 // error q). Returns the name's folded key, foldedKey(buf), for the lookups.
 uint64_t getIdentifier(Assembler &as, Name &buf, int first);
-// The last name read by getIdentifier as written, all its characters.
+// The offset after the name that starts at offset start in lineBuffer (its
+// first character is taken whatever it is).
+inline int nameEnd(const Assembler &as, int start) {
+    int i = start;
+    if (as.lineBuffer[i] != '\0')
+        ++i;
+    while (charClass(static_cast<uint8_t>(as.lineBuffer[i])) & (ClassLetter | ClassDigit))
+        ++i;
+    return i;
+}
+// The name that starts at offset start in lineBuffer, all its characters.
+inline std::string_view nameAt(const Assembler &as, int start) {
+    return std::string_view(as.lineBuffer + start, static_cast<size_t>(nameEnd(as, start) - start));
+}
+// The start of the name just read, which ends at lineCursor (a name never
+// follows a name character directly).
+inline int lastNameStart(const Assembler &as) {
+    int i = as.lineCursor;
+    while (i > 0 &&
+           (charClass(static_cast<uint8_t>(as.lineBuffer[i - 1])) & (ClassLetter | ClassDigit)))
+        --i;
+    return i;
+}
+// The name just read by getIdentifier as written, all its characters.
 inline std::string_view wordText(const Assembler &as) {
-    const MessageState &m = as.messages;
-    int length = m.wordEnd > m.wordStart ? m.wordEnd - m.wordStart : 0;
-    return std::string_view(as.lineBuffer + m.wordStart, static_cast<size_t>(length));
+    int start = lastNameStart(as);
+    return std::string_view(as.lineBuffer + start, static_cast<size_t>(as.lineCursor - start));
+}
+// The offset after the operation word: where its operands begin.
+inline int operandsStart(const Assembler &as) {
+    return nameEnd(as, as.messages.operationStart);
 }
 // Next character of a quoted text after escapes (0..255), or StringEnd at delim;
 // error q at the end of the line. delim -1: no closing delimiter. Bytes 0x80..0xFF

@@ -53,12 +53,14 @@ bool phaseMoved(const Assembler &as, const Area *area, uint16_t value) {
 void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
     Symbol *symbol = lookupSymbol(as, name, key);
     as.localScope = symbol;
-    std::string_view spelling = wordText(as);
+    std::string_view spelling = nameAt(as, as.messages.statementStart);
     if (symbol == &as.dot)
         reportError(as, Cause::DotAsLabel);
     if (as.pass == 0 && symbol->type == 1 && (symbol->flags & SymAssigned) == 0)
         symbol->flags |= SymMultiple;
-    size_t self = as.messages.gnu ? recordDefinition(as, {symbol, -1}, spelling) : 0;
+    size_t self = 0;
+    if (as.messages.gnu && (as.pass < 2 || (symbol->flags & SymMultiple)))
+        self = recordDefinition(as, {symbol, -1}, spelling, nameText(symbol->name));
     if (as.pass < 2) {
         symbol->type = 1;
         symbol->area = as.dot.area;
@@ -77,6 +79,7 @@ void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
 
 // temporary label = digits "$:"   (first digit c already read)
 void defineTemporaryLabel(Assembler &as, int c) {
+    as.messages.statementStart = as.lineCursor - 1;
     unsigned number = 0;
     while (charClass(c) & ClassDigit) {
         number = (number * 10 + static_cast<unsigned>(c - '0')) & 0xFFFF;
@@ -88,7 +91,9 @@ void defineTemporaryLabel(Assembler &as, int c) {
         reportFound(as, colon, Cause::TemporaryLabelColon);
     int n = static_cast<int>(number);
     LocalLabel *label = findLocalLabel(as, as.localScope, n);
-    size_t self = as.messages.gnu ? recordDefinition(as, {as.localScope, n}, "") : 0;
+    size_t self = 0;
+    if (as.messages.gnu && (as.pass < 2 || (label != nullptr && (label->flags & SymMultiple))))
+        self = recordDefinition(as, {as.localScope, n}, "", "");
     if (as.pass == 0) {
         // A number above 127 gets an entry under its low byte, which later
         // lookups of that byte may find instead of the entry pass 0 found.
@@ -122,7 +127,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
 // assignment = name "=" expr | name "==" expr
 void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
     Expr e;
-    std::string spelling(wordText(as));
+    std::string_view spelling = nameAt(as, as.messages.statementStart); // the line stays as it is
     as.messages.operandStart = as.lineCursor;
     evalLasting(as, e);
     Symbol *symbol = lookupSymbol(as, name, key);
@@ -157,13 +162,13 @@ void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
 void dataList(Assembler &as, bool words) {
     for (;;) {
         Expr e;
-        as.messages.operandStart = as.lineCursor;
         evalExpr(as, e, 0);
-        e.column = static_cast<uint8_t>(as.messages.operandStart);
-        if (words)
+        if (words) {
             emitExprWord(as, e, 0);
-        else
+        } else {
+            warnByteValue(as, e, false);
             emitExprByte(as, e, 0);
+        }
         int c = skipBlanks(as);
         if (c != ',') {
             ungetChar(as, c);
@@ -176,7 +181,7 @@ void dataList(Assembler &as, bool words) {
 void textData(Assembler &as, bool closingZero) {
     int delimiter = skipBlanks(as);
     if (delimiter == 0)
-        reportError(as, Cause::TextDelimiterMissing, wordText(as));
+        reportError(as, Cause::TextDelimiterMissing, nameAt(as, as.messages.operationStart));
     for (int c = getStringChar(as, delimiter); c != StringEnd; c = getStringChar(as, delimiter))
         emitByte(as, static_cast<uint16_t>(c));
     if (closingZero)
@@ -212,6 +217,7 @@ void includeFile(Assembler &as) {
         return;
     }
     file->fileIndex = internFileName(as, name);
+    file->countLines = as.messages.gnu;
     as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
     startNewPage(as);
     as.listMode = ListNone;
@@ -484,7 +490,7 @@ bool runLineDirective(Assembler &as, const Mnemonic &row) {
 // nor a macro defined so far: error o (in the gnu form, saying where a macro
 // of that name is defined later).
 void unknownOperation(Assembler &as, uint64_t key) {
-    std::string_view word = wordText(as);
+    std::string_view word = nameAt(as, as.messages.operationStart);
     if (as.messages.gnu && as.pass == 2) {
         auto later = as.messages.macrosDefinedBefore.find(key);
         if (later != as.messages.macrosDefinedBefore.end()) {
@@ -506,7 +512,6 @@ void assembleLine(Assembler &as) {
         int c = nextSignificant(as);
         if (c == 0)
             return;
-        as.messages.statementStart = as.lineCursor - 1;
         if (charClass(c) & ClassDigit) {
             if (as.skipLevel != 0)
                 return;
@@ -519,11 +524,13 @@ void assembleLine(Assembler &as) {
             reportFound(as, c, Cause::StatementExpected);
         }
         Name name;
+        int wordStart = as.lineCursor - 1;
         uint64_t key = getIdentifier(as, name, c);
         c = skipBlanks(as);
         if (c == ':' || c == '=') {
             if (as.skipLevel != 0)
                 return;
+            as.messages.statementStart = wordStart;
             bool global = followedBy(as, c);
             if (c == ':')
                 defineLabel(as, name, key, global);
@@ -533,8 +540,8 @@ void assembleLine(Assembler &as) {
             continue;
         }
         ungetChar(as, c);
-        as.messages.operationStart = as.messages.wordStart;
-        as.messages.operandStart = as.messages.operandsStart = as.messages.wordEnd;
+        as.messages.operationStart = wordStart;
+        as.messages.operandStart = -1;
         const Mnemonic *row = lookupMnemonic(as, key);
         if (row == nullptr) {
             if (as.skipLevel == 0 && invokeMacro(as, key))

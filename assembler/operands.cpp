@@ -262,7 +262,6 @@ uint16_t lookupName(Assembler &as, const RegName *table) {
 void expectComma(Assembler &as) {
     if (int found = skipBlanks(as); found != ',')
         reportFound(as, found, Cause::CommaExpected);
-    as.messages.operandStart = as.lineCursor;
 }
 
 // operand = "#" expression
@@ -270,28 +269,23 @@ void expectComma(Assembler &as) {
 //         | ( register | expression ) suffix
 int classifyOperand(Assembler &as, Expr &e) {
     int ch = skipBlanks(as);
-    int start = as.lineCursor > 0 && ch != 0 ? as.lineCursor - 1 : as.lineCursor;
-    as.messages.operandStart = start;
-    int mode;
     if (ch == '#') {
         evalExpr(as, e, 0);
         e.mode = ModeImmediate;
-        mode = ModeImmediate;
-    } else if (ch == '(') {
-        mode = classifyParenthesised(as, e);
-    } else {
-        ungetChar(as, ch);
-        if (charClass(ch) & ClassDigit) {
-            // An operand starting with a digit is an expression as well, and
-            // like a symbolic one it may carry an index suffix: 5(ix).
-            mode = classifyExpression(as, e);
-        } else {
-            mode = classifyRegisterOrExpression(as, e);
-        }
-        mode = applyIndexSuffix(as, e, mode);
+        return ModeImmediate;
     }
-    e.column = static_cast<uint8_t>(start);
-    return mode;
+    if (ch == '(')
+        return classifyParenthesised(as, e);
+    ungetChar(as, ch);
+    int mode;
+    if (charClass(ch) & ClassDigit) {
+        // An operand starting with a digit is an expression as well, and
+        // like a symbolic one it may carry an index suffix: 5(ix).
+        mode = classifyExpression(as, e);
+    } else {
+        mode = classifyRegisterOrExpression(as, e);
+    }
+    return applyIndexSuffix(as, e, mode);
 }
 
 } // namespace talbrin

@@ -85,10 +85,12 @@ int SourceFile::readLine(char *buf, int capacity) {
         std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
-    if (nextPieceStart_ == 0)
-        ++line_;
-    pieceStart_ = nextPieceStart_;
-    nextPieceStart_ = consumed > length ? 0 : pieceStart_ + static_cast<int>(length);
+    if (countLines) {
+        if (nextPieceStart_ == 0)
+            ++line_;
+        pieceStart_ = nextPieceStart_;
+        nextPieceStart_ = consumed > length ? 0 : pieceStart_ + static_cast<int>(length);
+    }
     return static_cast<int>(length);
 }
 

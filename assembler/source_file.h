@@ -34,6 +34,7 @@ class SourceFile {
     unsigned physicalLine() const { return line_; }   // physical line of the last piece read
     int pieceStart() const { return pieceStart_; }    // its offset in that physical line
     int fileIndex = -1;                               // its index among the run's file names
+    bool countLines = false; // keep physicalLine() and pieceStart() (the gnu form)
 
     // Reads the first block ahead; false when that fails (a directory, for one).
     bool readable();

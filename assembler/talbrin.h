@@ -152,7 +152,6 @@ struct Expr {
     uint8_t mode = 1;     // 1 from the evaluator; an addressing mode after classifyOperand
     uint8_t flags = 0;    // 1: external reference, value is an offset from Symbol `base`
     uint16_t value = 0;   // the value, modulo 65536
-    uint8_t column = 0;   // offset of the operand in lineBuffer (the gnu form's warnings)
     void *base = nullptr; // flags 0: Area* or none (absolute); flags 1: Symbol*
 
     Area *area() const { return flags == 0 ? static_cast<Area *>(base) : nullptr; }
@@ -202,7 +201,7 @@ inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
 // One definition of a name, kept in the gnu form for the notes of m.
 struct Definition {
     Place place;          // where it stands
-    std::string spelling; // the name as written there, when longer than 8 characters
+    std::string spelling; // the name as written there ("": as the symbol's name)
 };
 
 // The definitions of the names of one pass: a symbol's (number -1) or a
@@ -222,30 +221,35 @@ struct DefinitionKeyHash {
 using DefinitionTable =
     std::unordered_map<DefinitionKey, std::vector<Definition>, DefinitionKeyHash>;
 
+// Where a line comes from: its file and physical line, or a body line.
+struct LineOrigin {
+    Place place{};         // file and line (no column)
+    int pieceStart = 0;    // columns of its physical line before lineBuffer[0]
+    bool fromBody = false; // it is a body line of an expansion (no columns)
+};
+
 // The diagnostics part of the run state.
 struct MessageState {
     bool gnu = false;                               // the gnu message form
     std::vector<std::string> fileNames;             // every file opened, by its index in a Place
     std::unordered_map<std::string, int> fileIndex; // name -> index in fileNames
-    Place lineOrigin{};                             // the line being assembled (no column)
-    int pieceStart = 0;        // columns of its physical line before lineBuffer[0]
-    bool lineFromBody = false; // it is a body line of an expansion (no columns)
-    size_t lineDepth = 0;      // expansions open when it was read
-    int statementStart = 0;    // offsets in lineBuffer: the current statement,
-    int operationStart = 0;    // its operation word,
-    int operandStart = 0;      // the operand being read,
-    int operandsStart = 0;     // the first operand,
-    int wordStart = 0;         // the last name read
-    int wordEnd = 0;           // and the offset after it
-    std::array<std::string, MaxLineErrors> lineTexts;  // the message of each letter, notes included
-    std::string lineWarnings;                          // the line's warnings, notes included
-    int keptSlot = -1;                                 // the message the last raise kept (-1: none)
-    DefinitionTable definitions;                       // this pass
-    DefinitionTable definitionsBefore;                 // the pass before
-    std::unordered_map<uint64_t, Place> macrosDefined; // this pass: folded name -> .macro
+    int lineIncludeTop = -1;                        // includeTop when it was read
+    size_t lineDepth = 0;                           // expansions open when it was read
+    int statementStart = 0;                         // offsets in lineBuffer: the current statement,
+    int operationStart = 0;                         // its operation word,
+    int operandStart = -1;                          // the operand being read (-1: the first one),
+    std::array<std::string, MaxLineErrors> lineTexts; // the message of each letter, notes included
+    int keptSlot = -1;                                // the message the last raise kept (-1: none)
+    std::vector<std::pair<DefinitionKey, Definition>> definitionLog; // every definition, this pass
+    DefinitionTable definitionsBefore; // the pass before: those of the names defined twice
+    std::unordered_map<DefinitionKey, size_t, DefinitionKeyHash> definitionsSeen; // in pass 2
+    std::unordered_map<uint64_t, Place> macrosDefined;       // this pass: folded name -> .macro
     std::unordered_map<uint64_t, Place> macrosDefinedBefore; // the pass before
     std::vector<const Area *> wrapWarned; // areas whose code ran past FFFF (warned once)
-    bool dotWrapped = false;              // the last byte took the location counter past FFFF
+    bool dotWrapped = false;              // the line before ended at 0000 coming from FFFF
+    bool dotJumped = false;               // the location counter was set on this line (flushCode)
+    uint16_t lineDot = 0;                 // the location counter at the start of the line
+    const Area *lineArea = nullptr;       // and its area
 };
 
 // ---- Listing (listing.h) ------------------------------------------------
