@@ -84,6 +84,8 @@ void openFiles(Assembler &as) {
             createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
                           options.symbolsBeforeFirst);
     }
+    if (!options.fault.empty() && options.fault != usageText && as.messages.gnu)
+        throw FatalError{"talbrin: error: " + options.fault + " (at most 6 sources)", 1};
     if (!options.fault.empty())
         throw FatalError{options.fault, 1};
     createOutputs(as, options.optList, options.optObject, options.optSymbols);
@@ -157,11 +159,15 @@ void endPass(Assembler &as) {
 }
 
 // Closes an output file; returns its failure text with a line end, or "".
-std::string closeOutput(std::unique_ptr<OutputFile> &file) {
+std::string closeOutput(const Assembler &as, std::unique_ptr<OutputFile> &file) {
     if (!file)
         return "";
     std::string lost = file->close();
     file.reset();
+    const std::string classic = ": cannot write.";
+    if (as.messages.gnu && lost.size() > classic.size() &&
+        lost.compare(lost.size() - classic.size(), classic.size(), classic) == 0)
+        lost = fileFault(as, lost.substr(0, lost.size() - classic.size()), "", "cannot write", 0);
     return lost.empty() ? lost : lost + "\n";
 }
 
@@ -171,9 +177,9 @@ int finishRun(Assembler &as) {
         listSymbols(as, *as.symbolFile);
     else if (as.listFile)
         listSymbols(as, *as.listFile);
-    std::string lost = closeOutput(as.listFile);
-    lost += closeOutput(as.objectFile);
-    lost += closeOutput(as.symbolFile);
+    std::string lost = closeOutput(as, as.listFile);
+    lost += closeOutput(as, as.objectFile);
+    lost += closeOutput(as, as.symbolFile);
     if (!lost.empty()) {
         lost.pop_back(); // the driver ends the message
         throw FatalError{lost, 1};

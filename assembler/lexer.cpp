@@ -46,7 +46,9 @@ bool nextLine(Assembler &as) {
         if (readInto(as, source))
             return true;
         if (source.failed())
-            throw FatalError{source.name() + ": cannot read.", 1};
+            throw FatalError{
+                fileFault(as, source.name(), ": cannot read.", "cannot read", source.readError()),
+                1};
         ++as.currentInput;
     }
     return false;

@@ -4,6 +4,7 @@
 // messages only: every output file and the status are those of the classic run.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,178 @@ TEST(GnuMessages, FatalErrors) {
     EXPECT_EQ(run.err, "nothere.ASM: fatal error: cannot open: No such file or directory\n");
     run = assembleWith("", {"nothere"});
     EXPECT_EQ(run.err, "nothere.ASM: cannot open.\n");
+    TempDir folder;
+    std::filesystem::create_directory(folder / "src.ASM");
+    run = runIn(folder, {"--error-format=gnu", "src"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "src.ASM: fatal error: cannot read: Is a directory\n");
+    run = assembleWith("\tnop\n", {"--error-format=gnu", "-o", "prog", "prog", "prog", "prog",
+                                   "prog", "prog", "prog"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "talbrin: error: too many input files (at most 6 sources)\n");
+    // A listing that cannot be written: the one of /dev/full.
+    TempDir dir;
+    writeFile(dir / "prog.ASM", "\tnop\n");
+    std::filesystem::create_symlink("/dev/full", dir / "prog.LST");
+    run = runIn(dir, {"--error-format=gnu", "-l", "prog"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "prog.LST: fatal error: cannot write\n");
+}
+
+} // namespace
+
+namespace {
+
+// ---- Random programs with one fault ------------------------------------
+
+// One file of a random program: its name and lines (written with LF or CR LF).
+struct RandomFile {
+    std::string name;
+    std::vector<std::string> lines;
+    bool crlf = false;
+};
+
+// A line that assembles without a message: the second piece of the long one
+// is a statement of its own.
+std::string fillerLine(std::mt19937 &rng) {
+    switch (rng() % 7) {
+    case 0:
+        return "\tnop";
+    case 1:
+        return "  ld a,#5 ; five";
+    case 2:
+        return "";
+    case 3:
+        return "; a comment";
+    case 4:
+        return "\t.byte 1, 2";
+    case 5:
+        return "\tnop" + std::string(123, ' ') + "nop";
+    default:
+        return " \t inc b";
+    }
+}
+
+// Blanks and TABs before the faulty statement: its column follows from them.
+std::string randomIndent(std::mt19937 &rng) {
+    std::string indent;
+    for (unsigned n = 1 + rng() % 4; n > 0; --n)
+        indent += rng() % 2 ? '\t' : ' ';
+    return indent;
+}
+
+void addFillers(std::mt19937 &rng, RandomFile &file) {
+    for (unsigned n = rng() % 5; n > 0; --n)
+        file.lines.push_back(fillerLine(rng));
+}
+
+// The files of one random program with its fault, and the message expected.
+struct RandomProgram {
+    std::vector<RandomFile> files; // the sources first, then the include files
+    size_t sources = 0;            // how many are command-line sources
+    std::string expected;          // the whole standard error
+};
+
+std::string placeOf(const RandomFile &file, size_t line, size_t column) {
+    std::string place = file.name + ":" + std::to_string(line);
+    if (column > 0)
+        place += ":" + std::to_string(column);
+    return place;
+}
+
+// Up to three sources and a chain of up to three include files, a macro
+// defined in the first source and invoked here and there; the fault is a
+// reference to an undefined symbol in a file line (possibly in the second
+// piece of a long line), or in the body of the macro, invoked once.
+RandomProgram randomProgram(std::mt19937 &rng) {
+    RandomProgram p;
+    p.sources = 1 + rng() % 3;
+    size_t includes = rng() % 4;
+    for (size_t i = 0; i < p.sources; ++i)
+        p.files.push_back({"s" + std::to_string(i + 1) + ".ASM", {}, rng() % 2 == 0});
+    for (size_t i = 0; i < includes; ++i)
+        p.files.push_back({"i" + std::to_string(i + 1) + ".inc", {}, rng() % 2 == 0});
+    bool faultInMacro = rng() % 3 == 0;
+    size_t faultFile = rng() % p.files.size();
+    // The macro, at the top of the first source.
+    RandomFile &first = p.files[0];
+    first.lines.push_back("\t.macro mac");
+    first.lines.push_back("\tnop");
+    size_t bodyLine = 0;
+    if (faultInMacro) {
+        first.lines.push_back(randomIndent(rng) + "ld a,bad");
+        bodyLine = first.lines.size();
+    }
+    first.lines.push_back("\t.endm");
+    // Each file: fillers, perhaps an invocation, the fault where it stands,
+    // and the include of the next include file: the chain starts in a random
+    // source, so every include file is read.
+    size_t chainStart = rng() % p.sources;
+    bool invoked = false;
+    size_t invokedFile = 0, invokedLine = 0, invokedColumn = 0;
+    for (size_t i = 0; i < p.files.size(); ++i) {
+        RandomFile &file = p.files[i];
+        addFillers(rng, file);
+        bool invokeHere =
+            faultInMacro ? !invoked && (rng() % 2 == 0 || i + 1 == p.files.size()) : rng() % 2 == 0;
+        if (invokeHere) {
+            std::string indent = randomIndent(rng);
+            file.lines.push_back(indent + "mac");
+            if (faultInMacro) {
+                invoked = true;
+                invokedFile = i;
+                invokedLine = file.lines.size();
+                invokedColumn = indent.size() + 1;
+            }
+        }
+        addFillers(rng, file);
+        if (!faultInMacro && i == faultFile) {
+            std::string indent = randomIndent(rng);
+            std::string line = indent + "ld a,bad";
+            size_t column = indent.size() + 6;
+            if (rng() % 3 == 0) {
+                line = "\tnop" + std::string(123, ' ') + "ld a,bad";
+                column = 127 + 6;
+            }
+            file.lines.push_back(line);
+            p.expected =
+                placeOf(file, file.lines.size(), column) + ": error: undefined symbol 'bad' [u]\n";
+        }
+        addFillers(rng, file);
+        bool chainNext =
+            includes > 0 && (i == chainStart || (i >= p.sources && i + 1 < p.files.size()));
+        if (chainNext) {
+            size_t next = i == chainStart ? p.sources : i + 1;
+            file.lines.push_back("\t.include \"" + p.files[next].name + "\"");
+        }
+        addFillers(rng, file);
+    }
+    if (faultInMacro)
+        p.expected = placeOf(p.files[0], bodyLine, 0) + ": error: undefined symbol 'bad' [u]\n" +
+                     placeOf(p.files[invokedFile], invokedLine, invokedColumn) +
+                     ": note: in expansion of macro 'mac'\n";
+    return p;
+}
+
+TEST(GnuMessages, RandomProgramsFindTheirFault) {
+    std::mt19937 rng(20270105);
+    for (int round = 0; round < 300; ++round) {
+        RandomProgram p = randomProgram(rng);
+        TempDir dir;
+        std::vector<std::string> args{"--error-format=gnu"};
+        for (size_t i = 0; i < p.files.size(); ++i) {
+            std::string text;
+            for (const std::string &line : p.files[i].lines)
+                text += line + (p.files[i].crlf ? "\r\n" : "\n");
+            writeFile(dir / p.files[i].name, text);
+            if (i < p.sources)
+                args.push_back(p.files[i].name);
+        }
+        Outcome run = runIn(dir, args, "s1");
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(run.err, p.expected);
+        EXPECT_EQ(run.status, 2);
+    }
 }
 
 } // namespace
