@@ -14,7 +14,9 @@
 #include "code_output.h"
 #include "diagnostics.h"
 #include "expressions.h"
+#include "include_search.h"
 #include "lexer.h"
+#include "make_rule.h"
 
 namespace talbrin {
 
@@ -85,12 +87,14 @@ void includeBinary(Assembler &as) {
         }
     }
     // One byte beyond what may be emitted tells that the rest is too long.
-    BinaryRead file = readBinaryFile(name, offset, counted ? count : MaxBinaryBytes + 1);
+    std::string path = findIncludeOfLine(as, name, IncludeKind::Binary);
+    BinaryRead file = readBinaryFile(path, offset, counted ? count : MaxBinaryBytes + 1);
     if (!file.ok) { // cannot be opened or read, or not a regular file
         reportError(as, Cause::IncbinCannotRead, name,
                     file.error != 0 ? std::strerror(file.error) : "not a regular file");
         return;
     }
+    recordInput(as, path);
     size_t emit = file.bytes.size();
     if (offset > file.size)
         reportError(as, Cause::IncbinPastEnd, offset, name, static_cast<long>(file.size));

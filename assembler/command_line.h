@@ -1,14 +1,19 @@
-// Command line: option groups ("-" and letters, in either case) and source
-// names, taken left to right. The options hold for the whole run wherever
-// they stand. A fault of the line (an unknown letter, a seventh source) is
-// kept, not raised: the driver opens the sources named before it first, as
-// the line is read left to right.
+// Command line: option groups ("-" and letters, in either case), long
+// options ("--" and a word), -I and source names, taken left to right. The
+// options hold for the whole run wherever they stand. A fault of the line (an
+// unknown option, a seventh source) is kept, not raised: the driver opens the
+// sources named before it first, as the line is read left to right. The line
+// is read to its end all the same, so that --help, --version and the last
+// --error-format act wherever they stand.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "command_symbols.h"
 
 namespace talbrin {
 
@@ -21,8 +26,14 @@ enum class FlagLevel : uint8_t { None, Backquote, Mode };
 
 inline constexpr int MaxInputFiles = 6; // source files on the command line
 
-// The form of the messages about the source (--error-format=gnu|classic).
-enum class ErrorFormat : uint8_t { Classic, Gnu };
+// The form of the run's messages (--error-format).
+enum class ErrorFormat : uint8_t {
+    Classic, // letters and line numbers, the texts of old (the default)
+    Gnu,     // FILE:LINE:COLUMN: SEVERITY: TEXT, as editors and build tools read them
+};
+
+// What the run does: assemble, or answer --help or --version (whichever came first).
+enum class Request : uint8_t { Assemble, Help, Version };
 
 // What the command line asks for.
 struct Options {
@@ -38,7 +49,13 @@ struct Options {
     bool objectBeforeFirst = false;                 // -o stood before the first source name
     bool symbolsBeforeFirst = false;                // -s stood before the first source name
     ErrorFormat errorFormat = ErrorFormat::Classic; // the last valid --error-format
+    Request request = Request::Assemble;            // --help or --version, the first of them
+    std::vector<std::string> includeDirs;           // -I directories, in command-line order
+    std::string makeRuleFile;                       // --MD: where the make rule goes ("" none)
+    std::vector<DefinedSymbol> definedSymbols;      // --defsym, one per name (a later one replaces)
     std::string fault; // the line's fatal message ("" for none), after the sources named before it
+    std::string faultCause;    // the same fault in the gnu form's words, naming the argument
+    bool faultIsUsage = false; // the fault is a usage error (the usage text follows it)
 };
 
 // The usage text: printed for an unknown option letter or a missing source name.
@@ -58,9 +75,28 @@ inline constexpr const char *usageText =
     "  f\tflag relocatable references by  `   in listing file\n"
     " ff\tflag relocatable references by mode in listing file\n";
 
+// The lines --help adds after the usage text: -I and the long options.
+inline constexpr const char *longOptionsText =
+    "  -I DIR, -IDIR           look for .include and .incbin files in DIR too\n"
+    "  --MD FILE, --MD=FILE    write a make rule of the run's inputs to FILE\n"
+    "  --defsym NAME[=VALUE]   define NAME (as NAME = VALUE, 1 by default) before\n"
+    "                          the first source line; also --defsym=NAME[=VALUE]\n"
+    "  --error-format=gnu      messages as FILE:LINE:COLUMN: error: TEXT\n"
+    "  --error-format=classic  error letters and line numbers (the default)\n"
+    "  --help                  show this text\n"
+    "  --version               show the version\n";
+
 // Reads the arguments (without the program name); the fault is the usage
-// text for an unknown letter or no source name, "too many input files" for a
+// text for an unknown option or no source name, "too many input files" for a
 // seventh source name.
 Options parseCommandLine(const std::vector<std::string> &args);
+
+// The message of the line's fault in the run's form: the classic text, or
+// "talbrin: error: CAUSE" followed by the usage text for a usage error.
+std::string faultMessage(const Options &options);
+
+// A word for a message, in single quotes: cut at 40 characters with "...",
+// then bytes outside blank..tilde written as \xNN.
+std::string quoteWord(std::string_view word);
 
 } // namespace talbrin

@@ -10,12 +10,14 @@
 
 #include "code_output.h"
 #include "command_line.h"
+#include "command_symbols.h"
 #include "diagnostics.h"
 #include "encoder.h"
 #include "lexer.h"
 #include "line_assembler.h"
 #include "listing.h"
 #include "macros.h"
+#include "make_rule.h"
 #include "object_file.h"
 #include "symbol_listing.h"
 #include "tables.h"
@@ -80,14 +82,13 @@ void openFiles(Assembler &as) {
     const Options &options = as.options;
     for (const std::string &name : options.sources) {
         as.inputFiles[static_cast<size_t>(++as.lastInput)] = openSource(as, name);
+        recordInput(as, as.inputFiles[static_cast<size_t>(as.lastInput)]->name());
         if (as.lastInput == 0)
             createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
                           options.symbolsBeforeFirst);
     }
-    if (!options.fault.empty() && options.fault != usageText && as.messages.gnu)
-        throw FatalError{"talbrin: error: " + options.fault + " (at most 6 sources)", 1};
     if (!options.fault.empty())
-        throw FatalError{options.fault, 1};
+        throw FatalError{faultMessage(options), 1};
     createOutputs(as, options.optList, options.optObject, options.optSymbols);
 }
 
@@ -123,6 +124,7 @@ void startPass(Assembler &as) {
     startMacroPass(as);
     machinePassInit(as);
     startMessagePass(as);
+    defineCommandLineSymbols(as); // as if NAME = VALUE stood before the first line
 }
 
 void assembleOneLine(Assembler &as) {
@@ -177,6 +179,7 @@ int finishRun(Assembler &as) {
         listSymbols(as, *as.symbolFile);
     else if (as.listFile)
         listSymbols(as, *as.listFile);
+    writeMakeRule(as);
     std::string lost = closeOutput(as, as.listFile);
     lost += closeOutput(as, as.objectFile);
     lost += closeOutput(as, as.symbolFile);
@@ -203,9 +206,7 @@ bool fixPassNeeded(const Assembler &as) {
     }
 }
 
-int assemble(Assembler &as, const std::vector<std::string> &args) {
-    as.options = parseCommandLine(args);
-    as.messages.gnu = as.options.errorFormat == ErrorFormat::Gnu;
+int assemble(Assembler &as) {
     openFiles(as);
     initTables(as);
     for (as.pass = 0; as.pass <= 2; ++as.pass) {
@@ -233,16 +234,32 @@ int checkStreams(int status, std::ostream &out, std::ostream &err) {
     return status;
 }
 
+// --help and --version answer on the standard output, without the banner;
+// false when the run assembles.
+bool answerRequest(const Options &options, std::ostream &out) {
+    if (options.request == Request::Help)
+        out << usageText << longOptionsText;
+    else if (options.request == Request::Version)
+        out << "talbrin " << versionText << '\n';
+    return options.request != Request::Assemble;
+}
+
 } // namespace
 
 int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::ostream &out,
                      std::ostream &err) {
-    out << '\n' << std::flush; // before anything reaches err
     as.console = &err;
     int status = 1;
     try {
-        status = assemble(as, args);
-        flushConsole(as);
+        as.options = parseCommandLine(args);
+        as.messages.gnu = as.options.errorFormat == ErrorFormat::Gnu;
+        if (answerRequest(as.options, out)) {
+            status = 0;
+        } else {
+            out << '\n' << std::flush; // before anything reaches err
+            status = assemble(as);
+            flushConsole(as);
+        }
     } catch (const FatalError &fatal) {
         flushConsole(as);
         err << fatal.message << '\n';
@@ -252,7 +269,10 @@ int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::o
         err << runFault(as, "Out of space!", "out of memory") << '\n';
         status = 1;
     }
-    return checkStreams(status, out, err);
+    status = checkStreams(status, out, err);
+    if (status == 1)
+        removeMakeRule(as.options); // a stale rule would hide a missing input
+    return status;
 }
 
 int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {

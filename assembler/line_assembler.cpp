@@ -11,9 +11,11 @@
 #include "diagnostics.h"
 #include "encoder.h"
 #include "expressions.h"
+#include "include_search.h"
 #include "lexer.h"
 #include "listing.h"
 #include "macros.h"
+#include "make_rule.h"
 #include "tables.h"
 
 namespace talbrin {
@@ -207,7 +209,7 @@ void includeFile(Assembler &as) {
         reportError(as, Cause::IncludeTooDeep);
         return;
     }
-    auto file = std::make_unique<SourceFile>(name);
+    auto file = std::make_unique<SourceFile>(findIncludeOfLine(as, name, IncludeKind::Text));
     if (!file->opened()) {
         reportError(as, Cause::IncludeCannotOpen, name, std::strerror(file->openError()));
         return;
@@ -216,7 +218,8 @@ void includeFile(Assembler &as) {
         reportError(as, Cause::IncludeCannotRead, name, std::strerror(file->readError()));
         return;
     }
-    file->fileIndex = internFileName(as, name);
+    recordInput(as, file->name());
+    file->fileIndex = internFileName(as, file->name());
     file->countLines = as.messages.gnu;
     as.includeStack[static_cast<size_t>(++as.includeTop)] = std::move(file);
     startNewPage(as);

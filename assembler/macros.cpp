@@ -12,6 +12,7 @@
 #include "binary_include.h"
 #include "diagnostics.h"
 #include "expressions.h"
+#include "include_search.h"
 #include "lexer.h"
 #include "listing.h"
 #include "talbrin.h"
@@ -544,6 +545,7 @@ BlockReading &openBlock(Assembler &as, BlockKind kind) {
     r.block->kind = kind;
     if (as.messages.gnu)
         r.opened = placeAt(as, as.messages.operationStart);
+    r.block->file = lineTextFile(as);
     as.listMode = ListSource;
     return r;
 }

@@ -54,6 +54,7 @@ struct Block {
     Name name{};                       // a macro's name
     Place defined{};                   // gnu form: its opening line
     std::vector<Place> origins;        // gnu form: where each body line stands
+    std::string file;                  // the file the body stands in (for the include search)
 };
 
 // The block being read (at most one: inner blocks are part of its text).

@@ -20,6 +20,7 @@
 
 #include "command_line.h"
 #include "macros.h"
+#include "make_rule.h"
 #include "output_file.h"
 #include "source_file.h"
 #include "tables.h"
@@ -341,6 +342,9 @@ struct Assembler {
     // Listing
     unsigned pageNumber = 0;         // current page
     unsigned pageLines = PageLength; // lines used on the current page (PageLength: start a new one)
+
+    // Make rule (make_rule.h)
+    OpenedInputs openedInputs; // inputs opened, in first-opened order (--MD only)
 };
 
 } // namespace talbrin

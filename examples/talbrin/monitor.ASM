@@ -18,10 +18,7 @@
 	.globl	usrinit
 	.globl	putc, getc, putstr, puthex8, puthex16, crlf
 
-uartData	=	08h		; UART data register
-uartStat	=	09h		; UART status register
-rxReady		=	0		; status bit: a character has arrived
-txReady		=	1		; status bit: the transmitter is free
+	.include "uart.inc"	; the UART's ports and status bits
 cr		=	0Dh
 lf		=	0Ah
 bs		=	08h

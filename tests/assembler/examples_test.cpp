@@ -4,6 +4,7 @@
 // with the REL file kept under golden/ and records checked by hand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,18 @@ std::string example(const std::string &name) {
     return readTestData("../examples/talbrin/" + name);
 }
 
-// Assembles copies of the example files with -o and the given sources (the
-// first names the REL file); the run must be clean.
+// Assembles copies of the example files with -o, the options and the given
+// sources (the first names the REL file); the run must be clean.
 Outcome assembleExample(const std::vector<std::string> &files,
-                        const std::vector<std::string> &sources) {
+                        const std::vector<std::string> &sources,
+                        const std::vector<std::string> &options = {}) {
     TempDir dir;
-    for (const std::string &name : files)
+    for (const std::string &name : files) {
+        std::filesystem::create_directories((dir / name).parent_path());
         writeFile(dir / name, example(name));
+    }
     std::vector<std::string> args{"-o"};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), sources.begin(), sources.end());
     Outcome run = runIn(dir, args, sources.front());
     EXPECT_EQ(run.status, 0);
@@ -42,7 +47,8 @@ TEST(Examples, MainProgramWithInstructions) {
 }
 
 TEST(Examples, MonitorAssemblesToItsObjectFile) {
-    Outcome run = assembleExample({"monitor.ASM"}, {"monitor"});
+    Outcome run =
+        assembleExample({"monitor.ASM", "include/uart.inc"}, {"monitor"}, {"-I", "include"});
     EXPECT_EQ(run.rel, readTestData("assembler/golden/monitor.REL"));
 
     // Records worked out by hand from the source, independent of the file.

@@ -426,7 +426,7 @@ TEST(GnuMessages, FatalErrors) {
     run = assembleWith("\tnop\n", {"--error-format=gnu", "-o", "prog", "prog", "prog", "prog",
                                    "prog", "prog", "prog"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "talbrin: error: too many input files (at most 6 sources)\n");
+    EXPECT_EQ(run.err, "talbrin: error: too many input files: 'prog' would be the seventh\n");
     // A listing that cannot be written: the one of /dev/full.
     TempDir dir;
     writeFile(dir / "prog.ASM", "\tnop\n");
