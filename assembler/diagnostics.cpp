@@ -506,19 +506,26 @@ size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_vie
     MessageState &ms = as.messages;
     if (as.pass == 2)
         return ms.definitionsSeen[key]++;
-    Definition definition{placeAt(as, ms.statementStart), {}};
-    if (spelling != stored)
-        definition.spelling.assign(spelling.substr(0, QuoteLimit + 1));
-    ms.definitionLog.emplace_back(key, std::move(definition));
+    Definition definition{placeAt(as, ms.statementStart), 0};
+    if (spelling != stored) {
+        if (ms.spellings.empty())
+            ms.spellings.emplace_back();
+        definition.spelling = static_cast<uint32_t>(ms.spellings.size());
+        ms.spellings.emplace_back(spelling.substr(0, QuoteLimit + 1));
+    }
+    ms.definitionLog.emplace_back(key, definition);
     return 0;
 }
 
 namespace {
 
 // The spelling of a name at one of its definitions.
-std::string_view spellingOf(const DefinitionKey &key, const Definition &definition) {
-    if (!definition.spelling.empty() || key.number >= 0)
-        return definition.spelling;
+std::string_view spellingOf(const Assembler &as, const DefinitionKey &key,
+                            const Definition &definition) {
+    if (definition.spelling != 0)
+        return as.messages.spellings[definition.spelling];
+    if (key.number >= 0)
+        return "";
     return nameText(static_cast<const Symbol *>(key.owner)->name);
 }
 
@@ -538,8 +545,12 @@ void keepDefinitionsDefinedTwice(Assembler &as) {
                 findLocalLabel(as, static_cast<const Symbol *>(key.owner), key.number);
             twice = label != nullptr && (label->flags & SymMultiple) != 0;
         }
-        if (twice)
-            ms.definitionsBefore[key].push_back(std::move(definition));
+        if (!twice)
+            continue;
+        NameDefinitions &kept = ms.definitionsBefore[key];
+        if (kept.first.size() < DefinitionsKept)
+            kept.first.push_back(definition);
+        ++kept.count;
     }
     ms.definitionLog.clear();
     ms.definitionLog.shrink_to_fit();
@@ -560,7 +571,7 @@ Cause spellingCause(std::string_view a, std::string_view b) {
     return Cause::DefinedTwiceCase;
 }
 
-constexpr size_t MaxDefinitionNotes = 16;
+constexpr size_t MaxDefinitionNotes = DefinitionsKept - 1;
 
 } // namespace
 
@@ -571,7 +582,7 @@ void reportDefinedTwice(Assembler &as, const DefinitionKey &key, size_t self,
     Cause plain = temporary          ? Cause::TemporaryDefinedTwice
                   : self == SIZE_MAX ? Cause::AssignedLabel
                                      : Cause::DefinedTwice;
-    const std::vector<Definition> *others = nullptr;
+    const NameDefinitions *others = nullptr;
     if (ms.gnu && as.pass == 2) {
         auto found = ms.definitionsBefore.find(key);
         if (found != ms.definitionsBefore.end())
@@ -579,10 +590,13 @@ void reportDefinedTwice(Assembler &as, const DefinitionKey &key, size_t self,
     }
     Cause cause = plain;
     std::string_view other;
+    // The spellings compared are those of the definitions the notes can
+    // name: a name defined a million times costs no more per definition than
+    // one defined twice.
     if (others && !temporary && plain == Cause::DefinedTwice)
-        for (size_t i = 0; i < others->size() && cause == plain; ++i)
+        for (size_t i = 0; i < others->first.size() && cause == plain; ++i)
             if (i != self) {
-                other = spellingOf(key, (*others)[i]);
+                other = spellingOf(as, key, others->first[i]);
                 cause = spellingCause(spelling, other);
             }
     if (cause == plain)
@@ -593,23 +607,22 @@ void reportDefinedTwice(Assembler &as, const DefinitionKey &key, size_t self,
         return;
     std::string &out = ms.lineTexts[static_cast<size_t>(ms.keptSlot)];
     size_t shown = 0;
-    for (size_t i = 0; i < others->size(); ++i) {
+    size_t total = others->count - (self < others->count ? 1 : 0); // the others
+    for (size_t i = 0; i < others->first.size(); ++i) {
         if (i == self)
             continue;
-        if (shown++ == MaxDefinitionNotes) {
-            size_t total = others->size() - (self < others->size() ? 1 : 0);
-            size_t rest = total - MaxDefinitionNotes;
-            appendMessage(out, as, placeAt(as, ms.statementStart), "note",
-                          std::to_string(rest) + " more definitions");
+        if (shown++ == MaxDefinitionNotes)
             break;
-        }
         std::string text =
             temporary ? "temporary label " + std::to_string(number.number) + "$" : std::string();
         if (!temporary)
-            appendQuoted(text, spellingOf(key, (*others)[i]));
+            appendQuoted(text, spellingOf(as, key, others->first[i]));
         text += self == SIZE_MAX ? " is defined as a label here" : " is also defined here";
-        appendMessage(out, as, (*others)[i].place, "note", text);
+        appendMessage(out, as, others->first[i].place, "note", text);
     }
+    if (total > MaxDefinitionNotes)
+        appendMessage(out, as, placeAt(as, ms.statementStart), "note",
+                      std::to_string(total - MaxDefinitionNotes) + " more definitions");
 }
 
 void noteLastMessage(Assembler &as, const Place &place, std::string_view text) {
@@ -623,7 +636,9 @@ void startMessagePass(Assembler &as) {
     if (!ms.gnu)
         return;
     if (as.pass == 2)
-        keepDefinitionsDefinedTwice(as);
+        keepDefinitionsDefinedTwice(as); // their spellings stay
+    else
+        ms.spellings.clear();
     ms.definitionLog.clear();
     ms.macrosDefinedBefore = std::move(ms.macrosDefined);
     ms.macrosDefined.clear();

@@ -201,8 +201,17 @@ inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
 
 // One definition of a name, kept in the gnu form for the notes of m.
 struct Definition {
-    Place place;          // where it stands
-    std::string spelling; // the name as written there ("": as the symbol's name)
+    Place place;           // where it stands
+    uint32_t spelling = 0; // the name as written there: its index in the spellings (0: as
+                           // the symbol's name)
+};
+
+// The definitions of a name defined twice: the first ones (as many as the
+// notes of one message can name) and how many there are.
+inline constexpr size_t DefinitionsKept = 17;
+struct NameDefinitions {
+    std::vector<Definition> first; // the first DefinitionsKept, in source order
+    size_t count = 0;              // all of them
 };
 
 // The definitions of the names of one pass: a symbol's (number -1) or a
@@ -219,8 +228,7 @@ struct DefinitionKeyHash {
         return std::hash<const void *>()(k.owner) ^ (static_cast<size_t>(k.number) * 0x9E3779B9u);
     }
 };
-using DefinitionTable =
-    std::unordered_map<DefinitionKey, std::vector<Definition>, DefinitionKeyHash>;
+using DefinitionTable = std::unordered_map<DefinitionKey, NameDefinitions, DefinitionKeyHash>;
 
 // Where a line comes from: its file and physical line, or a body line.
 struct LineOrigin {
@@ -242,7 +250,8 @@ struct MessageState {
     std::array<std::string, MaxLineErrors> lineTexts; // the message of each letter, notes included
     int keptSlot = -1;                                // the message the last raise kept (-1: none)
     std::vector<std::pair<DefinitionKey, Definition>> definitionLog; // every definition, this pass
-    DefinitionTable definitionsBefore; // the pass before: those of the names defined twice
+    std::vector<std::string> spellings; // spellings that differ from the symbol's (index 0: none)
+    DefinitionTable definitionsBefore;  // the pass before: those of the names defined twice
     std::unordered_map<DefinitionKey, size_t, DefinitionKeyHash> definitionsSeen; // in pass 2
     std::unordered_map<uint64_t, Place> macrosDefined;       // this pass: folded name -> .macro
     std::unordered_map<uint64_t, Place> macrosDefinedBefore; // the pass before
