@@ -48,6 +48,20 @@ void appendWord(uint8_t *record, int &length, uint16_t w) {
     record[length++] = static_cast<uint8_t>(w >> 8);
 }
 
+// Makes room for n code and m relocation bytes, starting a new pair if needed.
+void reserveCode(Assembler &as, int n, int m) {
+    if (as.codeLength + n > ObjectRecordSize || as.relocLength + m > ObjectRecordSize)
+        writeCodeRecords(as);
+    if (as.codeLength == 0) {
+        appendWord(as.codeRecord, as.codeLength, as.dot.value);
+        if (as.dot.area != nullptr) {
+            as.relocRecord[as.relocLength++] = 0;
+            as.relocRecord[as.relocLength++] = 0;
+            appendWord(as.relocRecord, as.relocLength, as.dot.area->ref);
+        }
+    }
+}
+
 // The R entry of a relocatable item whose first T byte is at `index`.
 void appendRelocation(Assembler &as, const Expr &e, uint8_t mode, int index) {
     uint16_t ref = e.flags != 0 ? e.symbol()->ref : e.area()->ref;
@@ -131,19 +145,6 @@ void flushCode(Assembler &as) {
     as.messages.dotJumped = true; // the location counter may jump
     if (as.objectFile)
         writeCodeRecords(as);
-}
-
-void reserveCode(Assembler &as, int n, int m) {
-    if (as.codeLength + n > ObjectRecordSize || as.relocLength + m > ObjectRecordSize)
-        writeCodeRecords(as);
-    if (as.codeLength == 0) {
-        appendWord(as.codeRecord, as.codeLength, as.dot.value);
-        if (as.dot.area != nullptr) {
-            as.relocRecord[as.relocLength++] = 0;
-            as.relocRecord[as.relocLength++] = 0;
-            appendWord(as.relocRecord, as.relocLength, as.dot.area->ref);
-        }
-    }
 }
 
 } // namespace talbrin

@@ -25,7 +25,5 @@ inline void warnByteValue(Assembler &as, const Expr &e, bool inInstruction) {
     if (as.messages.gnu && static_cast<unsigned>(e.value - 0x80) < 0xFF00u)
         warnValueOutOfRange(as, e, inInstruction);
 }
-// Makes room for n code and m relocation bytes, starting a new pair if needed.
-void reserveCode(Assembler &as, int n, int m);
 
 } // namespace talbrin

@@ -474,13 +474,10 @@ void printLineErrors(Assembler &as) {
         for (int i = 0; i < as.lineErrorCount; ++i)
             as.consoleText += as.messages.lineTexts[static_cast<size_t>(i)];
     } else {
-        char text[MaxLineErrors + 2 + NumberCapacity];
-        size_t length = static_cast<size_t>(as.lineErrorCount);
-        std::memcpy(text, as.lineErrors, length);
-        text[length++] = ' ';
-        char *end = formatNumber(text + length, as.lineNumber, 10, 4, '0');
-        *end++ = '\n';
-        as.consoleText.append(text, static_cast<size_t>(end - text));
+        as.consoleText.append(as.lineErrors, static_cast<size_t>(as.lineErrorCount));
+        as.consoleText += ' ';
+        appendNumber(as.consoleText, as.lineNumber, 10, 4, '0');
+        as.consoleText += '\n';
     }
     if (as.consoleText.size() >= ConsoleBlock)
         flushConsole(as);

@@ -15,12 +15,12 @@
 
 namespace talbrin {
 
-// Thrown for the fatal conditions of the run (command line, files, outputs
-// that cannot be written); the driver, where the run ends, prints `message`
-// and a line end on the console and returns `status`.
+// Thrown for a fatal condition of the run (command line, files, memory); the
+// driver, where the run ends, prints `message` and a line end on the console
+// and returns `status`.
 struct FatalError {
     std::string message; // the text without its line end
-    int status = 1;      // exit status
+    int status;          // exit status
 };
 
 // Thrown by a cause of letter q: abandons the rest of the line; the per-line loop catches it.

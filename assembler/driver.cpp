@@ -5,7 +5,6 @@
 // status, and that checks the standard output and error took what was written.
 #include "driver.h"
 
-#include <cstring>
 #include <new>
 
 #include "code_output.h"
@@ -19,6 +18,7 @@
 #include "macros.h"
 #include "make_rule.h"
 #include "object_file.h"
+#include "pass_choice.h"
 #include "symbol_listing.h"
 #include "tables.h"
 
@@ -92,9 +92,9 @@ void openFiles(Assembler &as) {
     createOutputs(as, options.optList, options.optObject, options.optSymbols);
 }
 
-// The fixed list of resets at the start of every pass.
-void startPass(Assembler &as) {
-    bool afterPassZero = as.pass > 0 && as.passesRun == 1; // pass 1, or pass 2 without it
+// The fixed list of resets at the start of every pass; afterPassZero: the
+// pass that follows pass 0 (pass 1, or pass 2 when pass 1 is left out).
+void startPass(Assembler &as, bool afterPassZero) {
     if (afterPassZero && as.options.optUndefGlobal)
         makeUndefinedGlobal(as);
     if (afterPassZero && as.options.optAllGlobal)
@@ -160,34 +160,24 @@ void endPass(Assembler &as) {
                              Cause::IfOpenAtEnd);
 }
 
-// Closes an output file; returns its failure text with a line end, or "".
-std::string closeOutput(const Assembler &as, std::unique_ptr<OutputFile> &file) {
-    if (!file)
-        return "";
-    std::string lost = file->close();
-    file.reset();
-    const std::string classic = ": cannot write.";
-    if (as.messages.gnu && lost.size() > classic.size() &&
-        lost.compare(lost.size() - classic.size(), classic.size(), classic) == 0)
-        lost = fileFault(as, lost.substr(0, lost.size() - classic.size()), "", "cannot write", 0);
-    return lost.empty() ? lost : lost + "\n";
-}
-
-int finishRun(Assembler &as) {
-    flushCode(as);
-    if (as.symbolFile)
-        listSymbols(as, *as.symbolFile);
-    else if (as.listFile)
-        listSymbols(as, *as.listFile);
-    writeMakeRule(as);
-    std::string lost = closeOutput(as, as.listFile);
-    lost += closeOutput(as, as.objectFile);
-    lost += closeOutput(as, as.symbolFile);
-    if (!lost.empty()) {
-        lost.pop_back(); // the driver ends the message
-        throw FatalError{lost, 1};
+// Closes the output files that are open, in the order LST, REL, SYM; the
+// failure text of each that lost what was written to it.
+std::vector<std::string> closeOutputs(Assembler &as) {
+    std::vector<std::string> lost;
+    for (std::unique_ptr<OutputFile> *file : {&as.listFile, &as.objectFile, &as.symbolFile}) {
+        if (!*file)
+            continue;
+        std::string failure = (*file)->close();
+        file->reset();
+        const std::string classic = ": cannot write.";
+        if (as.messages.gnu && failure.size() > classic.size() &&
+            failure.compare(failure.size() - classic.size(), classic.size(), classic) == 0)
+            failure = fileFault(as, failure.substr(0, failure.size() - classic.size()), "",
+                                "cannot write", 0);
+        if (!failure.empty())
+            lost.push_back(failure);
     }
-    return as.errorLinesShown > 0 ? 2 : 0;
+    return lost;
 }
 
 // Pass 1 fixes the values that pass 0 could not know yet. When pass 0 met
@@ -195,8 +185,8 @@ int finishRun(Assembler &as) {
 // numbered above 127), pass 1 would read the same lines, define the same
 // values and move the location counter the same way as pass 0 did, so it is
 // left out and pass 2 follows pass 0.
-bool fixPassNeeded(const Assembler &as) {
-    switch (as.fixPassChoice) {
+bool fixPassNeeded(const Assembler &as, FixPass choice) {
+    switch (choice) {
     case FixPass::Always:
         return true;
     case FixPass::Never:
@@ -204,34 +194,6 @@ bool fixPassNeeded(const Assembler &as) {
     default:
         return as.fixPassNeeded;
     }
-}
-
-int assemble(Assembler &as) {
-    openFiles(as);
-    initTables(as);
-    for (as.pass = 0; as.pass <= 2; ++as.pass) {
-        if (as.pass == 1 && !fixPassNeeded(as))
-            continue;
-        startPass(as);
-        while (nextLine(as))
-            assembleOneLine(as);
-        endPass(as);
-        ++as.passesRun;
-    }
-    as.pass = 2;
-    return finishRun(as);
-}
-
-// Checks that the run's standard output and error took everything written to
-// them: a console that lost text ends the run with status 1.
-int checkStreams(int status, std::ostream &out, std::ostream &err) {
-    if (!out.flush()) {
-        err << "standard output: cannot write.\n";
-        status = 1;
-    }
-    if (!err.flush())
-        status = 1;
-    return status;
 }
 
 // --help and --version answer on the standard output, without the banner;
@@ -244,40 +206,96 @@ bool answerRequest(const Options &options, std::ostream &out) {
     return options.request != Request::Assemble;
 }
 
-} // namespace
-
-int runAssemblerWith(Assembler &as, const std::vector<std::string> &args, std::ostream &out,
-                     std::ostream &err) {
-    as.console = &err;
-    int status = 1;
-    try {
-        as.options = parseCommandLine(args);
-        as.messages.gnu = as.options.errorFormat == ErrorFormat::Gnu;
-        if (answerRequest(as.options, out)) {
-            status = 0;
-        } else {
-            out << '\n' << std::flush; // before anything reaches err
-            status = assemble(as);
-            flushConsole(as);
-        }
-    } catch (const FatalError &fatal) {
-        flushConsole(as);
-        err << fatal.message << '\n';
-        status = fatal.status;
-    } catch (const std::bad_alloc &) {
-        flushConsole(as);
-        err << runFault(as, "Out of space!", "out of memory") << '\n';
-        status = 1;
+// The three passes and the end of the run: the last object pair and the
+// symbol tables. Returns the status of a run that reached its end.
+int assemble(Assembler &as, const std::vector<std::string> &args, std::ostream &out,
+             PassChoice &choice) {
+    as.options = parseCommandLine(args);
+    as.messages.gnu = as.options.errorFormat == ErrorFormat::Gnu;
+    if (answerRequest(as.options, out))
+        return 0;
+    out << '\n' << std::flush; // before anything reaches err
+    openFiles(as);
+    initTables(as);
+    for (as.pass = 0; as.pass <= 2; ++as.pass) {
+        if (as.pass == 1 && !fixPassNeeded(as, choice.fixPass))
+            continue;
+        startPass(as, choice.passesRun == 1);
+        while (nextLine(as))
+            assembleOneLine(as);
+        endPass(as);
+        ++choice.passesRun;
     }
-    status = checkStreams(status, out, err);
-    if (status == 1)
-        removeMakeRule(as.options); // a stale rule would hide a missing input
+    as.pass = 2;
+    flushCode(as);
+    if (as.symbolFile)
+        listSymbols(as, *as.symbolFile);
+    else if (as.listFile)
+        listSymbols(as, *as.listFile);
+    writeMakeRule(as);
+    return as.errorLinesShown > 0 ? 2 : 0;
+}
+
+// Prints each failure that ends the run on its own line; the status is that
+// of the failures.
+int reportFailures(std::ostream &err, const std::vector<FatalError> &failures, int status) {
+    for (const FatalError &failure : failures) {
+        err << failure.message << '\n';
+        status = failure.status;
+    }
     return status;
 }
 
-int runAssembler(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
-    auto as = std::make_unique<Assembler>();
-    return runAssemblerWith(*as, args, out, err);
+// A run must have written all of its standard output and error: one that
+// could not be written is a failure of the run, status 1, said on standard
+// error when that is standard output's.
+int checkStreams(int status, std::ostream &out, std::ostream &err) {
+    if (!out.flush()) {
+        err << "standard output: cannot write.\n";
+        status = 1;
+    }
+    if (!err.flush())
+        status = 1;
+    return status;
+}
+
+} // namespace
+
+int runWithPassChoice(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+                      PassChoice &choice) {
+    std::vector<FatalError> failures;
+    failures.reserve(1); // the failure of a run out of memory needs no more
+    int status = 1;
+    std::string makeRuleFile;
+    {
+        auto as = std::make_unique<Assembler>();
+        as->console = &err;
+        try {
+            status = assemble(*as, args, out, choice);
+        } catch (const FatalError &fatal) {
+            failures.push_back(fatal);
+        } catch (const std::bad_alloc &) {
+            failures.push_back(FatalError{runFault(*as, "Out of space!", "out of memory"), 1});
+        }
+        flushConsole(*as);
+        makeRuleFile = as->options.makeRuleFile;
+        // After a fatal error the outputs keep what was written to them; only
+        // the failures of a run that reached its end are reported.
+        std::vector<std::string> lost = closeOutputs(*as);
+        if (failures.empty())
+            for (std::string &failure : lost)
+                failures.push_back(FatalError{std::move(failure), 1});
+    }
+    status = reportFailures(err, failures, status);
+    status = checkStreams(status, out, err);
+    if (status == 1)
+        removeMakeRule(makeRuleFile); // a stale rule would hide a missing input
+    return status;
+}
+
+int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    PassChoice choice;
+    return runWithPassChoice(args, out, err, choice);
 }
 
 } // namespace talbrin

@@ -305,8 +305,8 @@ void beginConditional(Assembler &as) {
     pushConditional(as, evalLastingAbsolute(as));
 }
 
-// .ifb text | .ifnb text   (out of line: the .if path stays as it was)
-[[gnu::noinline]] void beginBlankConditional(Assembler &as, bool blank) {
+// .ifb text | .ifnb text
+void beginBlankConditional(Assembler &as, bool blank) {
     pushConditional(as, restIsBlank(as) == blank ? 1 : 0);
 }
 

@@ -1,8 +1,8 @@
 // Listing file: one text line per listed source line plus continuation rows
 // for long byte runs, in pages of 60 lines that start with a form feed and a
-// four-line header. A line is built in a local buffer and written with a
-// single OutputFile::write. Every column follows from the widths of the
-// listing radix (radixForm): the line number always starts in column 27.
+// four-line header. A line is built in a string and written with a single
+// OutputFile::write. Every column follows from the widths of the listing
+// radix (radixForm): the line number always starts in column 27.
 #include "listing.h"
 
 #include <algorithm>
@@ -17,16 +17,9 @@ namespace {
 constexpr int ErrorColumns = 2;      // columns 1-2: error letters
 constexpr int LineNumberColumn = 27; // first column of the line number
 constexpr int LineNumberWidth = 5;   // "%5u"
-constexpr int MaxRowBytes = 6;       // the widest row (hexadecimal)
-constexpr int ByteFieldRoom = 5;     // flag, up to 3 digits, the spare char of a byte copy
-
-// Room for the longest first line: error columns, address, a full byte row,
-// the line number and the whole lineBuffer with its line end.
-constexpr int LineTextCapacity = ErrorColumns + 2 + NumberCapacity + MaxRowBytes * ByteFieldRoom +
-                                 2 + NumberCapacity + LineBufferSize + 1;
 
 // Columns taken by the blanks and digits of the address field.
-int addressWidth(const RadixForm &form) {
+constexpr int addressWidth(const RadixForm &form) {
     return form.addressLead + form.wordDigits;
 }
 
@@ -41,47 +34,46 @@ char markChar(FlagLevel flagLevel, uint16_t mark) {
     return (mark & MarkHighByte) ? 's' : 'r';
 }
 
-// Up to one row of byte fields (flag character, then the byte); with pad the
-// empty fields of the row follow as blanks. out needs one spare char beyond
-// the row, which the copy of the last byte text may overwrite.
-char *formatByteRow(const Assembler &as, char *out, const uint8_t *bytes, const uint16_t *marks,
-                    int count, bool pad) {
-    const RadixForm &form = radixForm(as.options.listRadix);
-    const ByteText *texts = byteTexts[static_cast<size_t>(as.options.listRadix)].data();
-    const int digits = form.byteDigits;
-    const FlagLevel flagLevel = as.options.flagLevel;
-    int shown = std::clamp(count, 0, form.rowBytes);
-    for (int i = 0; i < shown; ++i) {
-        *out++ = markChar(flagLevel, marks[i]);
-        std::memcpy(out, texts[bytes[i]].data(), sizeof(ByteText));
-        out += digits;
-    }
-    if (pad)
-        out = formatBlanks(out, (form.rowBytes - shown) * (digits + 1));
-    return out;
+// The number of byte fields of a row that shows count bytes.
+size_t rowFields(const RadixForm &form, int count) {
+    return static_cast<size_t>(std::clamp(count, 0, form.rowBytes));
 }
 
-// Columns 1-2: the first two error letters of the line, blanks where there are fewer.
-char *formatErrorColumns(const Assembler &as, char *out) {
-    for (int i = 0; i < ErrorColumns; ++i) {
-        char letter = i < as.lineErrorCount ? as.lineErrors[i] : '\0';
-        *out++ = letter != '\0' ? letter : ' ';
+// The address and a full row of byte fields end before the line number, in every radix.
+constexpr bool rowsFitBeforeTheLineNumber() {
+    for (const RadixForm &form : radixForms)
+        if (ErrorColumns + addressWidth(form) + form.rowBytes * (1 + form.byteDigits) >=
+            LineNumberColumn)
+            return false;
+    return true;
+}
+static_assert(rowsFitBeforeTheLineNumber());
+
+// Up to one row of byte fields (flag character, then the byte) put into
+// out from column on, over the blanks already there (out holds the row).
+void putByteRow(const Assembler &as, std::string &out, size_t column, const uint8_t *bytes,
+                const uint16_t *marks, int count) {
+    const RadixForm &form = radixForm(as.options.listRadix);
+    const auto field = static_cast<size_t>(1 + form.byteDigits);
+    const size_t shown = rowFields(form, count);
+    for (size_t i = 0; i < shown; ++i) {
+        out[column + i * field] = markChar(as.options.flagLevel, marks[i]);
+        putByteDigits(&out[column + i * field + 1], as.options.listRadix, bytes[i]);
     }
-    return out;
 }
 
 // The rows after the first of a line with more bytes than one row holds; their
 // byte fields stand below those of the first row.
 void listContinuationRows(Assembler &as, OutputFile &file, int count) {
     const RadixForm &form = radixForm(as.options.listRadix);
-    char text[ErrorColumns + NumberCapacity + MaxRowBytes * ByteFieldRoom + 2];
+    std::string &text = as.listText;
     for (int start = form.rowBytes; start < count; start += form.rowBytes) {
         pageCheck(as, file);
-        char *end = formatBlanks(text, ErrorColumns + addressWidth(form));
-        end = formatByteRow(as, end, as.lineBytes + start, as.lineMarks + start, count - start,
-                            false);
-        *end++ = '\n';
-        file.write(std::string_view(text, static_cast<size_t>(end - text)));
+        auto column = static_cast<size_t>(ErrorColumns + addressWidth(form));
+        text.assign(column + rowFields(form, count - start) * (1 + form.byteDigits), ' ');
+        putByteRow(as, text, column, as.lineBytes + start, as.lineMarks + start, count - start);
+        text += '\n';
+        file.write(text);
     }
 }
 
@@ -96,20 +88,20 @@ std::string_view sourceText(const Assembler &as) {
 
 } // namespace
 
-char *formatBlanks(char *out, int count) {
-    if (count <= 0)
-        return out;
-    std::memset(out, ' ', static_cast<size_t>(count));
-    return out + count;
+void appendBlanks(std::string &out, int count) {
+    if (count > 0)
+        out.append(static_cast<size_t>(count), ' ');
 }
 
-char *formatName(char *out, const Name &name) {
-    for (char c : name)
-        *out++ = c != '\0' ? c : ' ';
-    return out;
+void appendName(std::string &out, const Name &name) {
+    size_t start = out.size();
+    out.append(name.data(), name.size());
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\0', ' ');
 }
 
 // line = errors ( blanks | address ( blanks | byte row " " ) ) line number " " source
+// The columns before the line number are laid out in blanks first, and the
+// error letters, the address and the byte fields put at their columns.
 void listLine(Assembler &as) {
     if (!as.listFile || as.pass != 2 || as.listMode == ListNone)
         return;
@@ -117,33 +109,28 @@ void listLine(Assembler &as) {
     const RadixForm &form = radixForm(as.options.listRadix);
     pageCheck(as, file);
 
-    char text[LineTextCapacity];
-    char *end = formatErrorColumns(as, text);
+    std::string &text = as.listText;
+    text.assign(LineNumberColumn - 1, ' ');
+    for (int i = 0; i < ErrorColumns && i < as.lineErrorCount; ++i)
+        text[static_cast<size_t>(i)] = as.lineErrors[i];
     int count = std::clamp(as.lineByteCount, 0, LineByteCapacity);
-    if (as.listMode == ListSource) {
-        end = formatBlanks(end, LineNumberColumn - 1 - ErrorColumns);
-    } else {
-        end = formatBlanks(end, form.addressLead);
-        end = formatNumber(end, as.listValue, form.base, form.wordDigits, '0');
-        if (as.listMode == ListValue) {
-            end = formatBlanks(end, LineNumberColumn - 1 - ErrorColumns - addressWidth(form));
-        } else {
-            end = formatByteRow(as, end, as.lineBytes, as.lineMarks, count, true);
-            *end++ = ' ';
-        }
+    if (as.listMode != ListSource) {
+        NumberText address(as.listValue, form.base, form.wordDigits, '0');
+        address.view().copy(&text[ErrorColumns + form.addressLead], address.view().size());
+        if (as.listMode == ListCode)
+            putByteRow(as, text, static_cast<size_t>(ErrorColumns + addressWidth(form)),
+                       as.lineBytes, as.lineMarks, count);
     }
     if (as.macros.lineExpanded) {
-        end = formatBlanks(end, LineNumberWidth);
-        *end++ = '+'; // a line of an expansion
+        appendBlanks(text, LineNumberWidth);
+        text += '+'; // a line of an expansion
     } else {
-        end = formatNumber(end, as.lineNumber, 10, LineNumberWidth, ' ');
-        *end++ = ' ';
+        appendNumber(text, as.lineNumber, 10, LineNumberWidth, ' ');
+        text += ' ';
     }
-    std::string_view source = sourceText(as);
-    std::memcpy(end, source.data(), source.size());
-    end += source.size();
-    *end++ = '\n';
-    file.write(std::string_view(text, static_cast<size_t>(end - text)));
+    text += sourceText(as);
+    text += '\n';
+    file.write(text);
 
     if (as.listMode == ListCode)
         listContinuationRows(as, file, count);
@@ -158,17 +145,15 @@ void pageCheck(Assembler &as, OutputFile &file) {
     if (old < PageLength)
         return;
     ++as.pageNumber;
-    char number[NumberCapacity];
-    char *numberEnd = formatNumber(number, as.pageNumber, 10, 0, ' ');
     file.write("\fTalbrin Assembler ");
     file.write(versionText);
     file.write("  (");
     file.write(cpuName);
     file.write("), page ");
-    file.write(std::string_view(number, static_cast<size_t>(numberEnd - number)));
+    file.write(NumberText(as.pageNumber, 10, 0, ' ').view());
     file.write(".\n");
     file.write(boundedText(as.titleText, sizeof as.titleText));
-    file.put('\n');
+    file.write("\n");
     file.write(boundedText(as.subtitleText, sizeof as.subtitleText));
     file.write("\n\n");
     as.pageLines = HeaderLines + 1;

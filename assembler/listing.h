@@ -1,8 +1,10 @@
 // Listing file (LST): per line error letters, address or value, code bytes
 // with relocation flags, line number and source; 60-line pages with headers.
-// Each listed line is composed in a local buffer and written in one piece;
-// numbers come from the shared formatter and byte-text table (numbers.h).
+// Each listed line is composed in a string and written in one piece; numbers
+// come from the shared formatter (numbers.h).
 #pragma once
+
+#include <string>
 
 #include "talbrin.h"
 
@@ -19,9 +21,9 @@ void startNewPage(Assembler &as);
 void pageCheck(Assembler &as, OutputFile &file);
 
 // ---- Text pieces shared with the symbol listing -------------------------
-// Writes count blanks; returns the end.
-char *formatBlanks(char *out, int count);
-// Writes an 8-byte name with each NUL as a blank; returns the end.
-char *formatName(char *out, const Name &name);
+// Appends count blanks (none when count is not above 0).
+void appendBlanks(std::string &out, int count);
+// Appends an 8-byte name with each NUL as a blank.
+void appendName(std::string &out, const Name &name);
 
 } // namespace talbrin

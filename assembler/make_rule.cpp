@@ -34,12 +34,12 @@ void appendEscaped(std::string &text, std::string_view name) {
     }
 }
 
-// The REL name of a run that wrote no output: the first source's name as
-// opened, its last component cut at its first ".", and ".REL".
-std::string relNameOf(const std::string &source) {
+// The name of an output file: the first source's name as opened, its last
+// component cut at its first ".", then "." and ext.
+std::string outputNameOf(const std::string &source, const char *ext) {
     size_t slash = source.rfind('/');
     size_t dot = source.find('.', slash == std::string::npos ? 0 : slash + 1);
-    return source.substr(0, dot) + ".REL";
+    return source.substr(0, dot) + "." + ext;
 }
 
 } // namespace
@@ -86,13 +86,16 @@ void writeMakeRule(Assembler &as) {
     const std::string &ruleFile = as.options.makeRuleFile;
     if (ruleFile.empty())
         return;
-    std::vector<std::string> targets;
-    for (const auto *file : {&as.objectFile, &as.listFile, &as.symbolFile})
-        if (*file)
-            targets.push_back((*file)->name());
     const std::vector<std::string> &inputs = as.openedInputs.names();
+    std::vector<std::string> targets;
+    if (as.objectFile)
+        targets.push_back(outputNameOf(inputs.front(), "REL"));
+    if (as.listFile)
+        targets.push_back(outputNameOf(inputs.front(), "LST"));
+    if (as.symbolFile)
+        targets.push_back(outputNameOf(inputs.front(), "SYM"));
     if (targets.empty())
-        targets.push_back(relNameOf(inputs.front()));
+        targets.push_back(outputNameOf(inputs.front(), "REL"));
     // The sources were opened before any include file: they come first.
     size_t sources = 0;
     for (int i = 0; i <= as.lastInput; ++i)
@@ -114,9 +117,9 @@ void writeMakeRule(Assembler &as) {
         throw FatalError{lost, 1};
 }
 
-void removeMakeRule(const Options &options) {
-    if (!options.makeRuleFile.empty())
-        std::remove(options.makeRuleFile.c_str());
+void removeMakeRule(const std::string &file) {
+    if (!file.empty())
+        std::remove(file.c_str());
 }
 
 } // namespace talbrin

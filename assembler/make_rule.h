@@ -43,8 +43,8 @@ std::string makeRuleText(const std::vector<std::string> &targets,
 // a run that then fails removes it again).
 void writeMakeRule(Assembler &as);
 
-// A run that ends with status 1 leaves no rule behind: removes the --MD file
-// if there is one.
-void removeMakeRule(const Options &options);
+// A run that ends with status 1 leaves no rule behind: removes file, the
+// --MD file, if one was named.
+void removeMakeRule(const std::string &file);
 
 } // namespace talbrin

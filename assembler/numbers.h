@@ -1,11 +1,14 @@
 // Numbers in the outputs: the REL, LST and SYM files write every number in
-// the radix chosen by -x, -q or -d. One table gives the widths of each radix,
-// one formatter writes any number, and one table holds the digits of every
-// byte value (the per-line byte fields are copied from it, not formatted).
+// the radix chosen by -x, -q or -d. One table gives the widths of each radix;
+// the byte fields of the REL and LST lines have their digits put in place,
+// every other number is formatted as a NumberText.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "talbrin.h"
 
@@ -31,23 +34,54 @@ inline constexpr RadixForm radixForms[] = {
 };
 static_assert(std::size(radixForms) == RadixCount);
 
-inline const RadixForm &radixForm(Radix radix) {
+inline constexpr const RadixForm &radixForm(Radix radix) {
     return radixForms[static_cast<size_t>(radix)];
 }
 
-// The digits of one byte value in one radix, zero-filled to byteDigits, in 4
-// chars so that a single fixed-size copy moves them (the rest is spare).
-using ByteText = std::array<char, 4>;
+// The digit characters of every radix.
+inline constexpr char digitChars[] = "0123456789ABCDEF";
 
-// ByteText of every byte value, per Radix.
-extern const std::array<std::array<ByteText, 256>, RadixCount> byteTexts;
+// Puts the byteDigits digits of a byte value in the radix at out: two
+// hexadecimal digits, three octal or three decimal ones, zero-filled.
+static_assert(radixForm(Radix::Hex).byteDigits == 2 && radixForm(Radix::Octal).byteDigits == 3 &&
+              radixForm(Radix::Decimal).byteDigits == 3);
+inline void putByteDigits(char *out, Radix radix, uint8_t value) {
+    switch (radix) {
+    case Radix::Hex:
+        out[0] = digitChars[value >> 4];
+        out[1] = digitChars[value & 0xF];
+        break;
+    case Radix::Octal:
+        out[0] = digitChars[value >> 6];
+        out[1] = digitChars[(value >> 3) & 0x7];
+        out[2] = digitChars[value & 0x7];
+        break;
+    case Radix::Decimal:
+        out[0] = digitChars[value / 100];
+        out[1] = digitChars[value / 10 % 10];
+        out[2] = digitChars[value % 10];
+        break;
+    }
+}
 
-// Widest formatted number: a 32-bit value in decimal.
-inline constexpr int NumberCapacity = 11;
+// A number formatted in base 8, 10 or 16 (upper-case digits) with at least
+// width characters (at most 16), filled on the left with fill ('0' or ' '),
+// as printf's "%0*X", "%*o", "%*u" do; the text lives in the object.
+class NumberText {
+  public:
+    NumberText(unsigned value, unsigned base, int width, char fill);
+    std::string_view view() const { return std::string_view(&text_[start_], end_ - start_); }
 
-// Writes value in base 8, 10 or 16 (upper-case digits) with at least width
-// characters, filled on the left with fill ('0' or ' '), as printf's "%0*X",
-// "%*o", "%*u" do; returns the end. out needs room for max(width, 11) characters.
-char *formatNumber(char *out, unsigned value, unsigned base, int width, char fill);
+  private:
+    static constexpr size_t MaxWidth = 16; // the widest width honoured
+    std::array<char, 32> text_;            // the text at its end: room for any 32-bit number
+    size_t start_ = 0;                     // first character of the text
+    size_t end_ = 0;                       // one past its last
+};
+
+// Appends value formatted as NumberText does.
+inline void appendNumber(std::string &out, unsigned value, unsigned base, int width, char fill) {
+    out += NumberText(value, base, width, fill).view();
+}
 
 } // namespace talbrin

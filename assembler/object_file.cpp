@@ -4,7 +4,7 @@
 #include "object_file.h"
 
 #include <array>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "numbers.h"
@@ -14,46 +14,31 @@ namespace talbrin {
 
 namespace {
 
-// Appends value in the radix of the outputs with at least width digits
-// (zero-filled); returns the new length.
-size_t appendNumber(const Assembler &as, char *out, size_t length, unsigned value, int width) {
-    char *end = formatNumber(out + length, value, radixForm(as.options.listRadix).base, width, '0');
-    return static_cast<size_t>(end - out);
-}
-
-size_t appendText(char *out, size_t length, std::string_view text) {
-    for (char c : text)
-        out[length++] = c;
-    return length;
-}
-
-void writeLine(Assembler &as, const char *text, size_t length) {
-    as.objectFile->write(std::string_view(text, length));
+// Appends value in the radix of the outputs with at least width digits (zero-filled).
+void appendRadixNumber(const Assembler &as, std::string &out, unsigned value, int width) {
+    appendNumber(out, value, radixForm(as.options.listRadix).base, width, '0');
 }
 
 // One A line.
 void writeAreaRecord(Assembler &as, const Area &area) {
-    char line[64];
-    size_t length = appendText(line, 0, "A ");
-    length = appendText(line, length, nameText(area.name));
-    length = appendText(line, length, " size ");
-    length = appendNumber(as, line, length, area.size, 0);
-    length = appendText(line, length, " flags ");
-    length = appendNumber(as, line, length, area.flags, 0);
-    line[length++] = '\n';
-    writeLine(as, line, length);
+    std::string line = "A ";
+    line += nameText(area.name);
+    line += " size ";
+    appendRadixNumber(as, line, area.size, 0);
+    line += " flags ";
+    appendRadixNumber(as, line, area.flags, 0);
+    line += '\n';
+    as.objectFile->write(line);
 }
 
 // One S line.
 void writeSymbolRecord(Assembler &as, const Symbol &symbol) {
-    char line[48];
-    size_t length = appendText(line, 0, "S ");
-    length = appendText(line, length, nameText(symbol.name));
-    length = appendText(line, length, symbol.type != 0 ? " Def" : " Ref");
-    length =
-        appendNumber(as, line, length, symbol.value, radixForm(as.options.listRadix).wordDigits);
-    line[length++] = '\n';
-    writeLine(as, line, length);
+    std::string line = "S ";
+    line += nameText(symbol.name);
+    line += symbol.type != 0 ? " Def" : " Ref";
+    appendRadixNumber(as, line, symbol.value, radixForm(as.options.listRadix).wordDigits);
+    line += '\n';
+    as.objectFile->write(line);
 }
 
 // Numbers the symbols from `number` on and writes their S lines.
@@ -115,22 +100,20 @@ void writeObjectHeader(Assembler &as) {
             groups[s->area->ref].push_back(s);
     }
 
-    char line[96];
-    size_t length = 0;
-    line[length++] = radixForm(as.options.listRadix).letter;
-    line[length++] = 'L'; // words are stored low byte first
-    line[length++] = '\n';
-    length = appendText(line, length, "H ");
-    length = appendNumber(as, line, length, areaCount, 0);
-    length = appendText(line, length, " areas ");
-    length = appendNumber(as, line, length, globalCount & 0xFFFF, 0);
-    length = appendText(line, length, " global symbols\n");
+    std::string lines;
+    lines += radixForm(as.options.listRadix).letter;
+    lines += "L\n"; // words are stored low byte first
+    lines += "H ";
+    appendRadixNumber(as, lines, areaCount, 0);
+    lines += " areas ";
+    appendRadixNumber(as, lines, globalCount & 0xFFFF, 0);
+    lines += " global symbols\n";
     if (as.moduleName[0] != '\0') {
-        length = appendText(line, length, "M ");
-        length = appendText(line, length, nameText(as.moduleName));
-        line[length++] = '\n';
+        lines += "M ";
+        lines += nameText(as.moduleName);
+        lines += '\n';
     }
-    writeLine(as, line, length);
+    as.objectFile->write(lines);
 
     uint16_t number = 0;
     writeSymbolsOf(as, groups[areaCount], number);
@@ -142,25 +125,30 @@ void writeObjectHeader(Assembler &as) {
     }
 }
 
+namespace {
+
+// One T or R line: the letter, then a blank and the zero-filled digits of each byte.
+// The line is laid out in blanks first and each byte's digits put into its field.
+void appendByteLine(const Assembler &as, std::string &out, char letter, const uint8_t *bytes,
+                    int count) {
+    const Radix radix = as.options.listRadix;
+    const auto field = static_cast<size_t>(1 + radixForm(radix).byteDigits);
+    const size_t start = out.size();
+    out.append(1 + static_cast<size_t>(count) * field + 1, ' ');
+    out[start] = letter;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+        putByteDigits(&out[start + 2 + i * field], radix, bytes[i]);
+    out.back() = '\n';
+}
+
+} // namespace
+
 void writeCodeLines(Assembler &as) {
-    const auto &texts = byteTexts[static_cast<size_t>(as.options.listRadix)];
-    const size_t digits = static_cast<size_t>(radixForm(as.options.listRadix).byteDigits);
-    // letter, 16 fields of a blank and up to 3 digits, line end; twice, with
-    // the spare chars of the last byte text copy
-    char *start = as.objectFile->space(2 * (2 + ObjectRecordSize * 4) + sizeof(ByteText));
-    char *out = start;
-    auto writeLine = [&](char letter, const uint8_t *bytes, int count) {
-        *out++ = letter;
-        for (int i = 0; i < count; ++i) {
-            *out++ = ' ';
-            std::memcpy(out, texts[bytes[i]].data(), sizeof(ByteText));
-            out += digits;
-        }
-        *out++ = '\n';
-    };
-    writeLine('T', as.codeRecord, as.codeLength);
-    writeLine('R', as.relocRecord, as.relocLength);
-    as.objectFile->commit(out);
+    std::string lines;
+    lines.reserve(2 * (2 + 4 * ObjectRecordSize)); // letter, a blank and 3 digits a byte, line end
+    appendByteLine(as, lines, 'T', as.codeRecord, as.codeLength);
+    appendByteLine(as, lines, 'R', as.relocRecord, as.relocLength);
+    as.objectFile->write(lines);
 }
 
 } // namespace talbrin

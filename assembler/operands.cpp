@@ -115,7 +115,7 @@ struct Word {
 
 // Reads the word at lineCursor without moving the read position. Words
 // longer than a name, and bytes 128 to 255 (in no name), give key 0.
-inline Word readWord(const Assembler &as) {
+Word readWord(const Assembler &as) {
     Word w;
     if (as.lineCursor < 0 || as.lineCursor >= LineBufferSize)
         return w;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -23,7 +24,6 @@ constexpr int ValueColumn = 7;      // a symbol's value and its blanks ("  0000 
 constexpr int AreaNumberColumn = 4; // the area table's number and its leading blanks
 constexpr int EntryLetters = 4;     // the attribute letters of an entry padded to this width
 constexpr int EntriesPerRow = 3;
-constexpr int NumberRoom = 12; // widest formatted 16-bit number plus its blanks
 
 void setSubtitle(Assembler &as, const char *text) {
     std::strncpy(as.subtitleText, text, TextCapacity);
@@ -40,70 +40,53 @@ uint64_t sortKey(const Name &name) {
 
 using SortEntry = std::pair<uint64_t, const Symbol *>;
 
-// Every symbol but "." (which is not in the store). False when there is no
-// memory for the array.
-bool collectSymbols(const Assembler &as, std::vector<SortEntry> &entries) {
-    try {
-        entries.reserve(as.symbolStore.size());
-        for (const Symbol &sym : as.symbolStore)
-            entries.emplace_back(sortKey(sym.name), &sym);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return true;
-}
-
 // One entry: area column, name, '=' marker, value column, attribute letters.
-// Returns the end; letters gets the number of attribute letters written.
-char *formatEntry(const RadixForm &form, const Symbol &sym, char *out, int &letters) {
+// Returns the number of attribute letters written.
+int appendEntry(const RadixForm &form, const Symbol &sym, std::string &out) {
     if (sym.area != nullptr) {
-        out = formatBlanks(out, AreaColumn - 1 - form.byteDigits);
-        out = formatNumber(out, sym.area->ref, form.base, form.byteDigits, ' ');
-        *out++ = ' ';
+        appendBlanks(out, AreaColumn - 1 - form.byteDigits);
+        appendNumber(out, sym.area->ref, form.base, form.byteDigits, ' ');
+        out += ' ';
     } else {
-        out = formatBlanks(out, AreaColumn);
+        appendBlanks(out, AreaColumn);
     }
-    out = formatName(out, sym.name);
-    *out++ = (sym.flags & SymAssigned) ? '=' : ' ';
-    out = formatBlanks(out, ValueColumn - 1 - form.wordDigits);
-    if (sym.type == 0) {
-        std::memset(out, '*', static_cast<size_t>(form.wordDigits)); // no value
-        out += form.wordDigits;
-    } else {
-        out = formatNumber(out, sym.value, form.base, form.wordDigits, '0');
-    }
-    *out++ = ' ';
-    char *lettersStart = out;
-    if (sym.flags & SymGlobal)
-        *out++ = 'G';
-    if (sym.area != nullptr)
-        *out++ = 'R';
+    appendName(out, sym.name);
+    out += (sym.flags & SymAssigned) ? '=' : ' ';
+    appendBlanks(out, ValueColumn - 1 - form.wordDigits);
     if (sym.type == 0)
-        *out++ = 'X';
-    letters = static_cast<int>(out - lettersStart);
-    return out;
+        out.append(static_cast<size_t>(form.wordDigits), '*'); // no value
+    else
+        appendNumber(out, sym.value, form.base, form.wordDigits, '0');
+    out += ' ';
+    size_t lettersStart = out.size();
+    if (sym.flags & SymGlobal)
+        out += 'G';
+    if (sym.area != nullptr)
+        out += 'R';
+    if (sym.type == 0)
+        out += 'X';
+    return static_cast<int>(out.size() - lettersStart);
 }
 
-void writeSymbolRows(Assembler &as, OutputFile &file, const std::vector<SortEntry> &entries) {
+void writeSymbolRows(Assembler &as, OutputFile &file, const SortEntry *entries, size_t count) {
     const RadixForm &form = radixForm(as.options.listRadix);
-    char text[2 * NumberRoom + 8 + 1 + 3 + EntryLetters + 2 + 1];
-    for (size_t k = 1; k <= entries.size(); ++k) {
-        int letters = 0;
-        char *end = formatEntry(form, *entries[k - 1].second, text, letters);
+    std::string text;
+    for (size_t k = 1; k <= count; ++k) {
+        text.clear();
+        int letters = appendEntry(form, *entries[k - 1].second, text);
         if (k % EntriesPerRow == 0) {
-            *end++ = '\n';
-            file.write(std::string_view(text, static_cast<size_t>(end - text)));
+            text += '\n';
+            file.write(text);
             pageCheck(as, file);
             continue;
         }
-        if (k < entries.size()) {
-            end = formatBlanks(end, EntryLetters - letters);
-            *end++ = '|';
-            *end++ = ' ';
+        if (k < count) {
+            appendBlanks(text, EntryLetters - letters);
+            text += "| ";
         }
-        file.write(std::string_view(text, static_cast<size_t>(end - text)));
+        file.write(text);
     }
-    file.put('\n');
+    file.write("\n");
 }
 
 void startSymbolTable(Assembler &as, OutputFile &file) {
@@ -125,20 +108,19 @@ void listAreaTable(Assembler &as, OutputFile &file) {
     std::reverse(oldestFirst.begin(), oldestFirst.end());
 
     const RadixForm &form = radixForm(as.options.listRadix);
-    char text[3 * NumberRoom + 8 + 32];
+    std::string text;
     for (const Area *area : oldestFirst) {
-        char *end = formatBlanks(text, AreaNumberColumn - form.byteDigits);
-        end = formatNumber(end, area->ref, form.base, form.byteDigits, ' ');
-        *end++ = ' ';
-        end = formatName(end, area->name);
-        constexpr std::string_view sizeLabel = "   size ";
-        constexpr std::string_view flagsLabel = "   flags ";
-        end = std::copy(sizeLabel.begin(), sizeLabel.end(), end);
-        end = formatNumber(end, area->size, form.base, form.wordDigits, ' ');
-        end = std::copy(flagsLabel.begin(), flagsLabel.end(), end);
-        end = formatNumber(end, area->flags, form.base, 0, ' ');
-        *end++ = '\n';
-        file.write(std::string_view(text, static_cast<size_t>(end - text)));
+        text.clear();
+        appendBlanks(text, AreaNumberColumn - form.byteDigits);
+        appendNumber(text, area->ref, form.base, form.byteDigits, ' ');
+        text += ' ';
+        appendName(text, area->name);
+        text += "   size ";
+        appendNumber(text, area->size, form.base, form.wordDigits, ' ');
+        text += "   flags ";
+        appendNumber(text, area->flags, form.base, 0, ' ');
+        text += '\n';
+        file.write(text);
     }
 }
 
@@ -146,15 +128,20 @@ void listAreaTable(Assembler &as, OutputFile &file) {
 
 void listSymbols(Assembler &as, OutputFile &file) {
     startSymbolTable(as, file);
-    std::vector<SortEntry> entries;
-    if (!collectSymbols(as, entries)) {
+    // Every symbol but "." (which is not in the store), in an array that may
+    // be refused: the listing then says so and the run goes on.
+    size_t count = as.symbolStore.size();
+    std::unique_ptr<SortEntry[]> entries(new (std::nothrow) SortEntry[count]);
+    if (!entries) {
         file.write("Insufficient space to build Symbol Table.\n");
         return;
     }
-    if (!entries.empty()) {
-        std::sort(entries.begin(), entries.end(),
+    for (size_t i = 0; i < count; ++i)
+        entries[i] = SortEntry(sortKey(as.symbolStore[i].name), &as.symbolStore[i]);
+    if (count > 0) {
+        std::sort(entries.get(), entries.get() + count,
                   [](const SortEntry &a, const SortEntry &b) { return a.first < b.first; });
-        writeSymbolRows(as, file, entries);
+        writeSymbolRows(as, file, entries.get(), count);
     }
     listAreaTable(as, file);
 }

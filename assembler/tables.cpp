@@ -1,9 +1,10 @@
 // Tables: the mnemonic table in its fixed order, the symbol table, temporary
-// labels and areas, each found through its KeyTable.
+// labels and areas, each found through its IndexTable.
 #include "tables.h"
 
 #include <bit>
-#include <new>
+
+#include "diagnostics.h"
 
 #include "talbrin.h"
 
@@ -164,34 +165,47 @@ constexpr auto mnemonicKeys = [] {
 
 } // namespace
 
-void KeyTable::insert(uint64_t key, uint32_t position) {
-    if (position >= None - 1)
-        throw std::bad_alloc(); // more records than positions
-    if (5 * (count_ + 1) > 4 * slots_.size())
-        grow();
-    uint64_t hash = hashOf(key);
-    size_t i = homeOf(hash);
-    while (slots_[i].position != 0)
-        i = (i + 1) & mask_;
-    slots_[i] = Slot{tagOf(hash), position + 1};
-    ++count_;
+size_t IndexTable::homeOf(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
-// Doubles the slots and enters every entry again at its home in the new size.
-void KeyTable::grow() {
-    std::vector<Slot> old = std::move(slots_);
+uint32_t IndexTable::find(uint64_t key) const {
+    if (slots_.empty())
+        return None;
+    for (size_t i = homeOf(key); slots_[i] != None; i = (i + 1) & mask_)
+        if (keys_[slots_[i]] == key)
+            return slots_[i];
+    return None;
+}
+
+void IndexTable::enter(uint64_t key, uint32_t position) {
+    if (5 * (count_ + 1) > 4 * slots_.size())
+        grow();
+    size_t i = homeOf(key);
+    while (slots_[i] != None && keys_[slots_[i]] != key)
+        i = (i + 1) & mask_;
+    if (slots_[i] == None)
+        ++count_;
+    slots_[i] = position;
+    if (keys_.size() <= position)
+        keys_.resize(position + 1);
+    keys_[position] = key;
+}
+
+// Doubles the slots and enters every position again at the home of its key.
+void IndexTable::grow() {
+    std::vector<uint32_t> old = std::move(slots_);
     size_t size = old.empty() ? 256 : 2 * old.size();
-    slots_.assign(size, Slot{});
+    slots_.assign(size, None);
     mask_ = size - 1;
     shift_ = 64 - std::countr_zero(size);
-    for (const Slot &slot : old) {
-        if (slot.position == 0)
+    for (uint32_t position : old) {
+        if (position == None)
             continue;
-        // The home slot comes from the top bits of the hash, which the tag holds.
-        size_t i = static_cast<size_t>(slot.tag) >> (shift_ - 32);
-        while (slots_[i].position != 0)
+        size_t i = homeOf(keys_[position]);
+        while (slots_[i] != None)
             i = (i + 1) & mask_;
-        slots_[i] = slot;
+        slots_[i] = position;
     }
 }
 
@@ -231,24 +245,30 @@ namespace {
 // The key of ".": dot is not in the symbol store and is found by this key.
 constexpr uint64_t DotKey = '.';
 
+// The position the next record of a store gets in its IndexTable.
+template <class Store> uint32_t nextPosition(const Store &store) {
+    if (store.size() >= IndexTable::None)
+        throw FatalError{"Out of space!", 1}; // more records than positions
+    return static_cast<uint32_t>(store.size());
+}
+
 // A new undefined symbol of the name, in the store and in the symbol table.
 Symbol *createSymbol(Assembler &as, const Name &name, uint64_t key) {
-    auto position = static_cast<uint32_t>(as.symbolStore.size());
+    uint32_t position = nextPosition(as.symbolStore);
     Symbol *symbol = &as.symbolStore.emplace_back();
     symbol->name = name;
-    as.symbolTable.insert(key, position);
+    as.symbolTable.enter(key, position);
     return symbol;
 }
 
-// The number as the label stores it: its low byte read as a signed byte.
-int storedNumber(int number) {
-    return static_cast<int8_t>(static_cast<uint8_t>(number));
-}
-
-// True when stored is the name whose folded key is key: most often it is
-// spelled exactly as name, which saves the folding.
-bool isName(const Name &stored, const Name &name, uint64_t key) {
-    return stored == name || foldedKey(stored) == key;
+// The key of a temporary label: the scope's address above the byte of its
+// stored number (the number's low byte, read as a signed byte). Different
+// labels have different keys: a user-space address of Linux has fewer than
+// 56 significant bits.
+uint64_t labelKey(const Symbol *scope, int number) {
+    static_assert(sizeof(uintptr_t) <= sizeof(uint64_t));
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) << 8 |
+           static_cast<uint8_t>(number);
 }
 
 } // namespace
@@ -256,104 +276,61 @@ bool isName(const Name &stored, const Name &name, uint64_t key) {
 Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key) {
     if (key == DotKey)
         return &as.dot;
-    uint32_t position = as.symbolTable.find(
-        key, [&](uint32_t p) { return isName(as.symbolStore[p].name, name, key); });
-    if (position != KeyTable::None)
+    uint32_t position = as.symbolTable.find(key);
+    if (position != IndexTable::None)
         return &as.symbolStore[position];
     return createSymbol(as, name, key);
 }
 
 const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key) {
-    uint32_t position =
-        as.mnemonicTable.find(key, [&](uint32_t p) { return mnemonicKeys[p] == key; });
-    return position != KeyTable::None ? &mnemonicRows[position] : nullptr;
+    uint32_t position = as.mnemonicTable.find(key);
+    return position != IndexTable::None ? &mnemonicRows[position] : nullptr;
 }
 
-Area *lookupArea(const Assembler &as, const Name &name) {
+Area *lookupArea(Assembler &as, const Name &name) {
     uint64_t key = foldedKey(name);
     if (key == foldedKey(as.defaultArea.name))
-        return const_cast<Area *>(&as.defaultArea);
-    uint32_t position =
-        as.areaTable.find(key, [&](uint32_t p) { return foldedKey(as.areaStore[p].name) == key; });
-    return position != KeyTable::None ? const_cast<Area *>(&as.areaStore[position]) : nullptr;
+        return &as.defaultArea;
+    uint32_t position = as.areaTable.find(key);
+    return position != IndexTable::None ? &as.areaStore[position] : nullptr;
 }
 
 Area *createArea(Assembler &as, const Name &name, uint16_t flags) {
-    auto position = static_cast<uint32_t>(as.areaStore.size());
+    uint32_t position = nextPosition(as.areaStore);
     Area *area = &as.areaStore.emplace_back();
     area->name = name;
     area->ref = static_cast<uint16_t>(as.areaList->ref + 1);
     area->flags = flags;
     area->link = as.areaList;
     as.areaList = area;
-    as.areaTable.insert(foldedKey(name), position); // callers create only names not found
+    as.areaTable.enter(foldedKey(name), position); // callers create only names not found
     return area;
 }
 
-LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number) {
+LocalLabel *findLocalLabel(Assembler &as, const Symbol *scope, int number) {
     if (number < 0 || number > 127)
         return nullptr; // a signed byte never equals a larger number
-    return as.localTable.find(scope, number);
+    uint32_t position = as.localTable.find(labelKey(scope, number));
+    return position != IndexTable::None ? &as.localStore[position] : nullptr;
 }
 
-LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number) {
+LocalLabel *addLocalLabel(Assembler &as, const Symbol *scope, int number) {
     // The newest label of a number is the one found: it takes the place of an older one.
-    return as.localTable.enter(scope, storedNumber(number));
-}
-
-size_t LocalTable::homeOf(const Symbol *scope, int number) const {
-    auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) * 256 +
-               static_cast<uint8_t>(number);
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-}
-
-LocalLabel *LocalTable::find(const Symbol *scope, int number) const {
-    if (slots_.empty())
-        return nullptr;
-    for (size_t i = homeOf(scope, number); slots_[i].scope != nullptr; i = (i + 1) & mask_)
-        if (slots_[i].scope == scope && slots_[i].number == number)
-            return const_cast<LocalLabel *>(&slots_[i]);
-    return nullptr;
-}
-
-LocalLabel *LocalTable::enter(const Symbol *scope, int number) {
-    if (LocalLabel *old = find(scope, number)) {
-        *old = LocalLabel{scope, nullptr, 0, 0, static_cast<int8_t>(number)};
-        return old;
+    uint64_t key = labelKey(scope, number);
+    uint32_t position = as.localTable.find(key);
+    if (position != IndexTable::None) {
+        as.localStore[position] = LocalLabel{};
+        return &as.localStore[position];
     }
-    if (5 * (count_ + 1) > 4 * slots_.size())
-        grow();
-    size_t i = homeOf(scope, number);
-    while (slots_[i].scope != nullptr)
-        i = (i + 1) & mask_;
-    slots_[i] = LocalLabel{scope, nullptr, 0, 0, static_cast<int8_t>(number)};
-    ++count_;
-    return &slots_[i];
-}
-
-// Doubles the slots and enters every label again at its home in the new size.
-void LocalTable::grow() {
-    std::vector<LocalLabel> old = std::move(slots_);
-    size_t size = old.empty() ? 256 : 2 * old.size();
-    slots_.assign(size, LocalLabel{});
-    mask_ = size - 1;
-    shift_ = 64 - std::countr_zero(size);
-    for (const LocalLabel &label : old) {
-        if (label.scope == nullptr)
-            continue;
-        size_t i = homeOf(label.scope, label.number);
-        while (slots_[i].scope != nullptr)
-            i = (i + 1) & mask_;
-        slots_[i] = label;
-    }
+    position = nextPosition(as.localStore);
+    LocalLabel *label = &as.localStore.emplace_back();
+    as.localTable.enter(key, position);
+    return label;
 }
 
 void initTables(Assembler &as) {
-    for (size_t i = 0; i < std::size(mnemonicRows); ++i) { // the last row of a name is found
-        uint64_t key = mnemonicKeys[i];
-        as.mnemonicTable.assign(key, static_cast<uint32_t>(i),
-                                [&](uint32_t p) { return mnemonicKeys[p] == key; });
-    }
+    for (size_t i = 0; i < std::size(mnemonicRows); ++i) // the last row of a name is found
+        as.mnemonicTable.enter(mnemonicKeys[i], static_cast<uint32_t>(i));
 
     as.dot = Symbol{};
     as.dot.name = makeName(".");

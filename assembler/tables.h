@@ -1,8 +1,7 @@
 // Tables: the fixed mnemonic table, the symbol table, the temporary labels
-// and the area list. Mnemonics, symbols and areas have one index each: an
-// open-addressing KeyTable keyed by the case-folded name over records kept in
-// creation order (the outputs that list them walk the stores). Temporary
-// labels live in one table of their own, keyed by scope and number.
+// and the area list. Each has one IndexTable over records kept in creation
+// order (the outputs that list them walk the stores): mnemonics, symbols and
+// areas keyed by the case-folded name, temporary labels by scope and number.
 // The chief header includes this one: the run state holds the tables.
 #pragma once
 
@@ -33,77 +32,28 @@ inline constexpr std::array<uint8_t, 128> caseFold = [] {
     return table;
 }();
 
-// Open-addressing index from a 64-bit key to a record's position in its
-// store: linear probing over a power-of-two array of 8-byte slots, each 32
-// bits of the key's hash beside the position, grown at 0.8 load. Entries are
-// never removed. Different keys may share their hash bits, so a slot whose
-// bits match is confirmed on the record itself (`matches(position)`).
-class KeyTable {
+// Index from a 64-bit key to a record's position in its store (the records
+// stay where they are, so pointers to them never move): open addressing with
+// linear probing over a power-of-two array of positions, doubled at 0.8
+// load. The table keeps each position's key, by position, so a found
+// position is confirmed on the whole key.
+class IndexTable {
   public:
     static constexpr uint32_t None = UINT32_MAX; // no position
 
-    // The position entered under key for which matches(position) holds, or None.
-    template <class Matches> uint32_t find(uint64_t key, Matches matches) const {
-        if (slots_.empty())
-            return None;
-        uint64_t hash = hashOf(key);
-        uint32_t tag = tagOf(hash);
-        for (size_t i = homeOf(hash);; i = (i + 1) & mask_) {
-            const Slot &slot = slots_[i];
-            if (slot.position == 0)
-                return None;
-            if (slot.tag == tag && matches(slot.position - 1))
-                return slot.position - 1;
-        }
-    }
-    // Enters position under key, which has no entry yet.
-    void insert(uint64_t key, uint32_t position);
-    // Enters position under key in place of the entry for which matches holds, if any.
-    template <class Matches> void assign(uint64_t key, uint32_t position, Matches matches) {
-        if (!slots_.empty()) {
-            uint64_t hash = hashOf(key);
-            uint32_t tag = tagOf(hash);
-            for (size_t i = homeOf(hash); slots_[i].position != 0; i = (i + 1) & mask_)
-                if (slots_[i].tag == tag && matches(slots_[i].position - 1)) {
-                    slots_[i].position = position + 1;
-                    return;
-                }
-        }
-        insert(key, position);
-    }
+    // The position entered under key, or None.
+    uint32_t find(uint64_t key) const;
+    // Enters position under key, in place of the key's entry if it has one.
+    void enter(uint64_t key, uint32_t position);
 
   private:
-    struct Slot {
-        uint32_t tag = 0;      // high 32 bits of the key's hash
-        uint32_t position = 0; // the record's position plus one; 0: empty slot
-    };
-    static uint64_t hashOf(uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
-    static uint32_t tagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
-    size_t homeOf(uint64_t hash) const { return static_cast<size_t>(hash >> shift_); }
+    size_t homeOf(uint64_t key) const;
     void grow();
-    std::vector<Slot> slots_; // power-of-two count
-    size_t mask_ = 0;         // slots_.size() - 1
-    int shift_ = 64;          // 64 minus the bits of a slot number
-    size_t count_ = 0;        // entries
-};
-
-// The temporary labels themselves in an open-addressing table keyed by scope
-// and stored number: linear probing, grown at 0.8 load. Growing moves the
-// labels, so a label is looked up again in each statement that uses it.
-class LocalTable {
-  public:
-    // The label of scope and stored number, or nullptr.
-    LocalLabel *find(const Symbol *scope, int number) const;
-    // A fresh label of scope and stored number, in place of any label of the same key.
-    LocalLabel *enter(const Symbol *scope, int number);
-
-  private:
-    size_t homeOf(const Symbol *scope, int number) const;
-    void grow();
-    std::vector<LocalLabel> slots_; // power-of-two count; scope nullptr: empty
-    size_t mask_ = 0;               // slots_.size() - 1
-    int shift_ = 64;                // 64 minus the bits of a slot number
-    size_t count_ = 0;              // labels entered
+    std::vector<uint32_t> slots_; // positions, None in an empty slot; power-of-two count
+    std::vector<uint64_t> keys_;  // the key of each position entered
+    size_t mask_ = 0;             // slots_.size() - 1
+    int shift_ = 64;              // 64 minus the bits of a slot number
+    size_t count_ = 0;            // entries
 };
 
 // Name from text: at most 8 characters, NUL-padded.
@@ -119,15 +69,15 @@ Symbol *lookupSymbol(Assembler &as, const Name &name, uint64_t key);
 // Finds the mnemonic row by the folded key of its name, or nullptr.
 const Mnemonic *lookupMnemonic(const Assembler &as, uint64_t key);
 // Finds the area, or nullptr.
-Area *lookupArea(const Assembler &as, const Name &name);
+Area *lookupArea(Assembler &as, const Name &name);
 // New area at the head of areaList, numbered one above the previous head.
 Area *createArea(Assembler &as, const Name &name, uint16_t flags);
 // The newest temporary label n$ of scope (only 0..127 can match), or nullptr.
-LocalLabel *findLocalLabel(const Assembler &as, const Symbol *scope, int number);
+LocalLabel *findLocalLabel(Assembler &as, const Symbol *scope, int number);
 // New temporary label n$ of scope. Its number is kept in a signed byte:
 // 128..255 are never found again, and a number above 255 is found under its
 // low byte.
-LocalLabel *addLocalLabel(Assembler &as, Symbol *scope, int number);
+LocalLabel *addLocalLabel(Assembler &as, const Symbol *scope, int number);
 
 // Builds the mnemonic index, the symbol table with `dot` and the area list with _CODE.
 void initTables(Assembler &as);

@@ -1,8 +1,7 @@
 // talbrin, the Z80 / HD64180 cross assembler: shared records and run state.
 // Every unit works on one `Assembler` (the state of a single run), passed by
 // reference. Records are allocated one at a time and never freed or moved, so
-// pointers between them stay valid for the whole run; only the temporary
-// labels, which nothing points to, move within their table. Each unit
+// pointers between them stay valid for the whole run. Each unit
 // declares its operations in its own header (tables.h, lexer.h,
 // expressions.h, ...); the classes that the run state holds come from
 // command_line.h, output_file.h, source_file.h and tables.h.
@@ -52,13 +51,11 @@ struct Area {
     uint16_t flags = 0;   // OR of the area options given at creation
 };
 
-// A temporary label n$ under one scope symbol (kept in localTable).
+// A temporary label n$ under one scope symbol (found through localTable).
 struct LocalLabel {
-    const Symbol *scope = nullptr; // the symbol it belongs to; none: an empty table slot
-    Area *area = nullptr;          // area at its definition
-    uint16_t value = 0;            // location counter at its definition
-    uint8_t flags = 0;             // SymMultiple when defined more than once
-    int8_t number = 0;             // n of n$, stored in a signed byte (only 0..127 match again)
+    Area *area = nullptr; // area at its definition
+    uint16_t value = 0;   // location counter at its definition
+    uint8_t flags = 0;    // SymMultiple when defined more than once
 };
 
 // A name used in the source (label, assigned symbol, reference), or `dot`.
@@ -265,10 +262,6 @@ struct MessageState {
 // ---- Listing (listing.h) ------------------------------------------------
 inline constexpr unsigned PageLength = 60; // lines of a listing page, header included
 
-// When pass 1 runs: when pass 0 found it necessary (the program), or always
-// or never, so that tests can compare the outcomes.
-enum class FixPass { WhenNeeded, Always, Never };
-
 // ---- The run state ------------------------------------------------------
 struct Assembler {
     Options options; // the command line
@@ -289,16 +282,14 @@ struct Assembler {
     // outlasted its line, or a temporary label was defined twice (pass 0 keeps
     // the first definition, pass 1 the last) or numbered above 127 (stored
     // under its low byte, where pass 1 may find another entry); only then is it run.
-    unsigned undefinedReads = 0; // reads of a name not defined at the time, all passes
-    bool fixPassNeeded = false;  // pass 0 found pass 1 necessary
-    FixPass fixPassChoice = FixPass::WhenNeeded;
-    int passesRun = 0;                          // passes carried out so far
-    unsigned lineNumber = 0;                    // lines read in this pass, all files
-    int radix = 10;                             // default radix of numbers
-    Symbol *localScope = nullptr;               // owner of the temporary labels that follow
-    int ifDepth = 0;                            // innermost open .if
-    int skipLevel = 0;                          // nonzero while lines are skipped
-    std::array<IfEntry, IfStackSize> ifStack{}; // open conditionals
+    unsigned undefinedReads = 0;  // reads of a name not defined at the time, all passes
+    bool fixPassNeeded = false;   // pass 0 found pass 1 necessary
+    unsigned lineNumber = 0;      // lines read in this pass, all files
+    int radix = 10;               // default radix of numbers
+    Symbol *localScope = nullptr; // owner of the temporary labels that follow
+    int ifDepth = 0;              // innermost open .if
+    int skipLevel = 0;            // nonzero while lines are skipped
+    std::array<IfEntry, IfStackSize> ifStack{};                         // open conditionals
     std::array<std::unique_ptr<SourceFile>, IncludeDepth> includeStack; // open include files
     int includeTop = -1; // index of the top include file (-1: empty)
 
@@ -314,15 +305,16 @@ struct Assembler {
     MessageState messages;                   // the gnu form's texts and places
 
     // Tables
-    Area *areaList = nullptr;       // newest first; _CODE is last
-    Symbol dot;                     // "." : area = current area, value = location counter
-    Area defaultArea;               // _CODE
-    std::deque<Symbol> symbolStore; // every Symbol but dot, in creation order (never moved)
-    std::deque<Area> areaStore;     // every Area but _CODE, in creation order
-    KeyTable symbolTable;           // folded name -> position in symbolStore
-    KeyTable mnemonicTable;         // folded name -> row of the mnemonic table
-    KeyTable areaTable;             // folded name -> position in areaStore
-    LocalTable localTable;          // every temporary label by scope and number
+    Area *areaList = nullptr;          // newest first; _CODE is last
+    Symbol dot;                        // "." : area = current area, value = location counter
+    Area defaultArea;                  // _CODE
+    std::deque<Symbol> symbolStore;    // every Symbol but dot, in creation order (never moved)
+    std::deque<Area> areaStore;        // every Area but _CODE, in creation order
+    std::deque<LocalLabel> localStore; // every temporary label, in creation order
+    IndexTable symbolTable;            // folded name -> position in symbolStore
+    IndexTable mnemonicTable;          // folded name -> row of the mnemonic table
+    IndexTable areaTable;              // folded name -> position in areaStore
+    IndexTable localTable;             // scope and number -> position in localStore
 
     // Line assembler
     uint8_t listMode = ListNone;              // how the line is listed
@@ -351,6 +343,7 @@ struct Assembler {
     // Listing
     unsigned pageNumber = 0;         // current page
     unsigned pageLines = PageLength; // lines used on the current page (PageLength: start a new one)
+    std::string listText;            // the listing line being composed (its room kept for the next)
 
     // Make rule (make_rule.h)
     OpenedInputs openedInputs; // inputs opened, in first-opened order (--MD only)

@@ -70,14 +70,14 @@ TEST(Driver, AConsoleThatCannotBeWrittenEndsWithStatusOne) {
     WorkingDirectory inDir(dir.path());
     std::ostringstream out, err;
     out.setstate(std::ios::badbit); // a full or closed standard output
-    EXPECT_EQ(talbrin::runAssembler({"-o", "prog"}, out, err), 1);
+    EXPECT_EQ(talbrin::run({"-o", "prog"}, out, err), 1);
     EXPECT_EQ(err.str(), "o 0002\nstandard output: cannot write.\n");
     std::ostringstream out2, err2;
     err2.setstate(std::ios::badbit); // the error lines are lost
-    EXPECT_EQ(talbrin::runAssembler({"-o", "prog"}, out2, err2), 1);
+    EXPECT_EQ(talbrin::run({"-o", "prog"}, out2, err2), 1);
     EXPECT_EQ(out2.str(), "\n");
     std::ostringstream out3, err3;
-    EXPECT_EQ(talbrin::runAssembler({"-o", "prog"}, out3, err3), 2);
+    EXPECT_EQ(talbrin::run({"-o", "prog"}, out3, err3), 2);
 }
 
 TEST(Driver, OptionGroupsAndOutputFiles) {

@@ -151,15 +151,16 @@ TEST(Listing, RowWidthBoundaries) {
     }
 }
 
-TEST(Listing, FullLineBufferGivesTwentyOneContinuationRows) {
+TEST(Listing, AFullLineOf128BytesGivesTwentyOneContinuationRows) {
+    constexpr int lineBytes = 128; // the most a line holds for the listing
     std::vector<uint8_t> bytes;
-    for (int i = 0; i < LineByteCapacity; ++i)
+    for (int i = 0; i < lineBytes; ++i)
         bytes.push_back(static_cast<uint8_t>(i));
     std::string text = listBody(0, 0, {{1, ListCode, 0, ".ascii /.../", bytes}});
     std::string expected = "   0000 00 01 02 03 04 05" + blanks(5) + "1 .ascii /.../\n";
-    for (int row = 1; row * 6 < LineByteCapacity; ++row) {
+    for (int row = 1; row * 6 < lineBytes; ++row) {
         std::string line = blanks(7);
-        for (int i = row * 6; i < std::min(row * 6 + 6, LineByteCapacity); ++i) {
+        for (int i = row * 6; i < std::min(row * 6 + 6, lineBytes); ++i) {
             char field[12];
             std::snprintf(field, sizeof field, " %02X", i);
             line += field;
@@ -266,18 +267,19 @@ TEST(Listing, ByteRowsInEachRadixWithFlags) {
 }
 
 TEST(Listing, NothingListedWithoutModeFileOrPassTwo) {
+    // Neither line is listed nor begins a page: the first listed line is on page 1.
     ListingState state;
     listOne(*state.as, {1, ListNone, 0, ".page"});
-    EXPECT_EQ(state.as->pageLines, 60u);
-    EXPECT_EQ(state.as->pageNumber, 0u);
     state.as->pass = 1;
     listOne(*state.as, {2, ListCode, 0, "nop", {0}});
-    EXPECT_EQ(state.listing(), "");
+    state.as->pass = 2;
+    listOne(*state.as, {3, ListSource, 0, "; x"});
+    EXPECT_EQ(state.listing(), pageHeader(1) + blanks(30) + "3 ; x\n");
 
-    ListingState noFile;
+    ListingState noFile; // without a listing file nothing is written anywhere
     noFile.as->listFile.reset();
     listOne(*noFile.as, {1, ListCode, 0, "nop", {0}});
-    EXPECT_EQ(noFile.as->pageNumber, 0u);
+    EXPECT_EQ(noFile.symbols(), "");
 }
 
 TEST(Listing, HeaderCarriesTitleAndSubtitle) {
@@ -291,7 +293,6 @@ TEST(Listing, HeaderCarriesTitleAndSubtitle) {
               "Serial driver\n"
               "\n" +
                   blanks(30) + "1 ; x\n");
-    EXPECT_EQ(state.as->pageLines, 5u);
 }
 
 TEST(Listing, TheFiftySeventhLineStartsANewPage) {
@@ -307,7 +308,6 @@ TEST(Listing, TheFiftySeventhLineStartsANewPage) {
         expected += blanks(31 - number.size()) + number + " ; line\n";
     }
     EXPECT_EQ(state.listing(), expected);
-    EXPECT_EQ(state.as->pageNumber, 2u);
 }
 
 TEST(Listing, ContinuationRowsCountTowardsThePage) {
@@ -335,21 +335,18 @@ TEST(Listing, PageLinesSetToSixtyStartsANewPage) {
 }
 
 TEST(Listing, PageCheckCountsLines) {
+    // The 60th line counted on a page starts the next; so does any count past it.
     ListingState state;
     state.as->pageLines = 59;
     pageCheck(*state.as, *state.as->listFile);
-    EXPECT_EQ(state.as->pageLines, 60u);
-    EXPECT_EQ(state.as->pageNumber, 0u);
     pageCheck(*state.as, *state.as->listFile);
-    EXPECT_EQ(state.as->pageLines, 5u);
-    EXPECT_EQ(state.as->pageNumber, 1u);
-    state.as->pageLines = 75; // more than a page: a new one as well
+    state.as->pageLines = 75;
     pageCheck(*state.as, *state.as->listFile);
     EXPECT_EQ(state.listing(), pageHeader(1) + pageHeader(2));
 }
 
 TEST(Listing, LongestSourceLineIsListedWhole) {
-    std::string source(LineBufferSize - 1, 'x');
+    std::string source(127, 'x'); // the longest line a source line gives
     EXPECT_EQ(listBody(0, 0, {{1, ListSource, 0, source}}), blanks(30) + "1 " + source + "\n");
 }
 

@@ -1,133 +1,69 @@
-// Symbol and area tables: entry layout in every radix, rows of three with
-// their separators, page numbering in the SYM file and at the end of the
-// listing, the sort order (unsigned bytes, a prefix first) and the area table
-// on one page. Symbols and areas are entered by hand; the expected text is
-// counted out from the entry layout (4 area, 8 name, 1 marker, 7 value, letters).
+// Symbol and area tables, from runs on small sources: the entry layout in
+// every radix, rows of three with their separators, page numbering in the
+// SYM file and at the end of the listing, the sort order (unsigned bytes, a
+// prefix first) and the area table on one page. The expected text is counted
+// out from the entry layout (4 area, 8 name, 1 marker, 7 value, letters).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "symbol_listing.h"
 #include "talbrin_harness.h"
 
-namespace talbrin {
 namespace {
 
-using talbrintest::blanks;
-using talbrintest::ListingState;
-using talbrintest::nameOf;
-using talbrintest::pageHeader;
+using namespace talbrintest;
 
-// One row of a hand-made symbol table: a symbol as the line assembler leaves it.
-struct SymbolRow {
-    std::string name; // as written
-    uint8_t type;     // 0 undefined, 1 defined
-    uint8_t flags;    // SymGlobal, SymAssigned
-    Area *area;       // none: absolute
-    uint16_t value;   // the value
-};
-
-Symbol &addSymbol(Assembler &as, const SymbolRow &row) {
-    Symbol &sym = as.symbolStore.emplace_back();
-    sym.name = nameOf(row.name);
-    sym.type = row.type;
-    sym.flags = row.flags;
-    sym.area = row.area;
-    sym.value = row.value;
-    return sym;
-}
-
-Area &addArea(Assembler &as, const std::string &name, uint16_t size, uint16_t flags) {
-    Area &area = as.areaStore.emplace_back();
-    area.name = nameOf(name);
-    area.ref = static_cast<uint16_t>(as.areaList->ref + 1);
-    area.size = size;
-    area.flags = flags;
-    area.link = as.areaList;
-    as.areaList = &area;
-    return area;
-}
-
-// "." as the table set-up makes it (it is never listed).
-void addDot(Assembler &as) {
-    as.dot.name = nameOf(".");
-    as.dot.type = 1;
+// The SYM file of a run of source with -s and the other options given.
+std::string symbolFile(const std::string &source, std::vector<std::string> options = {}) {
+    options.push_back("-s");
+    Outcome run = assemble(source, options);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    return run.sym;
 }
 
 // The worked example: start:: at 0 in _CODE, ext declared global and never
-// defined, x = 0x1234; _CODE holds 5 bytes. Entered in reverse name order.
-void enterWorkedExample(Assembler &as) {
-    addDot(as);
-    as.defaultArea.size = 5;
-    addSymbol(as, {"x", 1, SymAssigned, nullptr, 0x1234});
-    addSymbol(as, {"start", 1, SymGlobal, &as.defaultArea, 0x0000});
-    addSymbol(as, {"ext", 0, SymGlobal, nullptr, 0x0000});
+// defined, x = 0x1234; _CODE holds 5 bytes.
+const std::string workedExample = "\t.globl\text\n"
+                                  "x\t=\t0x1234\n"
+                                  "start::\tjp\tstart\n"
+                                  "\t.byte\t1, 2\n";
+
+TEST(SymbolListing, WorkedExampleInEachRadix) {
+    struct Row {
+        const char *option;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"-x", pageHeader(1, "", "Symbol Table") + "    ext" + blanks(8) + "**** GX  | " +
+                   "  0 start" + blanks(6) + "0000 GR  | " + "    x" + blanks(7) + "=  1234 \n" +
+                   "\n" + pageHeader(2, "", "Area Table") +
+                   "   0 _CODE      size    5   flags 0\n"},
+        {"-q", pageHeader(1, "", "Symbol Table") + "    ext" + blanks(6) + "****** GX  | " +
+                   "  0 start" + blanks(4) + "000000 GR  | " + "    x" + blanks(7) + "=011064 \n" +
+                   "\n" + pageHeader(2, "", "Area Table") +
+                   "   0 _CODE      size      5   flags 0\n"},
+        {"-d", pageHeader(1, "", "Symbol Table") + "    ext" + blanks(7) + "***** GX  | " +
+                   "  0 start" + blanks(5) + "00000 GR  | " + "    x" + blanks(7) + "= 04660 \n" +
+                   "\n" + pageHeader(2, "", "Area Table") +
+                   "   0 _CODE      size     5   flags 0\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.option);
+        EXPECT_EQ(symbolFile(workedExample, {row.option}), row.expected);
+    }
 }
 
-std::string symbolFileOf(int radix, void (*enter)(Assembler &)) {
-    ListingState state;
-    state.as->options.listRadix = static_cast<Radix>(radix);
-    enter(*state.as);
-    listSymbols(*state.as, *state.as->symbolFile);
-    return state.symbols();
-}
-
-TEST(SymbolListing, WorkedExampleHexadecimal) {
-    EXPECT_EQ(symbolFileOf(0, enterWorkedExample),
-              pageHeader(1, "", "Symbol Table") + "    ext" + blanks(8) +
-                  "**** GX  | "
-                  "  0 start" +
-                  blanks(6) +
-                  "0000 GR  | "
-                  "    x" +
-                  blanks(7) +
-                  "=  1234 \n"
-                  "\n" +
-                  pageHeader(2, "", "Area Table") + "   0 _CODE      size    5   flags 0\n");
-}
-
-TEST(SymbolListing, WorkedExampleOctal) {
-    EXPECT_EQ(symbolFileOf(1, enterWorkedExample),
-              pageHeader(1, "", "Symbol Table") + "    ext" + blanks(6) +
-                  "****** GX  | "
-                  "  0 start" +
-                  blanks(4) +
-                  "000000 GR  | "
-                  "    x" +
-                  blanks(7) +
-                  "=011064 \n"
-                  "\n" +
-                  pageHeader(2, "", "Area Table") + "   0 _CODE      size      5   flags 0\n");
-}
-
-TEST(SymbolListing, WorkedExampleDecimal) {
-    EXPECT_EQ(symbolFileOf(2, enterWorkedExample),
-              pageHeader(1, "", "Symbol Table") + "    ext" + blanks(7) +
-                  "***** GX  | "
-                  "  0 start" +
-                  blanks(5) +
-                  "00000 GR  | "
-                  "    x" +
-                  blanks(7) +
-                  "= 04660 \n"
-                  "\n" +
-                  pageHeader(2, "", "Area Table") + "   0 _CODE      size     5   flags 0\n");
-}
-
-// Seven labels in area 1 (DATA) with values 1..7, names s1..s7.
-void enterSeven(Assembler &as) {
-    Area &data = addArea(as, "DATA", 7, 0);
-    for (int i = 7; i >= 1; --i)
-        addSymbol(as, {"s" + std::to_string(i), 1, 0, &data, static_cast<uint16_t>(i)});
-}
-
-void enterSix(Assembler &as) {
-    Area &data = addArea(as, "DATA", 6, 0);
-    for (int i = 6; i >= 1; --i)
-        addSymbol(as, {"s" + std::to_string(i), 1, 0, &data, static_cast<uint16_t>(i)});
+// Labels s1..sN at 1..N in area 1 (DATA), which holds N bytes.
+std::string labelsInData(int count) {
+    std::string source = "\t.area\tDATA\n\t.byte\t0\n";
+    for (int i = 1; i <= count; ++i)
+        source += "s" + std::to_string(i) + ":" + (i < count ? "\t.byte\t0\n" : "\n");
+    return source;
 }
 
 std::string labelEntry(int i) {
@@ -139,7 +75,7 @@ const std::string dataAreaTable = "   0 _CODE      size    0   flags 0\n"
 
 TEST(SymbolListing, SevenSymbolsEndWithAnIncompleteRow) {
     std::string sep = "   | "; // letters "R" padded to 4, then the separator
-    EXPECT_EQ(symbolFileOf(0, enterSeven),
+    EXPECT_EQ(symbolFile(labelsInData(7)),
               pageHeader(1, "", "Symbol Table") + labelEntry(1) + sep + labelEntry(2) + sep +
                   labelEntry(3) + "\n" + labelEntry(4) + sep + labelEntry(5) + sep + labelEntry(6) +
                   "\n" + labelEntry(7) + "\n" + pageHeader(2, "", "Area Table") + dataAreaTable +
@@ -148,135 +84,115 @@ TEST(SymbolListing, SevenSymbolsEndWithAnIncompleteRow) {
 
 TEST(SymbolListing, SixSymbolsLeaveAnEmptyLine) {
     std::string sep = "   | ";
-    EXPECT_EQ(symbolFileOf(0, enterSix),
+    EXPECT_EQ(symbolFile(labelsInData(6)),
               pageHeader(1, "", "Symbol Table") + labelEntry(1) + sep + labelEntry(2) + sep +
                   labelEntry(3) + "\n" + labelEntry(4) + sep + labelEntry(5) + sep + labelEntry(6) +
                   "\n" + "\n" + pageHeader(2, "", "Area Table") + dataAreaTable + "6   flags 0\n");
 }
 
 TEST(SymbolListing, NoSymbolsGiveAnEmptySymbolPage) {
-    EXPECT_EQ(symbolFileOf(0, addDot), pageHeader(1, "", "Symbol Table") +
-                                           pageHeader(2, "", "Area Table") +
-                                           "   0 _CODE      size    0   flags 0\n");
-}
-
-// Attribute letters, markers and the full name column, one entry per row case.
-void enterAttributes(Assembler &as) {
-    addDot(as);
-    Area &data = addArea(as, "DATA", 0, 0);
-    addSymbol(as, {"ABCDEFGH", 1, SymGlobal | SymAssigned, &data, 0xBEEF}); // "==" to a label
-    addSymbol(as, {"ref", 0, 0, nullptr, 0x5555});                          // only referenced
-    addSymbol(as, {"odd", 0, SymGlobal, &data, 0});                         // every letter
-    addSymbol(as, {"zero", 1, 0, nullptr, 0});                              // absolute label
+    EXPECT_EQ(symbolFile("; no symbols\n"), pageHeader(1, "", "Symbol Table") +
+                                                pageHeader(2, "", "Area Table") +
+                                                "   0 _CODE      size    0   flags 0\n");
 }
 
 TEST(SymbolListing, AttributeLettersAndMarkers) {
-    EXPECT_EQ(symbolFileOf(0, enterAttributes), pageHeader(1, "", "Symbol Table") +
-                                                    "  1 ABCDEFGH=  BEEF GR  | "
-                                                    "  1 odd" +
-                                                    blanks(8) +
-                                                    "**** GRX | "
-                                                    "    ref" +
-                                                    blanks(8) +
-                                                    "**** X\n"
-                                                    "    zero" +
-                                                    blanks(7) + "0000 \n" +
-                                                    pageHeader(2, "", "Area Table") +
-                                                    "   0 _CODE      size    0   flags 0\n"
-                                                    "   1 DATA       size    0   flags 0\n");
-}
-
-// Area numbers, sizes and flags in each radix, oldest area first.
-void enterAreas(Assembler &as) {
-    addDot(as);
-    as.defaultArea.size = 0x1234;
-    addArea(as, "ABSDATA", 0x8000, AreaAbsolute | AreaOverlay);
-    addArea(as, "PAGED", 0xFFFF, AreaPaged);
+    const std::string source = "\t.area\tDATA\n"
+                               "\t.blkb\t0xBEEF\n"
+                               "lab:\n"
+                               "ABCDEFGHIJ\t==\tlab\n" // global, assigned a relocatable value
+                               "\t.word\tref\n"        // only referenced (error u)
+                               "\t.globl\text\n"       // global, never defined
+                               "zero\t=\t0\n";         // assigned a constant
+    Outcome run = assemble(source, {"-s"});
+    EXPECT_EQ(run.err, "u 0005\n");
+    EXPECT_EQ(run.sym, pageHeader(1, "", "Symbol Table") + "  1 ABCDEFGH=  BEEF GR  | " +
+                           "    ext" + blanks(8) + "**** GX  | " + "  1 lab" + blanks(8) +
+                           "BEEF R\n" + "    ref" + blanks(8) + "**** X   | " + "    zero" +
+                           blanks(4) + "=  0000 \n" + pageHeader(2, "", "Area Table") +
+                           "   0 _CODE      size    0   flags 0\n"
+                           "   1 DATA       size BEF1   flags 0\n");
 }
 
 TEST(SymbolListing, AreaTableInEachRadix) {
+    const std::string source = "\t.blkb\t0x1234\n"
+                               "\t.area\tABSDATA(ABS)\n"
+                               "\t.blkb\t0x8000\n"
+                               "\t.area\tPAGED(PAG)\n"
+                               "\t.blkb\t0xFFFF\n";
     std::string symbolPage = pageHeader(1, "", "Symbol Table") + pageHeader(2, "", "Area Table");
-    EXPECT_EQ(symbolFileOf(0, enterAreas), symbolPage + "   0 _CODE      size 1234   flags 0\n"
-                                                        "   1 ABSDATA    size 8000   flags C\n"
-                                                        "   2 PAGED      size FFFF   flags 10\n");
-    EXPECT_EQ(symbolFileOf(1, enterAreas), symbolPage + "   0 _CODE      size  11064   flags 0\n"
-                                                        "   1 ABSDATA    size 100000   flags 14\n"
-                                                        "   2 PAGED      size 177777   flags 20\n");
-    EXPECT_EQ(symbolFileOf(2, enterAreas), symbolPage + "   0 _CODE      size  4660   flags 0\n"
-                                                        "   1 ABSDATA    size 32768   flags 12\n"
-                                                        "   2 PAGED      size 65535   flags 16\n");
+    EXPECT_EQ(symbolFile(source, {"-x"}), symbolPage + "   0 _CODE      size 1234   flags 0\n"
+                                                       "   1 ABSDATA    size 8000   flags C\n"
+                                                       "   2 PAGED      size FFFF   flags 10\n");
+    EXPECT_EQ(symbolFile(source, {"-q"}), symbolPage + "   0 _CODE      size  11064   flags 0\n"
+                                                       "   1 ABSDATA    size 100000   flags 14\n"
+                                                       "   2 PAGED      size 177777   flags 20\n");
+    EXPECT_EQ(symbolFile(source, {"-d"}), symbolPage + "   0 _CODE      size  4660   flags 0\n"
+                                                       "   1 ABSDATA    size 32768   flags 12\n"
+                                                       "   2 PAGED      size 65535   flags 16\n");
 }
 
 TEST(SymbolListing, SymbolAreaNumbersInEachRadix) {
-    auto row = [](int radix) {
-        ListingState state;
-        state.as->options.listRadix = static_cast<Radix>(radix);
-        Assembler &as = *state.as;
-        Area *area = &as.defaultArea;
-        for (int i = 0; i < 12; ++i)
-            area = &addArea(as, "A" + std::to_string(i), 0, 0);
-        addSymbol(as, {"L", 1, 0, area, 0x00FF}); // a label in area 12
-        listSymbols(as, *as.symbolFile);
-        std::string text = state.symbols();
+    std::string source;
+    for (int i = 0; i < 12; ++i)
+        source += "\t.area\tA" + std::to_string(i) + "\n";
+    source += "\t.blkb\t0xFF\nL:\n"; // a label at 0xFF in area 12
+    auto row = [&](const char *option) {
+        std::string text = symbolFile(source, {option});
         size_t start = pageHeader(1, "", "Symbol Table").size();
         return text.substr(start, text.find('\n', start) - start);
     };
-    EXPECT_EQ(row(0), "  C L" + blanks(7) + "   00FF R");
-    EXPECT_EQ(row(1), " 14 L" + blanks(7) + " 000377 R");
-    EXPECT_EQ(row(2), " 12 L" + blanks(7) + "  00255 R");
+    EXPECT_EQ(row("-x"), "  C L" + blanks(7) + "   00FF R");
+    EXPECT_EQ(row("-q"), " 14 L" + blanks(7) + " 000377 R");
+    EXPECT_EQ(row("-d"), " 12 L" + blanks(7) + "  00255 R");
 }
 
 TEST(SymbolListing, ListingFileContinuesItsPageNumbers) {
-    ListingState state;
-    Assembler &as = *state.as;
-    enterWorkedExample(as);
-    std::snprintf(as.titleText, sizeof as.titleText, "Prog");
-    std::snprintf(as.subtitleText, sizeof as.subtitleText, "old subtitle");
-    as.pageNumber = 3;
-    as.pageLines = 20;
-    listSymbols(as, *as.listFile);
-    EXPECT_EQ(state.listing(), pageHeader(4, "Prog", "Symbol Table") + "    ext" + blanks(8) +
-                                   "**** GX  | "
-                                   "  0 start" +
-                                   blanks(6) +
-                                   "0000 GR  | "
-                                   "    x" +
-                                   blanks(7) +
-                                   "=  1234 \n"
-                                   "\n" +
-                                   pageHeader(5, "Prog", "Area Table") +
-                                   "   0 _CODE      size    5   flags 0\n");
-    EXPECT_EQ(std::string(as.subtitleText), "Area Table");
+    // The listing fills page 1; the tables follow on pages 2 and 3 under the
+    // last title, the symbol table's subtitle replacing the source's.
+    Outcome run = assemble("\t.title\tProg\n\t.sbttl\told subtitle\n" + workedExample, {"-l"});
+    EXPECT_EQ(run.status, 0);
+    size_t tables = run.lst.find("\f", 1);
+    ASSERT_NE(tables, std::string::npos) << run.lst;
+    EXPECT_EQ(run.lst.substr(0, run.lst.find('\n', run.lst.find('\n') + 1) + 1),
+              "\fTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180), page 1.\nProg\n");
+    EXPECT_EQ(run.lst.substr(tables), pageHeader(2, "Prog", "Symbol Table") + "    ext" +
+                                          blanks(8) + "**** GX  | " + "  0 start" + blanks(6) +
+                                          "0000 GR  | " + "    x" + blanks(7) + "=  1234 \n" +
+                                          "\n" + pageHeader(3, "Prog", "Area Table") +
+                                          "   0 _CODE      size    5   flags 0\n");
 }
 
 TEST(SymbolListing, SymbolFileStartsAtPageOne) {
-    ListingState state;
-    Assembler &as = *state.as;
-    addDot(as);
-    as.pageNumber = 7; // pages the listing used
-    as.pageLines = 33;
-    listSymbols(as, *as.symbolFile);
-    EXPECT_EQ(state.symbols(), pageHeader(1, "", "Symbol Table") + pageHeader(2, "", "Area Table") +
-                                   "   0 _CODE      size    0   flags 0\n");
+    // The listing uses seven pages; the SYM file still starts at page 1.
+    std::string source;
+    for (int i = 0; i < 6; ++i)
+        source += "\tnop\n\t.page\n";
+    Outcome run = assemble(source, {"-l", "-s"});
+    EXPECT_NE(run.lst.find(", page 6."), std::string::npos);
+    EXPECT_EQ(run.lst.find("Symbol Table"), std::string::npos);
+    EXPECT_EQ(run.sym, pageHeader(1, "", "Symbol Table") + pageHeader(2, "", "Area Table") +
+                           "   0 _CODE      size    6   flags 0\n");
 }
 
-// count absolute symbols n00000, n00001, ... with their number as value.
-void enterMany(Assembler &as, int count) {
-    addDot(as);
+// count assignments n00000 = 0, n00001 = 1, ...
+std::string manyAssignments(int count) {
+    std::string source;
     for (int i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "n%05d", i);
-        addSymbol(as, {name, 1, 0, nullptr, static_cast<uint16_t>(i)});
+        char line[32];
+        std::snprintf(line, sizeof line, "n%05d\t=\t%d\n", i, i);
+        source += line;
     }
+    return source;
 }
 
 std::string manyEntry(int i) {
     char text[32];
-    std::snprintf(text, sizeof text, "    n%05d     %04X ", i, i);
+    std::snprintf(text, sizeof text, "    n%05d  =  %04X ", i, i);
     return text;
 }
 
-// The expected symbol pages for count absolute symbols: 56 rows a page.
+// The expected symbol pages for count assigned symbols: 56 rows a page.
 std::string manyPages(int count) {
     std::string text = pageHeader(1, "", "Symbol Table");
     unsigned page = 1;
@@ -299,10 +215,7 @@ std::string manyPages(int count) {
 }
 
 TEST(SymbolListing, LongTableBreaksEveryFiftySixRows) {
-    ListingState state;
-    enterMany(*state.as, 200); // 66 full rows and one of two entries: pages 1 and 2
-    listSymbols(*state.as, *state.as->symbolFile);
-    std::string text = state.symbols();
+    std::string text = symbolFile(manyAssignments(200)); // 66 full rows and one of two entries
     EXPECT_EQ(text, manyPages(200));
     // Row 57 (symbols 168..170) is the first of page 2.
     EXPECT_NE(text.find("\n" + pageHeader(2, "", "Symbol Table") + manyEntry(168)),
@@ -311,10 +224,7 @@ TEST(SymbolListing, LongTableBreaksEveryFiftySixRows) {
 }
 
 TEST(SymbolListing, FiftySixFullRowsPutTheEmptyLineOnANewPage) {
-    ListingState state;
-    enterMany(*state.as, 168);
-    listSymbols(*state.as, *state.as->symbolFile);
-    std::string text = state.symbols();
+    std::string text = symbolFile(manyAssignments(168));
     EXPECT_EQ(text, manyPages(168));
     EXPECT_NE(text.find(manyEntry(167) + "\n" + pageHeader(2, "", "Symbol Table") + "\n" +
                         pageHeader(3, "", "Area Table")),
@@ -322,21 +232,18 @@ TEST(SymbolListing, FiftySixFullRowsPutTheEmptyLineOnANewPage) {
 }
 
 TEST(SymbolListing, AreaTableIsNeverBrokenAcrossPages) {
-    ListingState state;
-    Assembler &as = *state.as;
-    addDot(as);
+    std::string source;
     std::string expected = pageHeader(1, "", "Symbol Table") + pageHeader(2, "", "Area Table") +
                            "   0 _CODE      size    0   flags 0\n";
     for (int i = 1; i <= 70; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "AREA%02d", i);
-        addArea(as, name, static_cast<uint16_t>(i), 0);
+        source += "\t.area\t" + std::string(name) + "\n\t.blkb\t" + std::to_string(i) + "\n";
         char line[64];
         std::snprintf(line, sizeof line, "  %2X %-8s   size %4X   flags 0\n", i, name, i);
         expected += line;
     }
-    listSymbols(as, *as.symbolFile);
-    EXPECT_EQ(state.symbols(), expected);
+    EXPECT_EQ(symbolFile(source), expected);
 }
 
 // Names of the symbol entries in the order they stand in the file.
@@ -360,26 +267,25 @@ std::vector<std::string> listedNames(const std::string &text) {
     return names;
 }
 
+// The names in the order the symbol table lists them, each assigned 0.
 std::vector<std::string> listNames(const std::vector<std::string> &names) {
-    ListingState state;
-    addDot(*state.as);
-    for (size_t i = 0; i < names.size(); ++i)
-        addSymbol(*state.as, {names[i], 1, 0, nullptr, 0});
-    listSymbols(*state.as, *state.as->symbolFile);
-    return listedNames(state.symbols());
+    std::string source;
+    for (const std::string &name : names)
+        source += name + "\t=\t0\n";
+    return listedNames(symbolFile(source));
 }
 
 TEST(SymbolListing, SortOrderIsUnsignedBytesWithPrefixFirst) {
-    std::vector<std::string> names = {"ab", "a",  "_u", "B", "ABCDEFGH", "9",
-                                      ".z", "$x", "a1", "z", "\xE9t",    "Z"};
-    EXPECT_EQ(listNames(names), (std::vector<std::string>{"$x", ".z", "9", "ABCDEFGH", "B", "Z",
-                                                          "_u", "a", "a1", "ab", "z", "\xE9t"}));
+    std::vector<std::string> names = {"ab", "a",  "_u", "B", "ABCDEFGH", "$9",
+                                      ".z", "$x", "a1", "z", "Z1"};
+    EXPECT_EQ(listNames(names), (std::vector<std::string>{"$9", "$x", ".z", "ABCDEFGH", "B", "Z1",
+                                                          "_u", "a", "a1", "ab", "z"}));
 }
 
 // The neighbour-exchange sort the order is defined by, on the NUL-padded fields.
 std::vector<std::string> exchangeSorted(std::vector<std::string> names) {
     auto field = [](const std::string &name) {
-        Name n = nameOf(name);
+        talbrin::Name n = nameOf(name);
         return std::vector<unsigned char>(n.begin(), n.end());
     };
     bool swapped = true;
@@ -396,14 +302,14 @@ std::vector<std::string> exchangeSorted(std::vector<std::string> names) {
 
 TEST(SymbolListing, OrderMatchesTheExchangeSort) {
     std::mt19937 random(12345);
-    const std::string alphabet =
-        "$.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    const std::string first = "$._ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::string rest = first + "0123456789";
     std::vector<std::string> names;
     std::vector<std::string> folded;
     while (names.size() < 600) {
-        std::string name(1 + random() % 8, ' ');
-        for (char &c : name)
-            c = alphabet[random() % alphabet.size()];
+        std::string name(1, first[random() % first.size()]);
+        for (size_t n = random() % 8; n > 0; --n)
+            name += rest[random() % rest.size()];
         if (!names.empty()) {
             std::string prefix = names[random() % names.size()].substr(0, 1 + random() % 3);
             switch (random() % 3) {
@@ -411,7 +317,7 @@ TEST(SymbolListing, OrderMatchesTheExchangeSort) {
                 name = prefix;
                 break;
             case 1: // shares its start with another name
-                name = prefix + name;
+                name = prefix + name.substr(1);
                 break;
             }
         }
@@ -419,8 +325,8 @@ TEST(SymbolListing, OrderMatchesTheExchangeSort) {
         std::string key = name;
         std::transform(key.begin(), key.end(), key.begin(),
                        [](unsigned char c) { return std::tolower(c); });
-        if (std::find(folded.begin(), folded.end(), key) != folded.end())
-            continue; // names are unique without regard to case
+        if (name == "." || std::find(folded.begin(), folded.end(), key) != folded.end())
+            continue; // names are unique without regard to case; "." is not listed
         folded.push_back(key);
         names.push_back(name);
     }
@@ -438,4 +344,3 @@ TEST(SymbolListing, LargeTableIsFullySorted) {
 }
 
 } // namespace
-} // namespace talbrin

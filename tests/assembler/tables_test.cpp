@@ -1,6 +1,7 @@
 // Tables on the library: name folding, lookups of many names against a plain
 // map, the mnemonic rows, temporary labels (numbers in a signed byte, the
-// newest of a number found) against a model of their rules, area numbering.
+// newest of a number found, a label staying put while the table grows)
+// against a model of their rules, area numbering.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,27 +50,22 @@ TEST(Tables, Names) {
 
 TEST(Tables, ManyNamesAreFoundAsAMapFindsThem) {
     // 40,000 random names, many of them repeated in other cases: each lookup
-    // gives the symbol of the first appearance of its folded name, and the
-    // store holds one symbol per folded name, in order of first appearance.
+    // gives the symbol of the first appearance of its folded name, with the
+    // spelling of that appearance, however far the table has grown since.
     auto as = freshTables();
     std::mt19937 random(7);
     const char letters[] = "abcXYZ_$019";
-    std::map<uint64_t, Symbol *> byKey;
-    std::vector<Symbol *> firstAppearance;
+    std::map<uint64_t, std::pair<Symbol *, Name>> byKey;
     for (int i = 0; i < 40000; ++i) {
         std::string text(1, letters[random() % 6]);
         for (int n = static_cast<int>(random() % 4); n > 0; --n)
             text += letters[random() % (sizeof letters - 1)];
         Name name = makeName(text);
         Symbol *found = lookup(*as, name);
-        auto [entry, isNew] = byKey.emplace(foldedKey(name), found);
-        EXPECT_EQ(found, entry->second) << text;
-        if (isNew)
-            firstAppearance.push_back(found);
+        auto [entry, isNew] = byKey.emplace(foldedKey(name), std::pair(found, name));
+        EXPECT_EQ(found, entry->second.first) << text;
+        EXPECT_EQ(found->name, entry->second.second) << text;
     }
-    ASSERT_EQ(as->symbolStore.size(), firstAppearance.size());
-    for (size_t i = 0; i < firstAppearance.size(); ++i)
-        EXPECT_EQ(&as->symbolStore[i], firstAppearance[i]);
 }
 
 TEST(Tables, MnemonicsAreFoundInAnyCase) {
@@ -95,14 +91,13 @@ TEST(Tables, MnemonicsAreFoundInAnyCase) {
     EXPECT_EQ(lookupMnemonic(*as, foldedKey(makeName("."))), nullptr);
 }
 
-// Adds the temporary label n$ to scope with value as its value (labels move
-// in their table, so they are told apart by value).
+// Adds the temporary label n$ to scope with value as its value.
 void addLabel(Assembler &as, Symbol *scope, int number, uint16_t value) {
     addLocalLabel(as, scope, number)->value = value;
 }
 
 // The value of the temporary label n$ of scope, or -1 when none is found.
-int valueOf(const Assembler &as, const Symbol *scope, int number) {
+int valueOf(Assembler &as, const Symbol *scope, int number) {
     const LocalLabel *label = findLocalLabel(as, scope, number);
     return label == nullptr ? -1 : label->value;
 }
@@ -120,10 +115,23 @@ TEST(Tables, TemporaryLabelNumbersAreSignedBytes) {
     addLabel(*as, scope, 200, 4); // stored as -56: never found
     EXPECT_EQ(valueOf(*as, scope, 200), -1);
     EXPECT_EQ(valueOf(*as, scope, 200 - 256), -1);
-    addLabel(*as, scope, 256, 5); // stored as 0
+    addLabel(*as, scope, 0, 6);
+    addLabel(*as, scope, 256, 5); // stored as 0: takes the place of 0$
     EXPECT_EQ(valueOf(*as, scope, 256), -1);
     EXPECT_EQ(valueOf(*as, scope, 0), 5);
     EXPECT_EQ(findLocalLabel(*as, scope, 0)->flags, 0);
+}
+
+TEST(Tables, TemporaryLabelsStayWhereTheyAreWhileTheTableGrows) {
+    // A label found before many more are added is still the label found after.
+    auto as = freshTables();
+    Symbol *scope = lookup(*as, makeName("lab"));
+    LocalLabel *kept = addLocalLabel(*as, scope, 7);
+    kept->value = 0x1234;
+    for (int i = 0; i < 20000; ++i)
+        addLabel(*as, lookup(*as, makeName("s" + std::to_string(i))), i % 128, 1);
+    EXPECT_EQ(findLocalLabel(*as, scope, 7), kept);
+    EXPECT_EQ(kept->value, 0x1234);
 }
 
 TEST(Tables, ManyTemporaryLabelsAreFoundAsTheirRulesSay) {

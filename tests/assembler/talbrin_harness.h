@@ -1,5 +1,5 @@
 // Harness of the talbrin tests. Runs: source files written into a temporary
-// directory, the assembler run in process there (runAssembler with string
+// directory, the assembler run in process there (talbrin::run with string
 // streams for its output and console) and its status, console and REL, LST
 // and SYM files collected. Instruction rows: one-line statements assembled at
 // addresses of their own and read back from the REL file. Library state: an
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "pass_choice.h"
 #include "run_program.h"
 #include "tables.h"
 #include "talbrin.h"
@@ -75,10 +76,9 @@ inline Outcome runIn(const TempDir &dir, const std::vector<std::string> &args,
     Outcome run;
     {
         WorkingDirectory inDir(dir.path());
-        auto as = std::make_unique<talbrin::Assembler>();
-        as->fixPassChoice = fixPass;
-        run.status = talbrin::runAssemblerWith(*as, args, out, err);
-        run.passes = as->passesRun;
+        talbrin::PassChoice choice{fixPass};
+        run.status = talbrin::runWithPassChoice(args, out, err, choice);
+        run.passes = choice.passesRun;
     }
     run.out = out.str();
     run.err = err.str();

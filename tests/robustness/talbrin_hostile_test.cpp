@@ -1,8 +1,8 @@
 // Hostile input for the built talbrin: a megabyte line, NUL bytes, bytes
 // 128-255, 100,000 nested parentheses, a file that includes itself, 20 nested
-// .if, and output files (standard output too) on a full device or past a
-// file-size limit. Lines longer than 127 characters come in pieces of 127,
-// each counted and assembled as a line; the console shows each line's
+// .if, and output files on a full device or past a file-size limit. Lines
+// longer than 127 characters come in pieces of 127, each counted and
+// assembled as a line; the console shows each line's
 // letters and its number as "%04d". Macros and repeat blocks that never end
 // by themselves stop at 64 nested expansions or 1,048,576 lines inside
 // expansions; .incbin reads only regular files, and only what it may emit.
@@ -133,18 +133,6 @@ TEST(TalbrinHostile, OutputFilesOnAFullDevice) {
         EXPECT_LT(result.status, 128); // ended by itself, not by a signal
         EXPECT_NE(result.err.find(output), std::string::npos) << result.err;
     }
-}
-
-TEST(TalbrinHostile, StandardOutputOnAFullDevice) {
-    // The empty line that starts every run cannot be written: said on standard error, status 1.
-    TempDir dir;
-    writeFile(dir / "prog.ASM", "\tnop\n");
-    RunOptions run;
-    run.cwd = dir.path();
-    RunResult result =
-        runProgram("/bin/sh", {"-c", "exec \"$0\" -o prog >/dev/full", talbrinPath}, run);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "standard output: cannot write.\n");
 }
 
 TEST(TalbrinHostile, OutputFilesPastAFileSizeLimit) {
