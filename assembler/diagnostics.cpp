@@ -471,8 +471,17 @@ void printLineErrors(Assembler &as) {
     if (!as.console)
         return;
     if (as.messages.gnu) {
-        for (int i = 0; i < as.lineErrorCount; ++i)
-            as.consoleText += as.messages.lineTexts[static_cast<size_t>(i)];
+        // In recording order, but the p of a name defined twice follows its m.
+        std::array<size_t, MaxLineErrors> order{0, 1, 2};
+        const char *letters = as.lineErrors;
+        auto count = static_cast<size_t>(as.lineErrorCount);
+        const void *m = std::memchr(letters, 'm', count);
+        const void *p = std::memchr(letters, 'p', count);
+        if (m && p && p < m)
+            std::swap(order[static_cast<size_t>(static_cast<const char *>(p) - letters)],
+                      order[static_cast<size_t>(static_cast<const char *>(m) - letters)]);
+        for (size_t i = 0; i < count; ++i)
+            as.consoleText += as.messages.lineTexts[order[i]];
     } else {
         as.consoleText.append(as.lineErrors, static_cast<size_t>(as.lineErrorCount));
         as.consoleText += ' ';

@@ -37,7 +37,13 @@ std::string_view operationText(const Assembler &as) {
 
 // The operands read so far, as written.
 std::string_view operandsText(const Assembler &as) {
-    return textBetween(as, operandsStart(as), as.lineCursor);
+    std::string_view read = textBetween(as, operandsStart(as), as.lineCursor);
+    if (!read.empty())
+        return read;
+    int end = as.lineCursor; // none read: those written, up to a comment
+    while (as.lineBuffer[end] != '\0' && as.lineBuffer[end] != ';')
+        ++end;
+    return textBetween(as, operandsStart(as), end);
 }
 
 // The word at the read position (up to a blank, ',' or ';').

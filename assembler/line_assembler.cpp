@@ -121,7 +121,12 @@ void defineTemporaryLabel(Assembler &as, int c) {
         return;
     }
     if (phaseMoved(as, label->area, label->value))
-        reportPhase(as, Cause::TemporaryValueChanged, number, label->area, label->value);
+        reportPhase(as,
+                    label->flags & SymMultiple ? Cause::ValueChangedLater
+                                               : Cause::TemporaryValueChanged,
+                    label->flags & SymMultiple ? Detail(nameAt(as, as.messages.statementStart))
+                                               : Detail(number),
+                    label->area, label->value);
     if (label->flags & SymMultiple)
         reportDefinedTwice(as, {as.localScope, n}, self, "", number);
 }

@@ -360,6 +360,37 @@ TEST(GnuMessages, ExpansionNotes) {
                        "prog.ASM:12:2: note: in expansion of macro 'loadit'\n");
 }
 
+// Temporary labels defined twice (the p of the earlier one after its m and
+// notes), the repetitions of .irp and .irpc, and a .rept inside a macro: its
+// opening line is a body line, so its note has no column.
+TEST(GnuMessages, RepetitionAndTemporaryLabelNotes) {
+    Outcome run = assembleWith("a:\n1$:\tnop\n1$:\tnop\n"
+                               "\t.irp r, bc, zz\n\tpush \\r\n\t.endr\n"
+                               "\t.irpc c, ab\n\t.byte q\\c\n\t.endr\n"
+                               "\t.macro m\n\t.rept 1\n\t.byte und\n\t.endr\n\t.endm\n\tm\n",
+                               {"--error-format=gnu"});
+    EXPECT_EQ(run.err,
+              "prog.ASM:2:1: error: temporary label 1$ is defined twice [m]\n"
+              "prog.ASM:3:1: note: temporary label 1$ is also defined here\n"
+              "prog.ASM:2:1: error: the later definition of '1$' changed its value: 0001 there, "
+              "0000 here [p]\n"
+              "prog.ASM:3:1: error: temporary label 1$ is defined twice [m]\n"
+              "prog.ASM:2:1: note: temporary label 1$ is also defined here\n"
+              "prog.ASM:5: error: 'push' cannot take these operands: zz [a]\n"
+              "prog.ASM:4:2: note: in repetition 2 of .irp\n"
+              "prog.ASM:5: error: unknown instruction or directive 'zz' [o]\n"
+              "prog.ASM:4:2: note: in repetition 2 of .irp\n"
+              "prog.ASM:8: error: undefined symbol 'qa' [u]\n"
+              "prog.ASM:7:2: note: in repetition 1 of .irpc\n"
+              "prog.ASM:8: error: undefined symbol 'qb' [u]\n"
+              "prog.ASM:7:2: note: in repetition 2 of .irpc\n"
+              "prog.ASM:12: error: undefined symbol 'und' [u]\n"
+              "prog.ASM:11: note: in repetition 1 of .rept\n"
+              "prog.ASM:15:2: note: in expansion of macro 'm'\n");
+    // The classic form keeps the letters in the order they were raised.
+    EXPECT_EQ(assembleWith("a:\n1$:\tnop\n1$:\tnop\n", {}).err, "pm 0002\nm 0003\n");
+}
+
 // A name defined more than twice: a note at each other definition, in source
 // order, at most 16, then the count of the rest; the p at an earlier
 // definition follows the m and its notes.
