@@ -72,8 +72,8 @@ constexpr CauseRow causeTable[] = {
     {C::AssignedLabel, 'm', K::Statement, "{q} is a label; '=' cannot assign it"},
     {C::AreaOptionsDiffer, 'm', K::Operand, "area {q} exists with other options"},
     {C::ModuleTwice, 'm', K::Operation, ".module given twice"},
-    {C::MacroNameTaken, 'm', K::Operand, "{q} is an instruction or directive, not a macro name"},
-    {C::MacroDefinedTwice, 'm', K::Operand, "macro {q} is defined twice"},
+    {C::MacroNameTaken, 'm', K::Word, "{q} is an instruction or directive, not a macro name"},
+    {C::MacroDefinedTwice, 'm', K::Word, "macro {q} is defined twice"},
     {C::UnknownOperation, 'o', K::Operation, "unknown instruction or directive {q}"},
     {C::Hd64Needed, 'o', K::Operation, "{q} is an HD64180 instruction; it needs .hd64 first"},
     {C::AreaOptionStatement, 'o', K::Operation, "{q} is an area option, not a statement"},
@@ -284,7 +284,7 @@ int columnOffset(const Assembler &as, ColumnAt column) {
     case ColumnAt::Operation:
         return ms.operationStart;
     case ColumnAt::Operand:
-        return ms.operandStart >= 0 ? ms.operandStart : operandHolding(as, as.lineCursor);
+        return operandHolding(as, as.lineCursor);
     case ColumnAt::Word:
         return lastNameStart(as);
     case ColumnAt::Reading:
@@ -467,27 +467,34 @@ void reportWarning(Assembler &as, int offset, Cause cause, Detail a, Detail b, D
 void printLineErrors(Assembler &as) {
     if (as.lineErrorCount == 0)
         return;
+    if (as.messages.gnu)
+        return printLineMessages(as);
     ++as.errorLinesShown;
     if (!as.console)
         return;
-    if (as.messages.gnu) {
-        // In recording order, but the p of a name defined twice follows its m.
-        std::array<size_t, MaxLineErrors> order{0, 1, 2};
-        const char *letters = as.lineErrors;
-        auto count = static_cast<size_t>(as.lineErrorCount);
-        const void *m = std::memchr(letters, 'm', count);
-        const void *p = std::memchr(letters, 'p', count);
-        if (m && p && p < m)
-            std::swap(order[static_cast<size_t>(static_cast<const char *>(p) - letters)],
-                      order[static_cast<size_t>(static_cast<const char *>(m) - letters)]);
-        for (size_t i = 0; i < count; ++i)
-            as.consoleText += as.messages.lineTexts[order[i]];
-    } else {
-        as.consoleText.append(as.lineErrors, static_cast<size_t>(as.lineErrorCount));
-        as.consoleText += ' ';
-        appendNumber(as.consoleText, as.lineNumber, 10, 4, '0');
-        as.consoleText += '\n';
-    }
+    as.consoleText.append(as.lineErrors, static_cast<size_t>(as.lineErrorCount));
+    as.consoleText += ' ';
+    appendNumber(as.consoleText, as.lineNumber, 10, 4, '0');
+    as.consoleText += '\n';
+    if (as.consoleText.size() >= ConsoleBlock)
+        flushConsole(as);
+}
+
+void printLineMessages(Assembler &as) {
+    ++as.errorLinesShown;
+    if (!as.console)
+        return;
+    // In recording order, but the p of a name defined twice follows its m.
+    std::array<size_t, MaxLineErrors> order{0, 1, 2};
+    const char *letters = as.lineErrors;
+    auto count = static_cast<size_t>(as.lineErrorCount);
+    const void *m = std::memchr(letters, 'm', count);
+    const void *p = std::memchr(letters, 'p', count);
+    if (m && p && p < m)
+        std::swap(order[static_cast<size_t>(static_cast<const char *>(p) - letters)],
+                  order[static_cast<size_t>(static_cast<const char *>(m) - letters)]);
+    for (size_t i = 0; i < count; ++i)
+        as.consoleText += as.messages.lineTexts[order[i]];
     if (as.consoleText.size() >= ConsoleBlock)
         flushConsole(as);
 }

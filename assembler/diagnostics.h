@@ -200,6 +200,9 @@ void reportWarning(Assembler &as, int offset, Cause cause, Detail a = {}, Detail
 // Pass 2: shows the line's letters and " %04d" with lineNumber on the console
 // (gnu form: its warnings, then one message per letter with its notes).
 void printLineErrors(Assembler &as);
+// The gnu form of printLineErrors for a line with letters: one message per
+// letter with its notes.
+void printLineMessages(Assembler &as);
 // Raises cause on an error line of its own, part of no listed line (shown in
 // pass 2 with the number of the last line read); in the gnu form its message
 // points to `where` (the place where the unfinished thing began, or the line).

@@ -105,12 +105,15 @@ bool moreOnLine(Assembler &as);
 // Reads a name into buf; first < 0 means skip blanks and require a letter (else
 // error q). Returns the name's folded key, foldedKey(buf), for the lookups.
 uint64_t getIdentifier(Assembler &as, Name &buf, int first);
-// The offset after the name that starts at offset start in lineBuffer (its
-// first character is taken whatever it is).
+// The offset after the name that starts at offset start in lineBuffer, or
+// after the one character there when no name starts there.
 inline int nameEnd(const Assembler &as, int start) {
     int i = start;
-    if (as.lineBuffer[i] != '\0')
-        ++i;
+    if (as.lineBuffer[i] == '\0')
+        return i;
+    if ((charClass(static_cast<uint8_t>(as.lineBuffer[i])) & ClassLetter) == 0)
+        return i + 1;
+    ++i;
     while (charClass(static_cast<uint8_t>(as.lineBuffer[i])) & (ClassLetter | ClassDigit))
         ++i;
     return i;

@@ -120,13 +120,12 @@ void defineTemporaryLabel(Assembler &as, int c) {
         label->value = as.dot.value;
         return;
     }
-    if (phaseMoved(as, label->area, label->value))
-        reportPhase(as,
-                    label->flags & SymMultiple ? Cause::ValueChangedLater
-                                               : Cause::TemporaryValueChanged,
-                    label->flags & SymMultiple ? Detail(nameAt(as, as.messages.statementStart))
-                                               : Detail(number),
-                    label->area, label->value);
+    if (phaseMoved(as, label->area, label->value)) {
+        bool twice = (label->flags & SymMultiple) != 0;
+        std::string written = twice ? std::to_string(number) + "$" : std::string();
+        reportPhase(as, twice ? Cause::ValueChangedLater : Cause::TemporaryValueChanged,
+                    twice ? Detail(written) : Detail(number), label->area, label->value);
+    }
     if (label->flags & SymMultiple)
         reportDefinedTwice(as, {as.localScope, n}, self, "", number);
 }
@@ -135,7 +134,6 @@ void defineTemporaryLabel(Assembler &as, int c) {
 void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
     Expr e;
     std::string_view spelling = nameAt(as, as.messages.statementStart); // the line stays as it is
-    as.messages.operandStart = as.lineCursor;
     evalLasting(as, e);
     Symbol *symbol = lookupSymbol(as, name, key);
     if (symbol == &as.dot) {
@@ -234,8 +232,8 @@ void includeFile(Assembler &as) {
 // .area: name [ "(" option { "," option } ")" ]
 void selectArea(Assembler &as) {
     Name name;
-    as.messages.operandStart = as.lineCursor;
     getIdentifier(as, name, -1);
+    int nameStart = lastNameStart(as);
     std::string spelling(wordText(as));
     uint16_t options = 0;
     bool given = false;
@@ -261,7 +259,7 @@ void selectArea(Assembler &as) {
     if (area == nullptr)
         area = createArea(as, name, options);
     else if (given && options != area->flags)
-        reportError(as, Cause::AreaOptionsDiffer, spelling);
+        reportErrorAt(as, nameStart, Cause::AreaOptionsDiffer, spelling);
     switchArea(as, area);
 }
 
@@ -540,6 +538,8 @@ void assembleLine(Assembler &as) {
                 return;
             as.messages.statementStart = wordStart;
             bool global = followedBy(as, c);
+            // The operands of an assignment follow its "=" or "==".
+            as.messages.operationStart = as.lineCursor - 1;
             if (c == ':')
                 defineLabel(as, name, key, global);
             else
@@ -549,7 +549,6 @@ void assembleLine(Assembler &as) {
         }
         ungetChar(as, c);
         as.messages.operationStart = wordStart;
-        as.messages.operandStart = -1;
         const Mnemonic *row = lookupMnemonic(as, key);
         if (row == nullptr) {
             if (as.skipLevel == 0 && invokeMacro(as, key))

@@ -666,7 +666,6 @@ void beginMacro(Assembler &as) {
     Name name;
     r.key = getIdentifier(as, name, c);
     r.block->name = name;
-    as.messages.operandStart = lastNameStart(as);
     // A name taken raises m; the body is read and dropped, the first definition stays.
     bool taken = lookupMnemonic(as, r.key) != nullptr;
     if (taken) {

@@ -243,7 +243,6 @@ struct MessageState {
     size_t lineDepth = 0;                           // expansions open when it was read
     int statementStart = 0;                         // offsets in lineBuffer: the current statement,
     int operationStart = 0;                         // its operation word,
-    int operandStart = -1;                          // the operand being read (-1: the first one),
     std::array<std::string, MaxLineErrors> lineTexts; // the message of each letter, notes included
     int keptSlot = -1;                                // the message the last raise kept (-1: none)
     std::vector<std::pair<DefinitionKey, Definition>> definitionLog; // every definition, this pass
