@@ -1,24 +1,18 @@
-// The whole run: command line, reading every object, layout, symbols,
-// relocation, outputs. This is the one place that prints how the run ends
-// (the usage, the version, or the faults found) and checks that standard
-// output and standard error took what was written to them; tests run it in
-// process with string streams.
+// The whole run: command line, reading every object, the link, the outputs.
+// This is the one place that prints how the run ends (the usage, the version,
+// or the faults found) and checks that standard output and standard error
+// took what was written to them; tests run it in process with string streams.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "veslin.h"
-
 namespace veslin {
 
-// Links the modules read into linker.modules: layout, symbols, relocation;
-// faults go to linker.errors.
-void linkModules(Linker &linker);
-
 // The program: args without the program name; returns the exit status
-// (0 linked, 1 a fault in the link or its files, 2 a usage error).
-int runVeslin(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// (0 linked, 1 a fault in the link, its files or its standard streams, 2 a
+// usage error).
+int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 } // namespace veslin

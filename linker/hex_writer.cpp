@@ -16,14 +16,15 @@ constexpr std::uint32_t RecordBytes = 16; // data bytes of a full record
 
 // The symbol lines, "; VVVV NAME" each, in Linker::byValue order.
 void writeSymbolLines(const Linker &linker, OutputFile &file) {
+    std::string text;
     for (std::uint32_t index : linker.byValue) {
         const Symbol &symbol = linker.symbols[index];
-        std::string &text = file.pending();
-        text += "; ";
+        text = "; ";
         appendHex(text, symbol.address, 4);
         text += ' ';
         text += symbolName(linker, symbol);
         text += '\n';
+        file.write(text);
     }
 }
 
@@ -54,13 +55,18 @@ void appendRecord(std::string &text, std::uint32_t address, std::uint8_t type,
 
 void writeHex(const Linker &linker, OutputFile &file) {
     const Image &image = linker.image;
+    std::string record;
     for (const LoadedRun &run : loadedRuns(image))
         for (std::uint32_t done = 0; done < run.length; done += RecordBytes) {
             std::uint32_t address = run.first + done;
-            appendRecord(file.pending(), address, 0x00, &image.bytes[address],
+            record.clear();
+            appendRecord(record, address, 0x00, &image.bytes[address],
                          std::min(RecordBytes, run.length - done));
+            file.write(record);
         }
-    appendRecord(file.pending(), 0, 0x01, nullptr, 0);
+    record.clear();
+    appendRecord(record, 0, 0x01, nullptr, 0);
+    file.write(record);
     if (linker.options.symbolLines)
         writeSymbolLines(linker, file);
 }

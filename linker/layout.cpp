@@ -42,9 +42,9 @@ void placeParts(Linker &linker, const Area &area) {
     }
 }
 
-// The name of an area in messages: its place and its name.
-void reportArea(Linker &linker, const Area &area, const std::string &message) {
-    reportAt(linker, area.first, "area " + area.name + " " + message);
+// The four hexadecimal digits (or more, past FFFF) of a size or an address.
+std::string hexText(std::uint64_t value) {
+    return formatText("%04llX", static_cast<unsigned long long>(value));
 }
 
 } // namespace
@@ -67,13 +67,12 @@ void collectAreas(Linker &linker) {
             Place here{m, part.line};
             if (!area.parts.empty() && area.parts.back().module == m) {
                 std::uint32_t firstLine = module.parts[area.parts.back().part].line;
-                reportAt(linker, here,
-                         formatText("area %s appears twice in this file (first at line %u)",
-                                    part.name.c_str(), firstLine));
+                reportAt(linker, here, Cause::AreaTwiceInFile,
+                         {part.name, std::to_string(firstLine)});
             } else if (part.flags != area.flags) {
-                reportAt(linker, here,
-                         formatText("area %s has flags %02X here but %02X in %s", part.name.c_str(),
-                                    part.flags, area.flags, placeText(linker, area.first).c_str()));
+                reportAt(linker, here, Cause::AreaFlagsDiffer,
+                         {part.name, formatText("%02X", part.flags), formatText("%02X", area.flags),
+                          placeText(linker, area.first)});
             }
             area.parts.push_back({m, p});
             part.area = index;
@@ -84,24 +83,21 @@ void collectAreas(Linker &linker) {
 void applyPlacements(Linker &linker) {
     NameTable placed;
     for (const Placement &placement : linker.options.placements) {
-        std::string prefix = "veslin: -a " + shownName(placement.text) + ": ";
-        std::string areaName = shownName(placement.area);
         NameKey key = nameKey(placement.area);
         if (!placed.insert(key, 0).second) {
-            report(linker, prefix + "area " + areaName + " placed twice");
+            report(linker, "veslin", Cause::PlacedTwice, {placement.text, placement.area});
             continue;
         }
         std::uint32_t index = linker.areaIds.find(key);
         if (index == NameTable::NotFound) {
-            report(linker, prefix + "no module has an area " + areaName);
+            report(linker, "veslin", Cause::NoSuchArea, {placement.text, placement.area});
             continue;
         }
         Area &area = linker.areas[index];
         if (isAbsolute(area)) {
-            report(linker, prefix + "area " + area.name + " is absolute");
+            report(linker, "veslin", Cause::PlacedAbsolute, {placement.text, area.name});
         } else if ((area.flags & AreaPaged) != 0 && placement.address % PageSize != 0) {
-            report(linker,
-                   prefix + "paged area " + area.name + " must start at a multiple of 0100");
+            report(linker, "veslin", Cause::PagedPlacement, {placement.text, area.name});
         } else {
             area.placedAt = placement.address;
         }
@@ -127,14 +123,10 @@ void placeAreas(Linker &linker) {
         if (area.size == 0)
             continue; // an empty area leaves the layout where it was
         if (paged && area.size > PageSize)
-            reportArea(linker, area,
-                       formatText("is paged and its size %04llX is more than 0100",
-                                  static_cast<unsigned long long>(area.size)));
+            reportAt(linker, area.first, Cause::PagedAreaTooLarge, {area.name, hexText(area.size)});
         if (area.base + area.size > AddressSpace)
-            reportArea(linker, area,
-                       formatText("at %04llX with size %04llX passes FFFF",
-                                  static_cast<unsigned long long>(area.base),
-                                  static_cast<unsigned long long>(area.size)));
+            reportAt(linker, area.first, Cause::AreaPastEnd,
+                     {area.name, hexText(area.base), hexText(area.size)});
         cursor = area.base + area.size;
     }
 }

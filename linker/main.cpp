@@ -12,5 +12,5 @@
 int main(int argc, char **argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return veslin::runVeslin(args, std::cout, std::cerr);
+    return veslin::run(args, std::cout, std::cerr);
 }

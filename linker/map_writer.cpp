@@ -6,6 +6,8 @@
 #include "diagnostics.h"
 #include "symbols.h"
 
+#include <algorithm>
+
 namespace veslin {
 
 namespace {
@@ -26,25 +28,25 @@ void writeAreas(const Linker &linker, OutputFile &file) {
     file.write("Areas\n"
                "Area      Base  Size  Flags\n"
                "  Module  Base  Size  File\n");
+    std::string text;
     for (const Area &area : linker.areas) {
-        std::string &text = file.pending();
+        text.clear();
         appendPadded(text, area.name, 10);
         appendAddress(text, area.base);
         appendAddress(text, area.size);
         appendHex(text, area.flags, 2);
-        text += ' ';
-        text += flagWords(area.flags);
-        text += '\n';
+        text += ' ' + flagWords(area.flags) + '\n';
+        file.write(text);
         for (PartRef ref : area.parts) {
             const Module &module = linker.modules[ref.module];
             const AreaPart &part = module.parts[ref.part];
-            std::string &line = file.pending();
-            line += "  ";
-            appendPadded(line, module.name, 8);
-            appendAddress(line, part.base);
-            appendAddress(line, part.size);
-            line += module.fileName;
-            line += '\n';
+            text = "  ";
+            appendPadded(text, module.name, 8);
+            appendAddress(text, part.base);
+            appendAddress(text, part.size);
+            text += module.fileName;
+            text += '\n';
+            file.write(text);
         }
     }
 }
@@ -53,9 +55,10 @@ void writeAreas(const Linker &linker, OutputFile &file) {
 // valueFirst says, then the defining module (the area lines give its file).
 void writeSymbols(const Linker &linker, const std::vector<std::uint32_t> &order, bool valueFirst,
                   OutputFile &file) {
+    std::string text;
     for (std::uint32_t index : order) {
         const Symbol &symbol = linker.symbols[index];
-        std::string &text = file.pending();
+        text.clear();
         if (!valueFirst)
             appendPadded(text, symbolName(linker, symbol), 10);
         appendHex(text, symbol.address, 4);
@@ -64,6 +67,32 @@ void writeSymbols(const Linker &linker, const std::vector<std::uint32_t> &order,
             appendPadded(text, symbolName(linker, symbol), 10);
         text += linker.modules[symbol.definition.module].name;
         text += '\n';
+        file.write(text);
+    }
+}
+
+// The joined library members in placement order: each member, the name that
+// made it join and the first module that refers to that name.
+void writeMembers(const Linker &linker, OutputFile &file) {
+    file.write("\nMembers from libraries\n");
+    if (linker.joined.empty())
+        return file.write("(none)\n");
+    std::size_t width = std::string_view("Member").size();
+    for (const JoinedMember &joined : linker.joined)
+        width = std::max(width, linker.modules[joined.module].fileName.size());
+    std::string text;
+    appendPadded(text, "Member", width + 2);
+    appendPadded(text, "Name", 10);
+    text += "Referred to by\n";
+    file.write(text);
+    for (const JoinedMember &joined : linker.joined) {
+        const Module &member = linker.modules[joined.module];
+        text.clear();
+        appendPadded(text, member.fileName, width + 2);
+        appendPadded(text, member.symbols[joined.entry].name, 10);
+        text += linker.modules[joined.referrer].fileName;
+        text += '\n';
+        file.write(text);
     }
 }
 
@@ -86,6 +115,8 @@ void writeMap(const Linker &linker, OutputFile &file) {
     file.write("\nSymbols by value\n"
                "Value  Name      Module\n");
     writeSymbols(linker, linker.byValue, true, file);
+    if (hasLibraries(linker))
+        writeMembers(linker, file);
 }
 
 } // namespace veslin

@@ -1,7 +1,7 @@
 // The map file: the areas in layout order, each with its base, size and
 // flags and every module's part with its base, size and file; then the
 // global symbols sorted by name and again by value, each with its defining
-// module.
+// module; when the link has libraries, the members that joined.
 #pragma once
 
 #include <string>

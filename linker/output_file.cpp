@@ -32,14 +32,6 @@ void OutputFile::write(std::string_view bytes) {
     buffer_ += bytes;
 }
 
-std::string &OutputFile::pending() {
-    if (buffer_.size() >= BufferSize - LineRoom)
-        flush();
-    if (buffer_.capacity() < BufferSize)
-        buffer_.reserve(BufferSize);
-    return buffer_;
-}
-
 std::string OutputFile::close() {
     flush();
     if (fd_ >= 0 && ::close(fd_) != 0)

@@ -1,8 +1,8 @@
 // One output file, written with POSIX calls and every result checked. Writes
 // are gathered in a 64 KiB buffer, so a writer may pass any number of small
-// pieces, or format a line straight into the buffer (pending()). Nothing
-// throws: the first failure is kept, later writes are dropped, and close()
-// says what failed, so the caller decides what a failure means.
+// pieces. Nothing throws: the first failure is kept, later writes are
+// dropped, and close() says what failed, so the caller decides what a
+// failure means.
 #pragma once
 
 #include <string>
@@ -14,21 +14,19 @@ namespace veslin {
 class OutputFile {
   public:
     explicit OutputFile(const std::string &name); // creates or truncates name
-    ~OutputFile();
+    ~OutputFile();                                // closes a file still open; writes nothing
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
+    // True while the file is open: created, and not closed yet.
+    bool opened() const { return fd_ >= 0; }
     // Writes all of bytes, unless an earlier step failed.
     void write(std::string_view bytes);
-    // The bytes not yet passed to the file, for a writer to append a line to
-    // in place; the buffer is passed on first when it is nearly full.
-    std::string &pending();
     // Closes the file; "" when everything was written, else "NAME: cannot create|write: REASON".
     std::string close();
 
   private:
     static constexpr std::size_t BufferSize = 1 << 16;
-    static constexpr std::size_t LineRoom = 1 << 10; // pending() leaves room for a line this long
 
     void flush();
     void writeOut(std::string_view bytes);

@@ -21,17 +21,16 @@ namespace {
 
 using FileIdentity = std::pair<dev_t, ino_t>; // device and inode
 
-// True when name is one of the object files: the same name, or the same file
+// True when name is one of the input files: the same name, or the same file
 // as one that was opened.
 bool isInput(const Linker &linker, const std::string &name) {
     struct stat info {};
     bool exists = ::stat(name.c_str(), &info) == 0;
-    for (const Module &module : linker.modules) {
-        if (module.fileName == name)
+    for (const InputFile &input : linker.inputs) {
+        if (input.name == name)
             return true;
-        if (exists && module.inode != 0 &&
-            module.inode == static_cast<std::uint64_t>(info.st_ino) &&
-            module.device == static_cast<std::uint64_t>(info.st_dev))
+        if (exists && input.inode != 0 && input.inode == static_cast<std::uint64_t>(info.st_ino) &&
+            input.device == static_cast<std::uint64_t>(info.st_dev))
             return true;
     }
     return false;
@@ -60,12 +59,24 @@ void checkDistinct(Linker &linker, const std::vector<Output> &outputs) {
         identities.push_back(outputIdentity(output.name));
         for (std::size_t before = 0; before + 1 < identities.size(); ++before) {
             if (identities.back() && identities.back() == identities[before]) {
-                report(linker, shownName(output.name) + ": output file is the same file as " +
-                                   shownName(outputs[before].name));
+                report(linker, shownName(output.name), Cause::OutputsOneFile,
+                       {shownName(outputs[before].name)});
                 break;
             }
         }
     }
+}
+
+// Reports the failure text of an output file, "NAME: cannot create: REASON"
+// or "NAME: cannot write: REASON", with its cause.
+void reportWriteFailure(Linker &linker, const std::string &name, const std::string &failure) {
+    std::string shown = shownName(name);
+    std::string_view what = std::string_view(failure).substr(shown.size() + 2);
+    constexpr std::string_view create = "cannot create: ";
+    bool creating = what.substr(0, create.size()) == create;
+    std::string_view reason = what.substr(what.find(": ") + 2);
+    report(linker, shown, creating ? Cause::CannotCreate : Cause::CannotWrite,
+           {std::string(reason)});
 }
 
 // Writes what one output file holds.
@@ -84,6 +95,8 @@ void writeOutput(const Linker &linker, OutputKind kind, OutputFile &file) {
 
 std::vector<Output> plannedOutputs(const Options &options) {
     std::vector<Output> outputs;
+    if (options.baseName.empty()) // the command line was not read through
+        return outputs;
     if (options.writesHex())
         outputs.push_back({OutputKind::Hex, options.baseName + ".hex"});
     if (options.binary)
@@ -97,7 +110,7 @@ void writeOutputs(Linker &linker) {
     std::vector<Output> outputs = plannedOutputs(linker.options);
     for (const Output &output : outputs)
         if (isInput(linker, output.name))
-            report(linker, shownName(output.name) + ": output file is also an input file");
+            report(linker, shownName(output.name), Cause::OutputIsInput);
     if (linker.errors.empty())
         checkDistinct(linker, outputs);
     if (!linker.errors.empty())
@@ -108,7 +121,7 @@ void writeOutputs(Linker &linker) {
         writeOutput(linker, output.kind, file);
         std::string failure = file.close();
         if (!failure.empty()) {
-            report(linker, std::move(failure));
+            reportWriteFailure(linker, output.name, failure);
             failed = true;
         }
     }
@@ -123,7 +136,7 @@ void removeOutputs(Linker &linker) {
         if (::lstat(name, &info) != 0 || S_ISDIR(info.st_mode) || isInput(linker, output.name))
             continue;
         if (::unlink(name) != 0)
-            report(linker, "cannot remove " + shownName(output.name) + ": " + std::strerror(errno));
+            report(linker, "", Cause::CannotRemove, {shownName(output.name), std::strerror(errno)});
     }
 }
 

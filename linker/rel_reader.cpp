@@ -9,47 +9,29 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace veslin {
 
 namespace {
 
-// The largest object file read: far more than any link of a 64 KiB space needs,
-// so that memory stays bounded whatever a file or device holds.
-constexpr std::size_t MaxObjectSize = std::size_t{64} << 20;
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-// Faults reported of one file before the rest of it is left unread.
-constexpr std::size_t MaxFaults = 100;
-
-// Class of each character: its value as a digit in any radix up to 16, Blank
-// for the word separators (blank and TAB), Other for the rest. One look-up
-// tells a field's digits, its end and its faults.
-constexpr std::uint8_t Blank = 16;
-constexpr std::uint8_t Other = 99;
-
-constexpr std::array<std::uint8_t, 256> characterClasses = [] {
+// Value of each character as a digit in any radix up to 16; 99 for other characters.
+constexpr std::array<std::uint8_t, 256> digitValues = [] {
     std::array<std::uint8_t, 256> table{};
     for (auto &entry : table)
-        entry = Other;
+        entry = 99;
     for (int c = '0'; c <= '9'; ++c)
         table[c] = static_cast<std::uint8_t>(c - '0');
     for (int c = 'A'; c <= 'F'; ++c)
         table[c] = table[c - 'A' + 'a'] = static_cast<std::uint8_t>(c - 'A' + 10);
-    table[' '] = table['\t'] = Blank;
     return table;
 }();
 
-constexpr std::uint32_t characterClass(char c) {
-    return characterClasses[static_cast<unsigned char>(c)];
-}
-
-constexpr bool isBlank(char c) {
-    return characterClass(c) == Blank;
+constexpr std::uint32_t digitValue(char c) {
+    return digitValues[static_cast<unsigned char>(c)];
 }
 
 // The words of a line, one after the other.
@@ -146,23 +128,20 @@ class Reader {
     void readRelocationLine(std::string_view text);
     void finish();
 
-    std::string parseHeader(std::string_view text);
-    std::string parseArea(std::string_view text, AreaPart &part);
-    std::string parseSymbol(std::string_view text, SymbolEntry &symbol);
-    std::string parseBytes(std::string_view text, const char *letter,
-                           std::vector<std::uint8_t> &bytes);
-    std::string checkRelocation(CodeLine &code);
-    std::string numberFault(std::string_view text, std::uint32_t limit, std::uint32_t &value);
-    std::string positionFault(char kind) const;
+    Fault parseHeader(std::string_view text);
+    Fault parseArea(std::string_view text, AreaPart &part);
+    Fault parseSymbol(std::string_view text, SymbolEntry &symbol);
+    Fault parseBytes(std::string_view text, const char *letter, std::vector<std::uint8_t> &bytes);
+    Fault checkRelocation(CodeLine &code);
+    Fault numberFault(std::string_view text, std::uint32_t limit, std::uint32_t &value);
+    Fault positionFault(char kind) const;
 
-    void fault(std::uint32_t line, const std::string &message) {
-        if (stopped_)
-            return;
-        reportAt(linker_, {moduleIndex_, line}, message);
-        if (++faults_ == MaxFaults) {
-            reportAt(linker_, {moduleIndex_, 0}, "too many faults; the rest was not read");
+    void fault(std::uint32_t line, const Fault &problem) {
+        if (!reportAt(linker_, {moduleIndex_, line}, problem.cause, problem.args, "read"))
             stopped_ = true;
-        }
+    }
+    void fault(std::uint32_t line, Cause cause, std::vector<std::string> args = {}) {
+        fault(line, Fault{cause, std::move(args)});
     }
 
     Linker &linker_;
@@ -182,15 +161,14 @@ class Reader {
     bool pendingBroken_ = false;        // ... and it was faulty
     CodeLine pendingCode_;              // ... its record
     std::vector<std::uint8_t> fields_;  // byte fields of the R line being read
-    std::size_t faults_ = 0;            // faults reported so far
-    bool stopped_ = false;              // MaxFaults reached: the rest is not read
+    bool stopped_ = false;              // the file's fault cap reached: the rest is not read
 };
 
 void Reader::readAll(std::string_view text) {
-    module_.name = fileStem(module_.fileName);
+    module_.name = fileStem(module_.fromLibrary ? module_.member : module_.fileName);
     textSize_ = text.size();
     if (text.empty()) {
-        fault(0, "empty file, not an object file");
+        fault(0, Cause::EmptyFile);
         return;
     }
     std::size_t position = 0;
@@ -222,19 +200,19 @@ bool Reader::readRadixLine(std::string_view text) {
         return true;
     }
     if (radixLetter && text[1] == 'H')
-        fault(line_, formatText("high byte first (%c%c) is not supported", text[0], text[1]));
+        fault(line_, Cause::HighByteFirst, {std::string(text)});
     else
-        fault(line_, "radix line expected: XL, QL or DL");
+        fault(line_, Cause::RadixExpected);
     return false;
 }
 
 void Reader::readLine(std::string_view text) {
     if (pending_ && (text.empty() || text[0] != 'R')) {
-        fault(pendingCode_.line, "T line without its R line");
+        fault(pendingCode_.line, Cause::CodeWithoutRelocation);
         pending_ = false;
     }
     if (text.empty())
-        return fault(line_, "empty line");
+        return fault(line_, Cause::EmptyLine);
     switch (text[0]) {
     case 'H':
         return readHeaderLine(text);
@@ -254,55 +232,54 @@ void Reader::readLine(std::string_view text) {
     bool radixLine = text.size() == 2 && (text[0] == 'X' || text[0] == 'Q' || text[0] == 'D') &&
                      (text[1] == 'L' || text[1] == 'H');
     if (radixLine)
-        fault(line_, "radix line after line 1");
+        fault(line_, Cause::RadixLineLater);
     else
-        fault(line_, formatText("unknown line kind '%s'", shownText(text.substr(0, 1)).c_str()));
+        fault(line_, Cause::UnknownLineKind, {std::string(text.substr(0, 1))});
 }
 
-std::string Reader::numberFault(std::string_view text, std::uint32_t limit, std::uint32_t &value) {
+Fault Reader::numberFault(std::string_view text, std::uint32_t limit, std::uint32_t &value) {
     switch (readNumber(text, radix_, limit, value)) {
     case NumberFault::None:
         return {};
     case NumberFault::NotDigits:
-        return formatText("\"%s\" is not %s number", shownText(text).c_str(), radixName(radix_));
+        return {Cause::NotANumber, {std::string(text), radixName(radix_)}};
     case NumberFault::TooBig:
-        return formatText("%s does not fit in %s", shownText(text).c_str(),
-                          limitName(limit).c_str());
+        return {Cause::DoesNotFit, {std::string(text), limitName(limit)}};
     }
     return {};
 }
 
 // The fault of an A, S or M line that stands where it may not.
-std::string Reader::positionFault(char kind) const {
+Fault Reader::positionFault(char kind) const {
     if (inCode_)
-        return formatText("%c line after the first T line", kind);
+        return {Cause::AfterFirstCodeLine, {std::string(1, kind)}};
     if (!sawHeader_ && kind != 'M')
-        return formatText("%c line before the H line", kind);
+        return {Cause::BeforeHeader, {std::string(1, kind)}};
     return {};
 }
 
 // header = "H" count "areas" count "global" "symbols"
-std::string Reader::parseHeader(std::string_view text) {
+Fault Reader::parseHeader(std::string_view text) {
     std::array<std::string_view, 6> w;
     if (splitWords(text, w) != 6 || w[0] != "H" || w[2] != "areas" || w[4] != "global" ||
         w[5] != "symbols")
-        return "malformed H line (expected \"H n areas n global symbols\")";
-    std::string problem = numberFault(w[1], 0xFFFFFFFF, headerAreas_);
-    if (problem.empty())
+        return {Cause::MalformedHeader, {}};
+    Fault problem = numberFault(w[1], 0xFFFFFFFF, headerAreas_);
+    if (!problem.found())
         problem = numberFault(w[3], 0xFFFFFFFF, headerSymbols_);
     return problem;
 }
 
 void Reader::readHeaderLine(std::string_view text) {
     if (inCode_)
-        return fault(line_, "H line after the first T line");
+        return fault(line_, Cause::AfterFirstCodeLine, {"H"});
     if (sawHeader_)
-        return fault(line_, formatText("second H line (the first is line %u)", headerLine_));
+        return fault(line_, Cause::SecondHeader, {std::to_string(headerLine_)});
     sawHeader_ = true;
     headerLine_ = line_;
-    std::string problem = parseHeader(text);
-    headerCounts_ = problem.empty();
-    if (!problem.empty())
+    Fault problem = parseHeader(text);
+    headerCounts_ = !problem.found();
+    if (problem.found())
         return fault(line_, problem);
     // Room for the lines the H line announces; a line takes at least 8 bytes of the file.
     module_.parts.reserve(std::min<std::size_t>(headerAreas_, textSize_ / 8));
@@ -313,31 +290,31 @@ void Reader::readHeaderLine(std::string_view text) {
 void Reader::readModuleLine(std::string_view text) {
     std::array<std::string_view, 2> w;
     std::size_t count = splitWords(text, w);
-    std::string problem = positionFault('M');
-    if (problem.empty() && (count != 2 || w[0] != "M"))
-        problem = "malformed M line (expected \"M name\")";
-    if (problem.empty() && !validName(w[1]))
-        problem = formatText("malformed name \"%s\"", shownText(w[1]).c_str());
-    if (!problem.empty())
+    Fault problem = positionFault('M');
+    if (!problem.found() && (count != 2 || w[0] != "M"))
+        problem = {Cause::MalformedModuleLine, {}};
+    if (!problem.found() && !validName(w[1]))
+        problem = {Cause::MalformedName, {std::string(w[1])}};
+    if (problem.found())
         return fault(line_, problem);
     module_.name = std::string(w[1]);
 }
 
 // area = "A" name "size" number "flags" number
-std::string Reader::parseArea(std::string_view text, AreaPart &part) {
+Fault Reader::parseArea(std::string_view text, AreaPart &part) {
     std::array<std::string_view, 6> w;
     if (splitWords(text, w) != 6 || w[0] != "A" || w[2] != "size" || w[4] != "flags")
-        return "malformed A line (expected \"A name size n flags n\")";
+        return {Cause::MalformedAreaLine, {}};
     if (!validName(w[1]))
-        return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
+        return {Cause::MalformedName, {std::string(w[1])}};
     part.name = std::string(w[1]);
     part.key = nameKey(part.name);
     std::uint32_t flags = 0;
-    std::string problem = numberFault(w[3], 0xFFFF, part.size);
-    if (problem.empty())
+    Fault problem = numberFault(w[3], 0xFFFF, part.size);
+    if (!problem.found())
         problem = numberFault(w[5], 0xFF, flags);
-    if (problem.empty() && (flags & ~std::uint32_t{AreaFlagsKnown}) != 0)
-        problem = formatText("unknown area flags %s", shownText(w[5]).c_str());
+    if (!problem.found() && (flags & ~std::uint32_t{AreaFlagsKnown}) != 0)
+        problem = {Cause::UnknownAreaFlags, {std::string(w[5])}};
     part.flags = static_cast<std::uint8_t>(flags);
     return problem;
 }
@@ -345,24 +322,24 @@ std::string Reader::parseArea(std::string_view text, AreaPart &part) {
 void Reader::readAreaLine(std::string_view text) {
     AreaPart part;
     part.line = line_;
-    std::string problem = parseArea(text, part);
-    std::string position = positionFault('A');
-    if (!position.empty())
+    Fault problem = parseArea(text, part);
+    Fault position = positionFault('A');
+    if (position.found())
         problem = position;
-    if (!problem.empty())
+    if (problem.found())
         fault(line_, problem);
     module_.parts.push_back(std::move(part));
     currentPart_ = static_cast<std::int32_t>(module_.parts.size() - 1);
 }
 
 // symbol = "S" name ("Def" | "Ref") number     (no blank before the number)
-std::string Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
+Fault Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
     std::array<std::string_view, 3> w;
     if (splitWords(text, w) != 3 || w[0] != "S" ||
         (w[2].substr(0, 3) != "Def" && w[2].substr(0, 3) != "Ref"))
-        return "malformed S line (expected \"S name Defnnnn\" or \"S name Refnnnn\")";
+        return {Cause::MalformedSymbolLine, {}};
     if (!validName(w[1]))
-        return formatText("malformed name \"%s\"", shownText(w[1]).c_str());
+        return {Cause::MalformedName, {std::string(w[1])}};
     symbol.name.assign(w[1]);
     symbol.defined = w[2][0] == 'D';
     symbol.part = symbol.defined ? currentPart_ : NoArea;
@@ -377,22 +354,22 @@ std::string Reader::parseSymbol(std::string_view text, SymbolEntry &symbol) {
 void Reader::readSymbolLine(std::string_view text) {
     SymbolEntry &symbol = module_.symbols.emplace_back();
     symbol.line = line_;
-    std::string problem = parseSymbol(text, symbol);
-    std::string position = positionFault('S');
-    if (!position.empty())
+    Fault problem = parseSymbol(text, symbol);
+    Fault position = positionFault('S');
+    if (position.found())
         problem = position;
-    if (!problem.empty())
+    if (problem.found())
         fault(line_, problem);
 }
 
 // Appends the byte fields after the line's letter to bytes; each field is
 // read in place, and a message is made only for a fault.
-std::string Reader::parseBytes(std::string_view text, const char *letter,
-                               std::vector<std::uint8_t> &bytes) {
+Fault Reader::parseBytes(std::string_view text, const char *letter,
+                         std::vector<std::uint8_t> &bytes) {
     const char *next = text.data() + 1;
     const char *end = text.data() + text.size();
     if (next != end && !isBlank(*next))
-        return formatText("malformed %s line (expected \"%s\" and bytes)", letter, letter);
+        return {Cause::MalformedByteLine, {letter, letter}};
     const auto radix = static_cast<std::uint32_t>(radix_);
     for (;;) {
         while (next != end && isBlank(*next))
@@ -401,18 +378,15 @@ std::string Reader::parseBytes(std::string_view text, const char *letter,
             return {};
         const char *start = next;
         std::uint32_t value = 0;
-        std::uint32_t digit = 0;
-        while (next != end && (digit = characterClass(*next)) < radix) {
+        for (; next != end && !isBlank(*next); ++next) {
+            std::uint32_t digit = digitValue(*next);
             value = value * radix + digit;
-            if (value > 0xFF)
-                break;
-            ++next;
-        }
-        if ((next != end && digit != Blank) || value > 0xFF) { // the whole field tells which fault
-            while (next != end && !isBlank(*next))
-                ++next;
-            return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
-                               0xFF, value);
+            if (digit >= radix || value > 0xFF) { // the whole field tells which fault
+                while (next != end && !isBlank(*next))
+                    ++next;
+                return numberFault(std::string_view(start, static_cast<std::size_t>(next - start)),
+                                   0xFF, value);
+            }
         }
         bytes.push_back(static_cast<std::uint8_t>(value));
     }
@@ -420,15 +394,15 @@ std::string Reader::parseBytes(std::string_view text, const char *letter,
 
 // code = "T" byte byte {byte}     (address low byte first, then the code bytes)
 void Reader::readCodeLine(std::string_view text) {
-    std::string problem = sawHeader_ ? std::string() : "T line before the H line";
+    Fault problem = sawHeader_ ? Fault{} : Fault{Cause::BeforeHeader, {"T"}};
     inCode_ = true;
     std::size_t start = module_.code.size();
-    if (problem.empty())
+    if (!problem.found())
         problem = parseBytes(text, "T", module_.code);
-    if (problem.empty() && module_.code.size() - start < 2)
-        problem = "T line with fewer than two bytes";
+    if (!problem.found() && module_.code.size() - start < 2)
+        problem = {Cause::TooFewCodeBytes, {}};
     pending_ = true;
-    pendingBroken_ = !problem.empty();
+    pendingBroken_ = problem.found();
     pendingCode_ = CodeLine{};
     pendingCode_.line = line_;
     pendingCode_.bytes = static_cast<std::uint32_t>(start);
@@ -440,35 +414,36 @@ void Reader::readCodeLine(std::string_view text) {
 }
 
 // Checks the R line in fields_ against the T line of code and fills in code's area and entries.
-std::string Reader::checkRelocation(CodeLine &code) {
+Fault Reader::checkRelocation(CodeLine &code) {
     if (fields_.size() < 4)
-        return "R line with fewer than four bytes";
+        return {Cause::TooFewRelocationBytes, {}};
     if (fields_[0] != 0 || fields_[1] != 0)
-        return "R line does not start with 00 00";
+        return {Cause::RelocationStart, {}};
     if ((fields_.size() - 4) % 4 != 0)
-        return "R line ends inside a relocation entry";
+        return {Cause::PartialEntry, {}};
     std::uint32_t area = fields_[2] | std::uint32_t{fields_[3]} << 8;
     if (area >= module_.parts.size())
-        return formatText("area number %u beyond %s", area,
-                          tableText(module_.parts.size(), "area", "areas").c_str());
+        return {Cause::NumberBeyondTable,
+                {"area", std::to_string(area), tableText(module_.parts.size(), "area", "areas")}};
     code.part = area;
     code.entries = static_cast<std::uint32_t>(module_.entries.size());
     for (std::size_t i = 4; i < fields_.size(); i += 4) {
         const RelocMode *mode = findRelocMode(fields_[i]);
         if (mode == nullptr)
-            return formatText("relocation mode %02X unknown", fields_[i]);
+            return {Cause::UnknownMode, {formatText("%02X", fields_[i])}};
         RelocEntry entry{static_cast<std::uint8_t>(mode - relocModes.data()), fields_[i + 1],
                          static_cast<std::uint16_t>(fields_[i + 2] | fields_[i + 3] << 8)};
         if (entry.index < 2)
-            return formatText("relocation index %u below 2", entry.index);
+            return {Cause::IndexBelowTwo, {std::to_string(entry.index)}};
         if (entry.index + std::uint32_t{mode->lineBytes} > code.byteCount)
-            return formatText("relocation index %u beyond the code line", entry.index);
+            return {Cause::IndexBeyondLine, {std::to_string(entry.index)}};
         bool symbol = mode->symbol;
         std::size_t limit = symbol ? module_.symbols.size() : module_.parts.size();
         if (entry.number >= limit)
-            return formatText("%s number %u beyond %s", symbol ? "symbol" : "area", entry.number,
-                              symbol ? tableText(limit, "symbol", "symbols").c_str()
-                                     : tableText(limit, "area", "areas").c_str());
+            return {Cause::NumberBeyondTable,
+                    {symbol ? "symbol" : "area", std::to_string(entry.number),
+                     symbol ? tableText(limit, "symbol", "symbols")
+                            : tableText(limit, "area", "areas")}};
         module_.entries.push_back(entry);
     }
     auto first = module_.entries.begin() + code.entries;
@@ -477,8 +452,8 @@ std::string Reader::checkRelocation(CodeLine &code) {
         std::sort(first, module_.entries.end(), byIndex);
     for (auto e = first; e != module_.entries.end() && e + 1 != module_.entries.end(); ++e)
         if ((e + 1)->index < e->index + e->mode().lineBytes)
-            return formatText("relocation entries at index %u and %u overlap", e->index,
-                              (e + 1)->index);
+            return {Cause::EntriesOverlap,
+                    {std::to_string(e->index), std::to_string((e + 1)->index)}};
     code.entryCount = static_cast<std::uint32_t>(module_.entries.end() - first);
     return {};
 }
@@ -486,16 +461,16 @@ std::string Reader::checkRelocation(CodeLine &code) {
 // relocation = "R" 00 00 area area {mode index number number}
 void Reader::readRelocationLine(std::string_view text) {
     if (!pending_)
-        return fault(line_, "R line without a T line before it");
+        return fault(line_, Cause::RelocationWithoutCode);
     pending_ = false;
     fields_.clear();
-    std::string problem = parseBytes(text, "R", fields_);
-    if (problem.empty() && pendingBroken_)
+    Fault problem = parseBytes(text, "R", fields_);
+    if (!problem.found() && pendingBroken_)
         return; // the T line's fault is reported
     std::size_t entriesBefore = module_.entries.size();
-    if (problem.empty())
+    if (!problem.found())
         problem = checkRelocation(pendingCode_);
-    if (!problem.empty()) {
+    if (problem.found()) {
         module_.entries.resize(entriesBefore);
         return fault(line_, problem);
     }
@@ -505,38 +480,17 @@ void Reader::readRelocationLine(std::string_view text) {
 
 void Reader::finish() {
     if (pending_)
-        fault(pendingCode_.line, "T line without its R line");
+        fault(pendingCode_.line, Cause::CodeWithoutRelocation);
     if (!sawHeader_)
-        return fault(0, "no H line");
+        return fault(0, Cause::NoHeader);
     if (!headerCounts_)
         return;
     if (headerAreas_ != module_.parts.size())
-        fault(headerLine_, formatText("H line counts %u areas but there are %zu", headerAreas_,
-                                      module_.parts.size()));
+        fault(headerLine_, Cause::HeaderAreaCount,
+              {std::to_string(headerAreas_), std::to_string(module_.parts.size())});
     if (headerSymbols_ != module_.symbols.size())
-        fault(headerLine_, formatText("H line counts %u global symbols but there are %zu",
-                                      headerSymbols_, module_.symbols.size()));
-}
-
-// Reads what fd holds into the start of buffer and sets length to its count
-// of bytes, but stops once more than MaxObjectSize bytes are in; returns 0,
-// or the error number of a failed read. The buffer only grows, so a buffer
-// passed from file to file is zero-filled once and read into directly.
-int readWhole(int fd, std::string &buffer, std::size_t &length) {
-    constexpr std::size_t Block = std::size_t{1} << 16; // room asked of each read at least
-    length = 0;
-    while (length <= MaxObjectSize) {
-        if (buffer.size() - length < Block)
-            buffer.resize(std::max(2 * buffer.size(), length + Block));
-        ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
-        if (got == 0)
-            return 0;
-        if (got < 0 && errno != EINTR)
-            return errno;
-        if (got > 0)
-            length += static_cast<std::size_t>(got);
-    }
-    return 0;
+        fault(headerLine_, Cause::HeaderSymbolCount,
+              {std::to_string(headerSymbols_), std::to_string(module_.symbols.size())});
 }
 
 } // namespace
@@ -548,7 +502,7 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
     std::uint64_t sum = 0;
     bool tooBig = false;
     for (char c : text) {
-        std::uint32_t digit = characterClass(c);
+        std::uint32_t digit = digitValue(c);
         if (digit >= static_cast<std::uint32_t>(radix))
             return NumberFault::NotDigits;
         if (!tooBig) {
@@ -564,30 +518,6 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit,
 
 void readObjectText(Linker &linker, std::uint32_t module, std::string_view text) {
     Reader(linker, module).readAll(text);
-}
-
-void readObjectFile(Linker &linker, std::uint32_t module, std::string &buffer) {
-    Module &object = linker.modules[module];
-    Place file{module, 0};
-    int fd = ::open(object.fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return reportAt(linker, file, std::string("cannot open: ") + std::strerror(errno));
-    struct stat info {};
-    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-    object.device = static_cast<std::uint64_t>(info.st_dev);
-    object.inode = static_cast<std::uint64_t>(info.st_ino);
-    // A regular file's size tells at once (a sparse file may claim terabytes).
-    bool tooLarge = error == 0 && S_ISREG(info.st_mode) &&
-                    static_cast<std::uintmax_t>(info.st_size) > MaxObjectSize;
-    std::size_t length = 0;
-    if (error == 0 && !tooLarge)
-        error = readWhole(fd, buffer, length);
-    ::close(fd);
-    if (error != 0)
-        return reportAt(linker, file, std::string("cannot read: ") + std::strerror(error));
-    if (tooLarge || length > MaxObjectSize)
-        return reportAt(linker, file, "larger than 64 MiB, too large for an object file");
-    readObjectText(linker, module, std::string_view(buffer.data(), length));
 }
 
 } // namespace veslin

@@ -2,7 +2,7 @@
 // DL), the H line, M, A and S lines, then T/R pairs, every number in the
 // file's radix. Every line is checked; a faulty line gives one message
 // "file:line: what" and reading goes on with the next line, up to the 100th
-// fault of a file. A file larger than 64 MiB is not read.
+// fault of a file.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,5 @@ NumberFault readNumber(std::string_view text, int radix, std::uint32_t limit, st
 // Reads the text of linker.modules[module]'s file into that module; its
 // faults go to the run's errors.
 void readObjectText(Linker &linker, std::uint32_t module, std::string_view text);
-
-// Reads linker.modules[module]'s file from disk as above, into buffer (kept
-// from file to file, so that each is read in place); a file that cannot be
-// opened or read whole, or is too large, is reported.
-void readObjectFile(Linker &linker, std::uint32_t module, std::string &buffer);
 
 } // namespace veslin

@@ -25,7 +25,7 @@ class LineLoader {
     void put(std::uint8_t byte) {
         if (address_ >= AddressSpace) {
             if (absolute_ && !passedEnd_)
-                reportAt(linker_, place_, "code passes address FFFF");
+                reportAt(linker_, place_, Cause::CodePastFFFF);
             passedEnd_ = true; // in a relocatable area, the area's overflow is reported
             return;
         }
@@ -56,14 +56,12 @@ class LineLoader {
         if (conflictCount_ == 0)
             return;
         std::string where = placeText(linker_, linker_.image.loaders[conflictWith_]);
+        std::string first = formatText("%04X", conflictFirst_);
         if (conflictCount_ == 1)
-            reportAt(
-                linker_, place_,
-                formatText("address %04X already loaded from %s", conflictFirst_, where.c_str()));
+            reportAt(linker_, place_, Cause::LoadedTwice, {first, where});
         else
-            reportAt(linker_, place_,
-                     formatText("addresses %04X-%04X already loaded from %s", conflictFirst_,
-                                conflictFirst_ + conflictCount_ - 1, where.c_str()));
+            reportAt(linker_, place_, Cause::RangeLoadedTwice,
+                     {first, formatText("%04X", conflictFirst_ + conflictCount_ - 1), where});
         conflictCount_ = 0;
     }
 
@@ -111,9 +109,8 @@ void loadCodeLine(Linker &linker, std::uint32_t m, const CodeLine &code) {
     Place here{m, code.line};
     std::uint32_t length = imageLength(module, code);
     if (!absolute && length > 0 && offset + length > part.size)
-        reportAt(linker, here,
-                 formatText("code at offset %04X passes the end of area %s (size %04X)", offset,
-                            part.name.c_str(), part.size));
+        reportAt(linker, here, Cause::CodePastArea,
+                 {formatText("%04X", offset), part.name, formatText("%04X", part.size)});
     // A part past the address space (reported by the layout) loads nothing.
     std::uint64_t start =
         absolute ? offset : std::min<std::uint64_t>(part.base + offset, 0xFFFFFFFF);
@@ -130,10 +127,8 @@ void loadCodeLine(Linker &linker, std::uint32_t m, const CodeLine &code) {
         auto value = static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8);
         RelocatedItem item = relocateItem(entry.mode(), value, amount, out.address());
         if (known && !item.inRange)
-            reportAt(linker, here,
-                     formatText("pc-relative displacement %d at address %04X out of range "
-                                "-128..127",
-                                item.displacement, out.address()));
+            reportAt(linker, here, Cause::DisplacementRange,
+                     {std::to_string(item.displacement), formatText("%04X", out.address())});
         for (std::uint32_t b = 0; b < item.count; ++b)
             out.put(item.bytes[b]);
         i += entry.mode().lineBytes;

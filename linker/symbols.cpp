@@ -45,9 +45,8 @@ void defineSymbols(Linker &linker) {
             Symbol &symbol = linker.symbols[entry.symbol];
             Place here{m, entry.line};
             if (symbol.defined) {
-                reportAt(linker, here,
-                         "symbol " + entry.name + " already defined in " +
-                             placeText(linker, symbol.definition));
+                reportAt(linker, here, Cause::DefinedTwice,
+                         {entry.name, placeText(linker, symbol.definition)});
                 continue;
             }
             std::uint64_t base = entry.part == NoArea ? 0 : module.parts[entry.part].base;
@@ -83,44 +82,34 @@ void resolveReferences(Linker &linker) {
     }
     for (std::size_t u = 0; u < undefined.size(); ++u) {
         const std::vector<Place> &places = references[u];
-        std::string message =
-            "undefined symbol " + std::string(symbolName(linker, linker.symbols[undefined[u]]));
+        std::string others; // the other places that refer to the name
         for (std::size_t r = 1; r < places.size(); ++r)
-            message += (r == 1 ? " (also referred to in " : ", ") + placeText(linker, places[r]);
+            others += (r == 1 ? " (also referred to in " : ", ") + placeText(linker, places[r]);
         if (places.size() > 1)
-            message += ")";
-        reportAt(linker, places.front(), message);
+            others += ")";
+        reportAt(linker, places.front(), Cause::Undefined,
+                 {std::string(symbolName(linker, linker.symbols[undefined[u]])), others});
     }
 }
 
 void sortSymbols(Linker &linker) {
-    // Each defined symbol's sort fields beside its index, so that comparing
-    // two reads them in place.
-    struct SortRow {
-        NameKey key;
-        std::uint16_t address;
-        std::uint32_t index;
-    };
-    std::vector<SortRow> rows;
-    for (std::uint32_t i = 0; i < linker.symbols.size(); ++i)
-        if (linker.symbols[i].defined)
-            rows.push_back({linker.symbols[i].key, linker.symbols[i].address, i});
-    auto indexes = [&rows](std::vector<std::uint32_t> &order) {
-        order.clear();
-        order.reserve(rows.size());
-        for (const SortRow &row : rows)
-            order.push_back(row.index);
-    };
+    const std::vector<Symbol> &symbols = linker.symbols;
+    std::vector<std::uint32_t> defined;
+    for (std::uint32_t i = 0; i < symbols.size(); ++i)
+        if (symbols[i].defined)
+            defined.push_back(i);
     // Keys are unique among the defined symbols, so both orders are total.
     if (linker.options.map) {
-        std::sort(rows.begin(), rows.end(),
-                  [](const SortRow &a, const SortRow &b) { return a.key < b.key; });
-        indexes(linker.byName);
+        linker.byName = defined;
+        std::sort(
+            linker.byName.begin(), linker.byName.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return symbols[a].key < symbols[b].key; });
     }
-    std::sort(rows.begin(), rows.end(), [](const SortRow &a, const SortRow &b) {
-        return a.address != b.address ? a.address < b.address : a.key < b.key;
+    linker.byValue = std::move(defined);
+    std::sort(linker.byValue.begin(), linker.byValue.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return symbols[a].address != symbols[b].address ? symbols[a].address < symbols[b].address
+                                                        : symbols[a].key < symbols[b].key;
     });
-    indexes(linker.byValue);
 }
 
 } // namespace veslin

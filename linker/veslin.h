@@ -1,11 +1,14 @@
-// veslin, the linker: REL object files in, Intel HEX, binary image and map out.
-// The road of one link: command_line (options, file names), rel_reader (every
-// line of every object checked into a Module), layout (areas across modules,
-// their bases), symbols (global definitions, references, the sorted orders),
+// veslin, the linker: REL object files and libraries of them in, Intel HEX,
+// binary image and map out. The road of one link: command_line (options,
+// file names), inputs (each file read, a library cut into its members by
+// archive), rel_reader (every line of every object checked into a Module),
+// libraries (the members that join), layout (areas across modules, their
+// bases), symbols (global definitions, references, the sorted orders),
 // relocation (code lines walked into the image), image (the 64 KiB array and
 // its written-twice check), hex_writer, map_writer, outputs (the files of a
-// run, removed on a fault), output_file (one file written and checked),
-// driver; diagnostics (the fault list and message texts) serves them all.
+// run, removed on a fault), output_file (one file written and checked), link
+// (the stages in their order), driver; diagnostics (the fault list and
+// message texts) serves them all.
 // Every unit works on one `Linker`, the state of a single run.
 #pragma once
 
@@ -38,16 +41,30 @@ enum class Action {
     Version, // print the version line
 };
 
+// One input of the command line: a file named as given, or a library of -l.
+struct InputName {
+    std::string name;      // the file name (".REL" added where needed), or NAME of -l NAME
+    bool searched = false; // -l NAME: libNAME.a, looked for in the -L directories
+};
+
+// The form of the messages (--error-format).
+enum class MessageForm {
+    Classic, // FILE:LINE: TEXT, as always
+    Gnu,     // FILE:LINE: error: TEXT, as GNU tools write them
+};
+
 // What the command line asks for.
 struct Options {
-    Action action = Action::Link;      // -h, --help and --version act where reached
-    std::vector<std::string> objects;  // object file names, ".REL" added where needed
-    std::string baseName;              // output base name (-o, or from the first object)
-    bool hex = false;                  // -i: NAME.hex
-    bool binary = false;               // -b: NAME.bin
-    bool symbolLines = false;          // -s: symbol lines after the HEX end record
-    bool map = false;                  // -m: NAME.map
-    std::vector<Placement> placements; // -a, in command-line order
+    Action action = Action::Link;         // -h, --help and --version act where reached
+    std::vector<InputName> inputs;        // object files, libraries and -l, in command-line order
+    std::vector<std::string> libraryDirs; // -L, in command-line order
+    std::string baseName;                 // -o, else the first object's name (once read)
+    bool hex = false;                     // -i: NAME.hex
+    bool binary = false;                  // -b: NAME.bin
+    bool symbolLines = false;             // -s: symbol lines after the HEX end record
+    bool map = false;                     // -m: NAME.map
+    std::vector<Placement> placements;    // -a, in command-line order
+    MessageForm form = MessageForm::Classic; // the last valid --error-format
 
     bool writesHex() const { return hex || !binary; } // HEX is the default output
 };
@@ -141,17 +158,33 @@ struct CodeLine {
     std::uint32_t entryCount = 0; // entries, sorted by index, not overlapping
 };
 
-// One object file as read.
+// One object file as read, or one member of a library.
 struct Module {
-    std::string fileName;             // as named on the command line (with .REL)
+    std::string fileName;             // as named (with .REL), or LIBRARY(MEMBER)
+    std::string member;               // a member's name as its archive stores it
+    bool fromLibrary = false;         // a library member (it joins only when needed)
     std::string name;                 // last M line, else the file's name without extension
     std::vector<AreaPart> parts;      // A lines, numbered from 0
     std::vector<SymbolEntry> symbols; // S lines, numbered from 0
     std::vector<std::uint8_t> code;   // the bytes of every T line, one after the other
     std::vector<RelocEntry> entries;  // the entries of every R line
     std::vector<CodeLine> lines;      // T/R pairs in file order
-    std::uint64_t device = 0;         // st_dev of the file read, so no output replaces it
-    std::uint64_t inode = 0;          // st_ino of the file read; 0: not opened
+    std::uint32_t faults = 0;         // faults reported of this file, whichever stage found them
+};
+
+// A file that the run opened (or tried to), so that no output replaces it.
+struct InputFile {
+    std::string name;         // as opened
+    std::uint64_t device = 0; // st_dev of the file read
+    std::uint64_t inode = 0;  // st_ino of the file read; 0: not opened
+    bool library = false;     // it is an archive
+};
+
+// A library member that joined the link, as the map shows it.
+struct JoinedMember {
+    std::uint32_t module = 0;   // index into Linker::modules
+    std::uint32_t entry = 0;    // its S line of the wanted name that made it join
+    std::uint32_t referrer = 0; // the first module in link order that refers to that name
 };
 
 // ---- Layout (layout.h) --------------------------------------------------
@@ -204,7 +237,9 @@ struct Image {
 // The state of one run.
 struct Linker {
     Options options;                    // the command line
-    std::vector<Module> modules;        // object files in command-line order
+    std::vector<InputFile> inputs;      // the files read, in command-line order
+    std::vector<Module> modules;        // object files in command-line order, then joined members
+    std::vector<JoinedMember> joined;   // the joined members, in placement order
     std::vector<Area> areas;            // in order of first appearance
     NameTable areaIds;                  // area key -> index into areas
     std::vector<Symbol> symbols;        // in order of first appearance
@@ -214,5 +249,13 @@ struct Linker {
     Image image;                        // the loaded bytes
     std::vector<std::string> errors;    // every fault found, in the order found (report)
 };
+
+// True when an input of the run is a library.
+inline bool hasLibraries(const Linker &linker) {
+    for (const InputFile &input : linker.inputs)
+        if (input.library)
+            return true;
+    return false;
+}
 
 } // namespace veslin

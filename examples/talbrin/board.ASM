@@ -1,10 +1,13 @@
-; board.ASM: the board's module of the monitor, linked to it by veslin:
+; board.ASM: the board's module of the monitor, kept with table.ASM in the
+; library libmon.a, from which veslin links what the monitor needs:
 ;	talbrin -o board
-;	veslin -i -s -m -a _CODE=100h -o monitor monitor.REL board.REL
+;	ar rc libmon.a board.REL table.REL
+;	veslin -i -s -m -a _CODE=100h -o monitor monitor.REL -L . -l mon
 ; It supplies usrinit, which the monitor calls before its banner, and info,
-; a small program to start with the monitor's G command.
+; a small program to start with the monitor's G command; programs lists the
+; programs of the board, so table.REL joins the link too.
 	.module	board
-	.globl	putstr, puthex16, crlf
+	.globl	putstr, puthex16, crlf, squares
 
 	.area	_CODE
 usrinit::
@@ -29,3 +32,6 @@ hello:	.ascii	"Board: Z80, 64 KiB RAM, console on ports 08h/09h"
 infoText:
 	.asciz	"board code at "
 atText:	.asciz	", text at "
+; programs: the start addresses of the board's programs, ended by 0.
+programs::
+	.word	info, squares, 0

@@ -1,7 +1,8 @@
 ; table.ASM: a module of the monitor written with macros and repeat blocks,
-; linked beside board.ASM:
+; kept beside board.ASM in the library libmon.a:
 ;	talbrin -los table
-;	veslin -i -s -m -a _CODE=100h -o monitor monitor.REL board.REL table.REL
+;	ar rc libmon.a board.REL table.REL
+;	veslin -i -s -m -a _CODE=100h -o monitor monitor.REL -L . -l mon
 ; squares, a small program to start with the monitor's G command, prints a
 ; table of values and their squares in hexadecimal.
 	.module	table

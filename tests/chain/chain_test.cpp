@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -76,20 +77,33 @@ bool runTool(const std::string &tool, const std::vector<std::string> &args, cons
 }
 
 // Assembles each programs/NAME.ASM, links NAME.REL ... with the options,
-// converts the HEX and runs the image from the entry symbol.
+// converts the HEX and runs the image from the entry symbol. With
+// libraryCount, the last that many modules go into the library lib/librt.a
+// (made by ar), linked with -l rt given before the objects.
 std::optional<Chain> throughTheChain(const std::vector<std::string> &modules,
                                      const std::vector<std::string> &options,
-                                     const std::string &entry) {
+                                     const std::string &entry, std::size_t libraryCount = 0) {
     TempDir dir;
     std::vector<std::string> link = options;
     link.insert(link.end(), {"-i", "-s", "-m", "-b", "-o", "prog"});
-    for (const std::string &module : modules) {
+    std::vector<std::string> archive = {"rc", "lib/librt.a"};
+    if (libraryCount > 0) {
+        std::filesystem::create_directory(dir / "lib");
+        link.insert(link.end(), {"-lrt", "-L", "lib"});
+    }
+    for (std::size_t m = 0; m < modules.size(); ++m) {
+        const std::string &module = modules[m];
         writeFile(dir / (module + ".ASM"),
                   testsupport::readTestData("chain/programs/" + module + ".ASM"));
         if (!runTool(TALBRIN_PATH, {"-o", module}, dir))
             return std::nullopt;
-        link.push_back(module + ".REL");
+        if (m + libraryCount < modules.size())
+            link.push_back(module + ".REL");
+        else
+            archive.push_back(module + ".REL");
     }
+    if (libraryCount > 0 && !runTool("/usr/bin/ar", archive, dir))
+        return std::nullopt;
     if (!runTool(VESLIN_PATH, link, dir) ||
         !runTool(QUILLON_PATH, {"prog.hex", "prog.dx", "prog.isx"}, dir))
         return std::nullopt;
@@ -179,6 +193,19 @@ TEST_P(ChainRuns, QuillonImageEqualsTheBinaryImage) {
     EXPECT_EQ(chain->isx, isx);
 }
 
+// The runtime module io, moved into a library, joins behind the objects as
+// it stood on the command line: the same image, the same run.
+TEST_P(ChainRuns, RuntimeModuleInALibraryRunsTheSame) {
+    const ChainCase &c = GetParam();
+    std::optional<Chain> plain = throughTheChain(c.modules, c.options, c.entry);
+    std::optional<Chain> withLibrary = throughTheChain(c.modules, c.options, c.entry, 1);
+    ASSERT_TRUE(plain && withLibrary);
+    EXPECT_EQ(withLibrary->hex, plain->hex);
+    EXPECT_EQ(withLibrary->bin, plain->bin);
+    EXPECT_EQ(withLibrary->run.output, c.output);
+    EXPECT_NE(withLibrary->map.find("lib/librt.a(io.REL)"), std::string::npos);
+}
+
 std::string chainCaseName(const testing::TestParamInfo<ChainCase> &row) {
     return row.param.name;
 }
@@ -203,6 +230,19 @@ TEST(Chain, IsxHoldsEveryGlobalSymbolSortedByValue) {
     EXPECT_EQ(chain->bin.substr(0x63, 4), "\x10\x21\x32\x43");
     EXPECT_EQ(chain->bin.substr(0x33, 2), "\xD3\x01"); // putc: out (1),a
     EXPECT_EQ(chain->run.word(0x61), 0x0059);          // ptr: greet+1
+}
+
+// lib1 and io in one library: lib1 joins for main1's references, io for
+// main1's and lib1's, in the archive's order.
+TEST(Chain, TwoRuntimeModulesInALibrary) {
+    std::optional<Chain> chain = throughTheChain({"main1", "lib1", "io"}, {}, "start", 2);
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->run.output, "main lib + 0743=a");
+    EXPECT_EQ(chain->symbol("puthex"), 0x003F);
+    EXPECT_EQ(chain->symbol("table"), 0x0063);
+    std::string members = chain->map.substr(chain->map.find("\nMembers from libraries\n"));
+    EXPECT_NE(members.find("\nlib/librt.a(lib1.REL)  "), std::string::npos) << members;
+    EXPECT_NE(members.find("\nlib/librt.a(io.REL)    "), std::string::npos) << members;
 }
 
 TEST(Chain, LoopLeavesItsCountInRegisters) {

@@ -1,5 +1,5 @@
 // The in-process fuzzing harness of veslin: AFL++ persistent mode over
-// runVeslin. Each test case is written to the object file INPUT in the
+// veslin::run. Each test case is written to the object file INPUT in the
 // current folder (the fuzzer's scratch folder), then one whole run links it
 // with the arguments given, writing or removing its outputs there as the real
 // program does; its streams go to string streams. One process serves many
@@ -47,7 +47,7 @@ bool runOnce(const char *input, const std::vector<std::string> &args, const unsi
         return false;
     std::ostringstream out;
     std::ostringstream err;
-    veslin::runVeslin(args, out, err);
+    veslin::run(args, out, err);
     return true;
 }
 

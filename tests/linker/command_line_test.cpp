@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,8 +27,10 @@ std::string describe(const veslin::Options &o) {
     std::string text = "base=" + o.baseName;
     text += std::string(" hex=") + (o.hex ? "1" : "0") + " bin=" + (o.binary ? "1" : "0") +
             " sym=" + (o.symbolLines ? "1" : "0") + " map=" + (o.map ? "1" : "0");
-    for (const std::string &object : o.objects)
-        text += " obj=" + object;
+    for (const veslin::InputName &input : o.inputs)
+        text += (input.searched ? " lib=" : " obj=") + input.name;
+    for (const std::string &dir : o.libraryDirs)
+        text += " L=" + dir;
     for (const veslin::Placement &p : o.placements)
         text += " a=" + p.area + "@" + std::to_string(p.address);
     return text;
@@ -40,11 +43,11 @@ struct ParseRow {
 
 TEST(CommandLine, ReadsOptionsAndFiles) {
     const ParseRow rows[] = {
-        {{"a"}, "base=a hex=0 bin=0 sym=0 map=0 obj=a.REL"},
-        {{"a.REL", "b"}, "base=a hex=0 bin=0 sym=0 map=0 obj=a.REL obj=b.REL"},
-        {{"-ism", "a"}, "base=a hex=1 bin=0 sym=1 map=1 obj=a.REL"},
-        {{"-i", "-s", "-m", "-b", "a"}, "base=a hex=1 bin=1 sym=1 map=1 obj=a.REL"},
-        {{"a", "-b"}, "base=a hex=0 bin=1 sym=0 map=0 obj=a.REL"}, // options after files
+        {{"a"}, "base= hex=0 bin=0 sym=0 map=0 obj=a.REL"},
+        {{"a.REL", "b"}, "base= hex=0 bin=0 sym=0 map=0 obj=a.REL obj=b.REL"},
+        {{"-ism", "a"}, "base= hex=1 bin=0 sym=1 map=1 obj=a.REL"},
+        {{"-i", "-s", "-m", "-b", "a"}, "base= hex=1 bin=1 sym=1 map=1 obj=a.REL"},
+        {{"a", "-b"}, "base= hex=0 bin=1 sym=0 map=0 obj=a.REL"}, // options after files
         {{"-o", "out", "a"}, "base=out hex=0 bin=0 sym=0 map=0 obj=a.REL"},
         {{"-oout", "a"}, "base=out hex=0 bin=0 sym=0 map=0 obj=a.REL"},
         {{"-so", "out", "a"}, "base=out hex=0 bin=0 sym=1 map=0 obj=a.REL"},
@@ -52,13 +55,17 @@ TEST(CommandLine, ReadsOptionsAndFiles) {
         {{"-o", "x", "-o", "y", "a"}, "base=y hex=0 bin=0 sym=0 map=0 obj=a.REL"}, // last wins
         {{"-o", "-i", "a"}, "base=-i hex=0 bin=0 sym=0 map=0 obj=a.REL"}, // a value, as getopt
         {{"-a", "DATA=8000", "-aTAB=0x200", "a"},
-         "base=a hex=0 bin=0 sym=0 map=0 obj=a.REL a=DATA@32768 a=TAB@512"},
-        {{"-ma", "C=1", "a"}, "base=a hex=0 bin=0 sym=0 map=1 obj=a.REL a=C@1"},
-        {{"lib/mon.REL"}, "base=lib/mon hex=0 bin=0 sym=0 map=0 obj=lib/mon.REL"},
-        {{"lib/mon"}, "base=lib/mon hex=0 bin=0 sym=0 map=0 obj=lib/mon.REL"},
-        {{"lib.v2/mon"}, "base=lib.v2/mon hex=0 bin=0 sym=0 map=0 obj=lib.v2/mon.REL"},
-        {{"./a.b.rel"}, "base=./a.b hex=0 bin=0 sym=0 map=0 obj=./a.b.rel"},
-        {{".hidden"}, "base=.hidden hex=0 bin=0 sym=0 map=0 obj=.hidden"},
+         "base= hex=0 bin=0 sym=0 map=0 obj=a.REL a=DATA@32768 a=TAB@512"},
+        {{"-ma", "C=1", "a"}, "base= hex=0 bin=0 sym=0 map=1 obj=a.REL a=C@1"},
+        {{"lib/mon.REL"}, "base= hex=0 bin=0 sym=0 map=0 obj=lib/mon.REL"},
+        {{"lib/mon"}, "base= hex=0 bin=0 sym=0 map=0 obj=lib/mon.REL"},
+        {{"lib.v2/mon"}, "base= hex=0 bin=0 sym=0 map=0 obj=lib.v2/mon.REL"},
+        {{"./a.b.rel"}, "base= hex=0 bin=0 sym=0 map=0 obj=./a.b.rel"},
+        {{".hidden"}, "base= hex=0 bin=0 sym=0 map=0 obj=.hidden"},
+        {{"-l", "mon", "a", "-lio"}, "base= hex=0 bin=0 sym=0 map=0 lib=mon obj=a.REL lib=io"},
+        {{"-Llib", "-lmon", "-L", "/opt/z80"},
+         "base= hex=0 bin=0 sym=0 map=0 lib=mon L=lib L=/opt/z80"}, // -L after its -l counts
+        {{"-sl", "mon", "libio.a"}, "base= hex=0 bin=0 sym=1 map=0 lib=mon obj=libio.a"},
         {{"-h"}, "help"},
         {{"-ih", "-x"}, "help"}, // acts where reached
         {{"a", "--help", "-x"}, "help"},
@@ -91,6 +98,23 @@ TEST(CommandLine, UsageErrorsHaveStatusTwo) {
         {{"--map", "a"}, "veslin: unknown option --map"},
         {{"a", "-o"}, "veslin: option -o needs a value"},
         {{"a", "-sa"}, "veslin: option -a needs a value"},
+        {{"a", "-l"}, "veslin: option -l needs a value"},
+        {{"a", "-L"}, "veslin: option -L needs a value"},
+        {{"-l", "", "a"}, "veslin: empty -l value"},
+        {{"-L", "", "a"}, "veslin: empty -L value"},
+        {{"-L", "lib"}, "veslin: no object file"},
+        {{"-z", "--error-format=gnu"},
+         "veslin: error: unknown option '-z'"}, // the form comes first
+        {{"--error-format=gnu", "-z", "--error-format=classic"}, "veslin: unknown option -z"},
+        {{"-o", "--error-format=gnu", "-z"}, "veslin: unknown option -z"}, // a value of -o
+        {{"-so", "--error-format=gnu", "-z"}, "veslin: unknown option -z"},
+        {{"-l", "--error-format=gnu", "-z"}, "veslin: unknown option -z"},
+        {{"-o--error-format=gnu", "-z"}, "veslin: unknown option -z"},
+        {{"--error-format=gnu", "--error-format=xml"},
+         "veslin: error: malformed option '--error-format=xml' (expected --error-format=gnu or "
+         "--error-format=classic)"},
+        {{"--error-format=xml", "a"}, "veslin: unknown option --error-format=xml"},
+        {{"--error-format", "gnu", "a"}, "veslin: unknown option --error-format"},
         {{"-o", "", "a"}, "veslin: empty -o value"},
         {{"a", ""}, "veslin: empty argument"}, // not the object ".REL"
         {{"", "a"}, "veslin: empty argument"},
@@ -144,10 +168,23 @@ TEST(CommandLine, OutputsFollowTheOptions) {
     for (const ParseRow &row : rows) {
         SCOPED_TRACE(row.expected);
         std::string names;
-        for (const veslin::Output &output : veslin::plannedOutputs(parseCommandLine(row.args)))
+        veslin::Options options = parseCommandLine(row.args);
+        if (options.baseName.empty()) // as the reading of the first object sets it
+            options.baseName = veslin::defaultBaseName(options.inputs.front().name);
+        for (const veslin::Output &output : veslin::plannedOutputs(options))
             names += (names.empty() ? "" : " ") + output.name;
         EXPECT_EQ(names, row.expected);
     }
+}
+
+TEST(CommandLine, TheDefaultBaseNameDropsTheLastExtension) {
+    const std::pair<const char *, const char *> rows[] = {
+        {"a.REL", "a"},         {"lib/mon.REL", "lib/mon"}, {"lib.v2/mon.REL", "lib.v2/mon"},
+        {"./a.b.rel", "./a.b"}, {".hidden", ".hidden"},     {"dir/.hidden", "dir/.hidden"},
+        {"libmon.a", "libmon"},
+    };
+    for (auto [object, base] : rows)
+        EXPECT_EQ(veslin::defaultBaseName(object), base) << object;
 }
 
 struct AddressRow {

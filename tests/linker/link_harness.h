@@ -4,8 +4,8 @@
 #pragma once
 
 #include "command_line.h"
-#include "driver.h"
 #include "hex_writer.h"
+#include "link.h"
 #include "map_writer.h"
 #include "output_file.h"
 #include "rel_reader.h"

@@ -1,6 +1,7 @@
 // Malformed object files and the exact messages they give. Each row changes
 // one well-formed file (or writes a new one) and lists every message, in
 // order. A file with a fault is not linked, so no row sees link messages.
+#include "diagnostics.h"
 #include "link_harness.h"
 
 #include <gtest/gtest.h>
@@ -273,3 +274,31 @@ TEST(MalformedObject, EveryFaultOfEveryFileIsReported) {
 }
 
 } // namespace
+
+// The cap of 100 faults of one file counts the faults of every stage: here
+// each of 300 code lines lies past its one-byte area, which the relocation
+// finds, and a second file's faults are still all reported.
+TEST(FaultCap, CountsTheFaultsOfTheLinkStagesToo) {
+    std::vector<std::string> body = {"A _CODE size 1 flags 0"};
+    for (int line = 0; line < 300; ++line) {
+        char code[40];
+        std::snprintf(code, sizeof code, "T %02X %02X 00", (line + 1) & 0xFF, (line + 1) >> 8);
+        body.push_back(code);
+        body.push_back("R 00 00 00 00");
+    }
+    std::string text = "XL\nH 1 areas 0 global symbols\n";
+    for (const std::string &line : body)
+        text += line + "\n";
+    std::string other = linktest::relText(
+        {"A OTHER size 1 flags 0", "T 00 02 00", "R 00 00 00 00", "T 01 02 00", "R 00 00 00 00"});
+    auto linker = linktest::link({{"wide.REL", text}, {"b.REL", other}});
+    std::string expected;
+    for (int line = 0; line < 100; ++line)
+        expected += veslin::formatText("wide.REL:%d: code at offset %04X passes the end of area "
+                                       "_CODE (size 0001)\n",
+                                       4 + 2 * line, line + 1);
+    expected += "wide.REL: too many faults; the rest was not reported\n";
+    expected += "b.REL:4: code at offset 0200 passes the end of area OTHER (size 0001)\n"
+                "b.REL:6: code at offset 0201 passes the end of area OTHER (size 0001)\n";
+    EXPECT_EQ(linktest::messages(*linker), expected);
+}

@@ -3,6 +3,7 @@
 // written in several spellings (octal, decimal, CR LF, TABs, lower case,
 // leading zeros, no last line feed); each must read to the same records.
 #include "diagnostics.h"
+#include "inputs.h"
 #include "link_harness.h"
 #include "rel_reader.h"
 
@@ -236,15 +237,8 @@ TEST(ReadObject, EntriesAreKeptInIndexOrderAndCodeLinesMayBeLong) {
 
 TEST(ReadObject, AFileThatCannotBeReadIsReported) {
     veslin::Linker linker;
-    veslin::Module missing;
-    missing.fileName = "/nonexistent/dir/x.REL";
-    linker.modules.push_back(missing);
-    veslin::Module folder;
-    folder.fileName = "/";
-    linker.modules.push_back(folder);
-    std::string buffer;
-    readObjectFile(linker, 0, buffer);
-    readObjectFile(linker, 1, buffer);
+    linker.options.inputs = {{"/nonexistent/dir/x.REL", false}, {"/", false}};
+    EXPECT_TRUE(veslin::readInputs(linker)); // both named as objects
     EXPECT_EQ(linktest::messages(linker),
               "/nonexistent/dir/x.REL: cannot open: No such file or directory\n"
               "/: cannot read: Is a directory\n");

@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "driver.h"
 #include "run_program.h"
+#include "undeletable.h"
 
 #include <gtest/gtest.h>
 
@@ -167,13 +168,31 @@ TEST(VeslinCommandLine, HelpVersionAndUsage) {
 TEST(VeslinCommandLine, RunsInProcessWithTheStreamsGiven) {
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(veslin::runVeslin({"--version"}, out, err), 0);
+    EXPECT_EQ(veslin::run({"--version"}, out, err), 0);
     EXPECT_EQ(out.str(), "veslin 1.0\n");
-    EXPECT_EQ(veslin::runVeslin({"-o"}, out, err), 2);
+    EXPECT_EQ(veslin::run({"-o"}, out, err), 2);
     EXPECT_EQ(err.str(), "veslin: option -o needs a value\n" + usage);
     std::ostringstream err2;
-    EXPECT_EQ(veslin::runVeslin({"/nonexistent/x"}, out, err2), 1);
+    EXPECT_EQ(veslin::run({"/nonexistent/x"}, out, err2), 1);
     EXPECT_EQ(err2.str(), "/nonexistent/x.REL: cannot open: No such file or directory\n");
+}
+
+// A stream that takes nothing: every write sets its badbit.
+class RefusingStream : public std::ostream {
+  public:
+    RefusingStream() : std::ostream(nullptr) {}
+};
+
+TEST(VeslinCommandLine, AStandardStreamThatTakesNothingFailsTheRun) {
+    RefusingStream refusing;
+    std::ostringstream err;
+    EXPECT_EQ(veslin::run({"--version"}, refusing, err), 1);
+    EXPECT_EQ(err.str(), "veslin: cannot write the standard output\n");
+    std::ostringstream out;
+    RefusingStream refusingErr;
+    EXPECT_EQ(veslin::run({"/nonexistent/x"}, out, refusingErr), 1);
+    RefusingStream refusingUsage;
+    EXPECT_EQ(veslin::run({"-z"}, out, refusingUsage), 1); // 1 even over the usage status
 }
 
 TEST(VeslinOutputs, OutputNamesFollowTheBaseName) {
@@ -256,56 +275,12 @@ TEST(VeslinOutputs, ALinkWithoutBytes) {
     EXPECT_EQ(readFile(dir / "e.bin"), "");
 }
 
-// Makes a file undeletable for the life of the guard: a read-only folder for
-// an ordinary user, the immutable attribute for root (who may unlink in a
-// read-only folder). ok is false when neither can be had here.
-class Undeletable {
-  public:
-    Undeletable(const fs::path &folder, const fs::path &file) : folder_(folder), file_(file) {
-        if (::geteuid() != 0) {
-            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-            reason = "Permission denied";
-            ok = true;
-            return;
-        }
-        fd_ = ::open(file_.c_str(), O_RDONLY);
-        int flags = 0;
-        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            ok = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        reason = "Operation not permitted";
-    }
-    ~Undeletable() {
-        if (fd_ >= 0) {
-            int flags = 0;
-            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-            }
-            ::close(fd_);
-        } else {
-            fs::permissions(folder_, fs::perms::owner_all);
-        }
-    }
-    Undeletable(const Undeletable &) = delete;
-    Undeletable &operator=(const Undeletable &) = delete;
-
-    bool ok = false;    // the file cannot be removed now
-    std::string reason; // what unlink says
-
-  private:
-    fs::path folder_;
-    fs::path file_;
-    int fd_ = -1;
-};
-
 TEST(VeslinOutputs, AStaleOutputThatCannotBeRemovedIsReported) {
     TempDir dir;
     copyGoldenObjects(dir);
     fs::create_directory(dir / "ro");
     writeFile(dir / "ro/out.hex", "stale");
-    Undeletable guard(dir / "ro", dir / "ro/out.hex");
+    linktest::Undeletable guard(dir / "ro", dir / "ro/out.hex");
     if (!guard.ok)
         GTEST_SKIP() << "no way to make a file undeletable here";
     RunResult run = runIn(dir, veslinPath, {"-o", "ro/out", "main"}); // io's symbols undefined

@@ -148,27 +148,3 @@ TEST(MapWriter, FlagWords) {
 }
 
 } // namespace
-
-// Pieces passed to write() and lines appended to pending() reach the file in
-// order and whole, also across many flushes of the buffer and with a piece
-// longer than the buffer.
-TEST(OutputFile, KeepsWrittenAndPendingPiecesInOrder) {
-    std::string expected;
-    std::string text = linktest::outputOf([&](veslin::OutputFile &file) {
-        for (int i = 0; i < 20000; ++i) {
-            std::string piece = std::to_string(i) + (i % 3 == 0 ? "w\n" : "p\n");
-            if (i % 3 == 0)
-                file.write(piece);
-            else
-                file.pending() += piece;
-            expected += piece;
-            if (i == 7000) {
-                std::string large(100000, 'x');
-                file.pending() += large;
-                expected += large;
-            }
-        }
-    });
-    EXPECT_EQ(text.size(), expected.size());
-    EXPECT_TRUE(text == expected);
-}

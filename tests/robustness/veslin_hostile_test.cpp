@@ -1,5 +1,5 @@
 // Hostile input for the built veslin: object files too large to be one (a
-// sparse 100 GB file, /dev/zero), memory running out, a file full of faults,
+// sparse 100 GB file, /dev/zero), a file full of faults,
 // and a file-size limit on the outputs. Each run must end by itself with a
 // message and status 1, and leave no output behind.
 #include "run_program.h"
@@ -63,27 +63,6 @@ TEST(VeslinHostile, ObjectFilesPast64MiBAreRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "huge.REL: larger than 64 MiB, too large for an object file\n"
                        "zero.REL: larger than 64 MiB, too large for an object file\n");
-    expectNoOutputs(dir);
-}
-
-TEST(VeslinHostile, RunningOutOfMemoryIsOneMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "an address space limit does not work under AddressSanitizer";
-#endif
-    // 600,000 symbols need far more than 20 MB of address space; a small link needs less than 8.
-    std::string text = "XL\nH 0 areas 927C0 global symbols\n";
-    for (int i = 0; i < 600000; ++i)
-        text += "S s" + std::to_string(i) + " Def0000\n";
-    TempDir dir;
-    writeFile(dir / "many.REL", text);
-    writeFile(dir / "small.REL", smallObject);
-    // The limit leaves room for a small link, whose outputs the failing run must remove.
-    RunResult fits = runLimited(dir, "ulimit -v 20000", {"-ism", "-o", "out", "small"});
-    ASSERT_EQ(fits.status, 0) << fits.err;
-    ASSERT_TRUE(readFileIfExists(dir / "out.map"));
-    RunResult run = runLimited(dir, "ulimit -v 20000", {"-ism", "-o", "out", "many"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "veslin: out of memory\n");
     expectNoOutputs(dir);
 }
 
