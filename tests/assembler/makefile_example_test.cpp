@@ -3,7 +3,9 @@
 // module and the link; after an include file is touched, only the module
 // that includes it (as its --MD rule says) and the link are made again;
 // after a source is touched, only that module; an include file that is gone
-// makes talbrin, not make, report it (the rule's phony entry).
+// makes talbrin, not make, report it (the rule's phony entry). The board
+// modules are linked from the library libmon.a, which ar makes again when
+// one of them changes.
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +35,8 @@ class MakefileExample : public ::testing::Test {
     void SetUp() override {
         if (makePath.empty() || !std::filesystem::exists(makePath))
             GTEST_SKIP() << "make is not installed";
-        for (const char *name : {"Makefile", "monitor.ASM", "board.ASM", "include/uart.inc"}) {
+        for (const char *name :
+             {"Makefile", "monitor.ASM", "board.ASM", "table.ASM", "include/uart.inc"}) {
             std::filesystem::create_directories((dir_ / name).parent_path());
             writeFile(dir_ / name, readTestData(std::string("../examples/talbrin/") + name));
         }
@@ -63,8 +66,11 @@ class MakefileExample : public ::testing::Test {
         return talbrinPath + " --error-format=gnu -I include --MD " + module + ".d -o " + module +
                "\n\n"; // the command, then talbrin's empty banner line
     }
+    static std::string libraryLine() {
+        return "rm -f libmon.a && ar rc libmon.a board.REL table.REL\n";
+    }
     std::string linkLine() const {
-        return veslinPath + " -i -s -m -a _CODE=100h -o monitor monitor.REL board.REL\n";
+        return veslinPath + " -i -s -m -a _CODE=100h -o monitor monitor.REL -L . -l mon\n";
     }
 
     TempDir dir_;
@@ -73,7 +79,8 @@ class MakefileExample : public ::testing::Test {
 TEST_F(MakefileExample, RebuildsWhatDependsOnATouchedFileAndNothingElse) {
     RunResult first = make();
     EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out, talbrinLine("monitor") + talbrinLine("board") + linkLine());
+    EXPECT_EQ(first.out, talbrinLine("monitor") + talbrinLine("board") + talbrinLine("table") +
+                             libraryLine() + linkLine());
     EXPECT_EQ(readFile(dir_ / "monitor.REL"), readTestData("assembler/golden/monitor.REL"));
     EXPECT_EQ(readFile(dir_ / "monitor.d"),
               "monitor.REL: monitor.ASM include/uart.inc\ninclude/uart.inc:\n");
@@ -89,7 +96,7 @@ TEST_F(MakefileExample, RebuildsWhatDependsOnATouchedFileAndNothingElse) {
     EXPECT_EQ(make().out, "make: 'monitor.hex' is up to date.\n");
 
     touchOnly("board.ASM");
-    EXPECT_EQ(make().out, talbrinLine("board") + linkLine());
+    EXPECT_EQ(make().out, talbrinLine("board") + libraryLine() + linkLine());
 }
 
 TEST_F(MakefileExample, AnIncludeFileThatIsGoneIsReportedByTheAssembler) {
