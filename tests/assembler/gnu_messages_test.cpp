@@ -442,6 +442,16 @@ TEST(GnuMessages, PhysicalLinesAndColumns) {
                        "next.ASM:2:7: error: undefined symbol 'bad4' [u]\n");
 }
 
+// A file found through -I is named as the path opened.
+TEST(GnuMessages, IncludeFoundThroughAnIncludeDirectory) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "lib");
+    writeFile(dir / "lib" / "io.inc", "\tld a,nope\n");
+    writeFile(dir / "prog.ASM", "\t.include \"io.inc\"\n");
+    Outcome run = runIn(dir, {"--error-format=gnu", "-I", "lib", "prog"});
+    EXPECT_EQ(run.err, "lib/io.inc:1:7: error: undefined symbol 'nope' [u]\n");
+}
+
 // Fatal conditions of files and the run.
 TEST(GnuMessages, FatalErrors) {
     Outcome run = assembleWith("", {"--error-format=gnu", "nothere"});
