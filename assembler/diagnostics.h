@@ -198,7 +198,7 @@ void watchWrap(Assembler &as);
 void reportWarning(Assembler &as, int offset, Cause cause, Detail a = {}, Detail b = {},
                    Detail c = {});
 // Pass 2: shows the line's letters and " %04d" with lineNumber on the console
-// (gnu form: its warnings, then one message per letter with its notes).
+// (gnu form: printLineMessages; the line's warnings are shown when raised).
 void printLineErrors(Assembler &as);
 // The gnu form of printLineErrors for a line with letters: one message per
 // letter with its notes.
