@@ -3,6 +3,7 @@
 // -o, into the pending T/R object line pair.
 #pragma once
 
+#include "operands.h"
 #include "talbrin.h"
 
 namespace talbrin {
@@ -21,8 +22,10 @@ void flushCode(Assembler &as);
 // else the item of a data list just read.
 void warnValueOutOfRange(Assembler &as, const Expr &e, bool inInstruction);
 inline void warnByteValue(Assembler &as, const Expr &e, bool inInstruction) {
-    // Only values from 0080 to FF7F can fail either range: the rest costs one test.
-    if (as.messages.gnu && static_cast<unsigned>(e.value - 0x80) < 0xFF00u)
+    // Only values from 0100 (0080 for a displacement) to FF7F fail their
+    // range: the rest costs a test or two.
+    unsigned low = e.mode == ModeIndexIX || e.mode == ModeIndexIY ? 0x80 : 0x100;
+    if (as.messages.gnu && as.pass == 2 && static_cast<unsigned>(e.value) - low < 0xFF80u - low)
         warnValueOutOfRange(as, e, inInstruction);
 }
 

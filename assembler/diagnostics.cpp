@@ -419,6 +419,8 @@ int operandOf(const Assembler &as, OperandKind kind) {
 
 void watchWrap(Assembler &as) {
     MessageState &ms = as.messages;
+    if (!ms.dotWrapped && as.dot.value >= ms.lineDot)
+        return; // the common line: the location counter did not run round
     if (ms.dotJumped || as.dot.area != ms.lineArea) {
         ms.dotWrapped = false;
         return;
@@ -515,12 +517,16 @@ void flushConsole(Assembler &as) {
 }
 
 size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling,
-                        std::string_view stored) {
+                        const Name *stored) {
     MessageState &ms = as.messages;
     if (as.pass == 2)
         return ms.definitionsSeen[key]++;
     Definition definition{placeAt(as, ms.statementStart), 0};
-    if (spelling != stored) {
+    bool same = stored == nullptr ||
+                (spelling.size() <= NameLength &&
+                 std::equal(spelling.begin(), spelling.end(), stored->begin()) &&
+                 (spelling.size() == NameLength || (*stored)[spelling.size()] == '\0'));
+    if (!same) {
         if (ms.spellings.empty())
             ms.spellings.emplace_back();
         definition.spelling = static_cast<uint32_t>(ms.spellings.size());

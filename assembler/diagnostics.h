@@ -213,9 +213,10 @@ void flushConsole(Assembler &as);
 
 // Gnu form: keeps a definition of a name at the current statement (in pass
 // 2 only for names defined twice); returns its number among the name's
-// definitions in this pass. stored: the symbol's own spelling of the name.
+// definitions in this pass. stored: the symbol's own spelling of the name
+// (none for a temporary label).
 size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling,
-                        std::string_view stored);
+                        const Name *stored);
 // Error m for a name defined more than once: its message (why two spellings
 // are one name, where they differ) and, in the gnu form, one note at each
 // other definition of the pass before (`self` is this one's number there;

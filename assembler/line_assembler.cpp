@@ -62,7 +62,7 @@ void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
         symbol->flags |= SymMultiple;
     size_t self = 0;
     if (as.messages.gnu && (as.pass < 2 || (symbol->flags & SymMultiple)))
-        self = recordDefinition(as, {symbol, -1}, spelling, nameText(symbol->name));
+        self = recordDefinition(as, {symbol, -1}, spelling, &symbol->name);
     if (as.pass < 2) {
         symbol->type = 1;
         symbol->area = as.dot.area;
@@ -95,7 +95,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
     LocalLabel *label = findLocalLabel(as, as.localScope, n);
     size_t self = 0;
     if (as.messages.gnu && (as.pass < 2 || (label != nullptr && (label->flags & SymMultiple))))
-        self = recordDefinition(as, {as.localScope, n}, "", "");
+        self = recordDefinition(as, {as.localScope, n}, "", nullptr);
     if (as.pass == 0) {
         // A number above 127 gets an entry under its low byte, which later
         // lookups of that byte may find instead of the entry pass 0 found.
