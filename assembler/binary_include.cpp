@@ -5,6 +5,7 @@
 #include "binary_include.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@ namespace {
 // What reading a binary file gave.
 struct BinaryRead {
     bool ok = false;   // a regular file, opened and read without failure
+    int error = 0;     // else errno of the failure (0: not a regular file)
     off_t size = 0;    // its size
     std::string bytes; // the bytes read from the offset
 };
@@ -32,10 +34,13 @@ struct BinaryRead {
 BinaryRead readBinaryFile(const std::string &name, off_t offset, size_t limit) {
     BinaryRead result;
     int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        result.error = errno;
         return result;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.error = S_ISDIR(info.st_mode) ? EISDIR : 0;
         ::close(fd);
         return result;
     }
@@ -49,8 +54,10 @@ BinaryRead readBinaryFile(const std::string &name, off_t offset, size_t limit) {
                             offset + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
             result.ok = false;
+            result.error = errno;
+        }
         if (n <= 0)
             break;
         got += static_cast<size_t>(n);
@@ -82,16 +89,19 @@ void includeBinary(Assembler &as) {
     // One byte beyond what may be emitted tells that the rest is too long.
     std::string path = findIncludeOfLine(as, name, IncludeKind::Binary);
     BinaryRead file = readBinaryFile(path, offset, counted ? count : MaxBinaryBytes + 1);
-    if (!file.ok) {
-        reportError(as, 'i'); // cannot be opened or read, or not a regular file
+    if (!file.ok) { // cannot be opened or read, or not a regular file
+        reportError(as, Cause::IncbinCannotRead, name,
+                    file.error != 0 ? std::strerror(file.error) : "not a regular file");
         return;
     }
     recordInput(as, path);
     size_t emit = file.bytes.size();
-    if (offset > file.size || (counted && emit < count))
-        reportError(as, 'a'); // past the end, or fewer bytes than the count
+    if (offset > file.size)
+        reportError(as, Cause::IncbinPastEnd, offset, name, static_cast<long>(file.size));
+    else if (counted && emit < count)
+        reportError(as, Cause::IncbinShort, count, static_cast<long>(emit), name, offset);
     if (!counted && emit > MaxBinaryBytes) {
-        reportError(as, 'a');
+        reportError(as, Cause::IncbinTooLong, name, offset);
         emit = MaxBinaryBytes;
     }
     for (size_t i = 0; i < emit; ++i)

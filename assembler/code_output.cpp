@@ -4,7 +4,9 @@
 // first item and is written before the location counter jumps (flushCode).
 #include "code_output.h"
 
+#include "diagnostics.h"
 #include "object_file.h"
+#include "operands.h"
 
 namespace talbrin {
 
@@ -80,6 +82,23 @@ void emitRelocatableItem(Assembler &as, const Expr &e, uint8_t mode) {
 
 } // namespace
 
+void warnValueOutOfRange(Assembler &as, const Expr &e, bool inInstruction) {
+    if (!as.messages.gnu || as.pass != 2 || !e.isAbsolute())
+        return;
+    const char hex[] = "0123456789ABCDEF";
+    char low[3] = {hex[(e.value >> 4) & 15], hex[e.value & 15], '\0'};
+    long value = static_cast<int16_t>(e.value);
+    if (e.mode == ModeIndexIX || e.mode == ModeIndexIY) {
+        if (value < -128 || value > 127)
+            reportWarning(as, operandOf(as, OperandKind::Indexed), Cause::DisplacementRange, value,
+                          e.value, low);
+    } else if (e.value > 0xFF && e.value < 0xFF80) {
+        int offset = inInstruction ? operandOf(as, OperandKind::Byte)
+                                   : operandHolding(as, as.input.lineCursor);
+        reportWarning(as, offset, Cause::ByteRange, value, e.value, low);
+    }
+}
+
 void emitByte(Assembler &as, uint16_t v) {
     if (as.pass == 2) {
         listByte(as, static_cast<uint8_t>(v & 0xFF), 0);
@@ -123,6 +142,7 @@ void emitExprWord(Assembler &as, const Expr &e, uint8_t mode) {
 }
 
 void flushCode(Assembler &as) {
+    as.messages.dotJumped = true; // the location counter may jump
     if (as.objectFile)
         writeCodeRecords(as);
 }

@@ -3,6 +3,7 @@
 // -o, into the pending T/R object line pair.
 #pragma once
 
+#include "operands.h"
 #include "talbrin.h"
 
 namespace talbrin {
@@ -15,5 +16,17 @@ void emitExprByte(Assembler &as, const Expr &e, uint8_t mode);
 void emitExprWord(Assembler &as, const Expr &e, uint8_t mode);
 // With -o: writes the pending pair (before the location counter jumps).
 void flushCode(Assembler &as);
+// Gnu form, pass 2: warns when the absolute byte value of e does not fit a
+// byte (or, for an index displacement, -128..127); the low byte is used all
+// the same. inInstruction: e is an operand of the instruction on the line,
+// else the item of a data list just read.
+void warnValueOutOfRange(Assembler &as, const Expr &e, bool inInstruction);
+inline void warnByteValue(Assembler &as, const Expr &e, bool inInstruction) {
+    // Only values from 0100 (0080 for a displacement) to FF7F fail their
+    // range: the rest costs a test or two.
+    unsigned low = e.mode == ModeIndexIX || e.mode == ModeIndexIY ? 0x80 : 0x100;
+    if (as.messages.gnu && as.pass == 2 && static_cast<unsigned>(e.value) - low < 0xFF80u - low)
+        warnValueOutOfRange(as, e, inInstruction);
+}
 
 } // namespace talbrin

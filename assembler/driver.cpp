@@ -39,21 +39,24 @@ std::string composeName(const std::string &name, const std::string &ext) {
     return stem + "." + extension;
 }
 
-std::unique_ptr<SourceFile> openSource(const std::string &name) {
+std::unique_ptr<SourceFile> openSource(Assembler &as, const std::string &name) {
     std::string composed = composeName(name, "");
     auto file = std::make_unique<SourceFile>(composed);
     if (!file->opened())
-        throw FatalError{composed + ": cannot open.", 1};
+        throw FatalError{
+            fileFault(as, composed, ": cannot open.", "cannot open", file->openError()), 1};
     if (!file->readable())
-        throw FatalError{composed + ": cannot read.", 1};
+        throw FatalError{
+            fileFault(as, composed, ": cannot read.", "cannot read", file->readError()), 1};
     return file;
 }
 
-std::unique_ptr<OutputFile> createOutput(const std::string &name, const char *ext) {
+std::unique_ptr<OutputFile> createOutput(const Assembler &as, const std::string &name,
+                                         const char *ext) {
     std::string composed = composeName(name, ext);
     auto file = std::make_unique<OutputFile>(composed);
     if (!file->opened())
-        throw FatalError{composed + ": cannot create.", 1};
+        throw FatalError{fileFault(as, composed, ": cannot create.", "cannot create", 0), 1};
     return file;
 }
 
@@ -62,11 +65,11 @@ std::unique_ptr<OutputFile> createOutput(const std::string &name, const char *ex
 void createOutputs(Assembler &as, bool list, bool object, bool symbols) {
     const std::string &firstName = as.options.sources.front();
     if (list && !as.listFile)
-        as.listFile = createOutput(firstName, "LST");
+        as.listFile = createOutput(as, firstName, "LST");
     if (object && !as.objectFile)
-        as.objectFile = createOutput(firstName, "REL");
+        as.objectFile = createOutput(as, firstName, "REL");
     if (symbols && !as.symbolFile)
-        as.symbolFile = createOutput(firstName, "SYM");
+        as.symbolFile = createOutput(as, firstName, "SYM");
 }
 
 // Opens the files as the command line names them, left to right: each
@@ -76,7 +79,7 @@ void createOutputs(Assembler &as, bool list, bool object, bool symbols) {
 void openFiles(Assembler &as) {
     const Options &options = as.options;
     for (const std::string &name : options.sources) {
-        as.input.inputFiles[static_cast<size_t>(++as.input.lastInput)] = openSource(name);
+        as.input.inputFiles[static_cast<size_t>(++as.input.lastInput)] = openSource(as, name);
         recordInput(as, as.input.inputFiles[static_cast<size_t>(as.input.lastInput)]->name());
         if (as.input.lastInput == 0)
             createOutputs(as, options.listBeforeFirst, options.objectBeforeFirst,
@@ -102,13 +105,14 @@ void startPass(Assembler &as, bool afterPassZero) {
     as.symbols.startPass();
     startMacroPass(as);
     machinePassInit(as);
+    startMessagePass(as);
     defineCommandLineSymbols(as); // as if NAME = VALUE stood before the first line
 }
 
 // A line past the limit of expanded lines: listed as source with i.
 void refuseLine(Assembler &as) {
     as.listing.listMode = ListSource;
-    reportError(as, 'i');
+    reportError(as, Cause::ExpansionLimit);
 }
 
 void assembleOneLine(Assembler &as) {
@@ -117,6 +121,8 @@ void assembleOneLine(Assembler &as) {
     as.code.startLine();
     as.errors.startLine();
     as.input.lineCursor = 0;
+    if (as.messages.gnu && as.pass == 2)
+        noteLineStart(as);
     try {
         if (as.input.lineRefused)
             refuseLine(as);
@@ -128,6 +134,8 @@ void assembleOneLine(Assembler &as) {
         // error q: the rest of the line is not assembled
     }
     if (as.pass == 2) {
+        if (as.messages.gnu)
+            watchWrap(as);
         printLineErrors(as);
         listLine(as);
     }
@@ -135,9 +143,11 @@ void assembleOneLine(Assembler &as) {
 
 void endPass(Assembler &as) {
     switchArea(as, as.symbols.dot.area);
-    dropBlockBegunAt(as, 0); // an unfinished block
-    if (as.statements.skipLevel != 0 || as.statements.ifDepth != 0)
-        reportOnLineOfItsOwn(as, 'i'); // an unterminated conditional
+    dropBlockBegunAt(as, 0);                                        // an unfinished block
+    if (as.statements.skipLevel != 0 || as.statements.ifDepth != 0) // an unterminated conditional
+        reportOnLineOfItsOwn(
+            as, as.statements.ifDepth > 0 ? as.statements.ifStack[1].opened : linePlace(as),
+            Cause::IfOpenAtEnd);
 }
 
 // Closes the output files that are open, in the order LST, REL, SYM; the
@@ -149,6 +159,11 @@ std::vector<std::string> closeOutputs(Assembler &as) {
             continue;
         std::string failure = (*file)->close();
         file->reset();
+        const std::string classic = ": cannot write.";
+        if (as.messages.gnu && failure.size() > classic.size() &&
+            failure.compare(failure.size() - classic.size(), classic.size(), classic) == 0)
+            failure = fileFault(as, failure.substr(0, failure.size() - classic.size()), "",
+                                "cannot write", 0);
         if (!failure.empty())
             lost.push_back(failure);
     }
@@ -186,6 +201,7 @@ bool answerRequest(const Options &options, std::ostream &out) {
 int assemble(Assembler &as, const std::vector<std::string> &args, std::ostream &out,
              PassChoice &choice) {
     as.options = parseCommandLine(args);
+    as.messages.gnu = as.options.errorFormat == ErrorFormat::Gnu;
     if (answerRequest(as.options, out))
         return 0;
     out << '\n' << std::flush; // before anything reaches err
@@ -249,7 +265,7 @@ int runWithPassChoice(const std::vector<std::string> &args, std::ostream &out, s
         } catch (const FatalError &fatal) {
             failures.push_back(fatal);
         } catch (const std::bad_alloc &) {
-            failures.push_back(FatalError{"Out of space!", 1});
+            failures.push_back(FatalError{runFault(*as, "Out of space!", "out of memory"), 1});
         }
         flushConsole(*as);
         makeRuleFile = as->options.makeRuleFile;

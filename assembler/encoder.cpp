@@ -20,6 +20,49 @@ namespace {
 // Second bytes of im 0, im 1, im 2 (behind 0xED).
 constexpr uint8_t imCodes[] = {0x46, 0x56, 0x5E};
 
+// The text from offset `from` to `to` in lineBuffer, blanks around it dropped.
+std::string_view textBetween(const Assembler &as, int from, int to) {
+    std::string_view text(as.input.lineBuffer + from,
+                          static_cast<size_t>(to > from ? to - from : 0));
+    while (!text.empty() && isBlank(static_cast<uint8_t>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(static_cast<uint8_t>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The operation word as written.
+std::string_view operationText(const Assembler &as) {
+    return textBetween(as, as.messages.operationStart, operandsStart(as));
+}
+
+// The operands read so far, as written.
+std::string_view operandsText(const Assembler &as) {
+    std::string_view read = textBetween(as, operandsStart(as), as.input.lineCursor);
+    if (!read.empty())
+        return read;
+    int end = as.input.lineCursor; // none read: those written, up to a comment
+    while (as.input.lineBuffer[end] != '\0' && as.input.lineBuffer[end] != ';')
+        ++end;
+    return textBetween(as, operandsStart(as), end);
+}
+
+// The word at the read position (up to a blank, ',' or ';').
+std::string_view nextWordText(const Assembler &as) {
+    int end = as.input.lineCursor;
+    while (as.input.lineBuffer[end] != '\0' &&
+           !isBlank(static_cast<uint8_t>(as.input.lineBuffer[end])) &&
+           as.input.lineBuffer[end] != ',' && as.input.lineBuffer[end] != ';')
+        ++end;
+    return textBetween(as, as.input.lineCursor, end);
+}
+
+// Error a: the instruction takes no such operands.
+void refuseOperands(Assembler &as) {
+    reportErrorAt(as, operandsStart(as), Cause::OperandsNotAccepted, operationText(as),
+                  operandsText(as));
+}
+
 // Register and pair numbers as the name tables give them.
 constexpr uint16_t RegA = 7;
 constexpr uint16_t PairDE = 1;
@@ -64,6 +107,7 @@ void emitWord(Assembler &as, const Expr &e) {
     emitExprWord(as, e, 0);
 }
 void emitOperandByte(Assembler &as, const Expr &e) {
+    warnByteValue(as, e, true);
     emitExprByte(as, e, 0);
 }
 
@@ -240,7 +284,7 @@ void encodeLd(Assembler &as) {
     Expr dst, src;
     classifyTwo(as, dst, src);
     if (!encodeLdForm(as, dst, src))
-        reportError(as, 'a');
+        refuseOperands(as);
 }
 
 // call [cc,] nn
@@ -276,13 +320,15 @@ void encodeJp(Assembler &as, int op) {
     if (target.mode == ModeImmediate) {
         emitByte(as, 0xC3);
         emitWord(as, target);
+    } else if (target.value != 0 && isIndexed(target)) {
+        reportError(as, Cause::JumpDisplacement);
     } else if (target.value != 0) {
-        reportError(as, 'a'); // a displacement or a register number
+        refuseOperands(as); // a register number
     } else if (target.mode == ModeIndHL || isIndexed(target)) {
         indexPrefix(as, addressPair(target));
         emitByte(as, 0xE9);
     } else {
-        reportError(as, 'a');
+        refuseOperands(as);
     }
 }
 
@@ -294,8 +340,8 @@ void encodeRelative(Assembler &as, int cls, int op) {
         if (cc >= 0) {
             if (cc <= 3) // NZ Z NC C
                 opcode = 0x18 + ((cc + 1) << 3);
-            else
-                reportError(as, 'a'); // stays the unconditional jr
+            else // stays the unconditional jr
+                reportErrorAt(as, operandsStart(as), Cause::JrCondition, operandsText(as));
             expectComma(as);
         }
     }
@@ -306,7 +352,7 @@ void encodeRelative(Assembler &as, int cls, int op) {
         auto displacement =
             static_cast<int16_t>(static_cast<uint16_t>(target.value - as.symbols.dot.value - 1));
         if (displacement < -128 || displacement > 127)
-            reportError(as, 'a');
+            reportError(as, Cause::JumpRange, displacement);
         emitByte(as, static_cast<uint16_t>(displacement) & 0xFF);
     } else {
         emitExprByte(as, target, RelPcRelative); // resolved by the linker
@@ -320,8 +366,8 @@ void encodeRet(Assembler &as, int op) {
         return;
     }
     int cc = lookupCondition(as);
-    if (cc < 0) {
-        reportError(as, 'q'); // abandons the line
+    if (cc < 0) { // abandons the line
+        reportError(as, Cause::ConditionExpected, nextWordText(as));
         return;
     }
     emitByte(as, op + field3(cc));
@@ -337,8 +383,10 @@ void encodeBit(Assembler &as, int op) {
     Expr operand;
     classifyOperand(as, operand);
     requireAbsolute(as, bitNumber);
-    if (genOperand(as, PrefixCB, opcode, operand, false) != 0 || badNumber)
-        reportError(as, 'a');
+    if (badNumber)
+        reportErrorAt(as, operandsStart(as), Cause::BitNumber, bitNumber.value);
+    if (genOperand(as, PrefixCB, opcode, operand, false) != 0)
+        refuseOperands(as);
 }
 
 // [a,] operand, for the shift/rotate and the 8-bit arithmetic/logic groups:
@@ -347,13 +395,17 @@ void encodeAccumulatorGroup(Assembler &as, int prefix, int op, bool allowImmedia
     Expr operand;
     classifyOperand(as, operand);
     bool badFirst = false;
+    int firstEnd = as.input.lineCursor;
     if (moreOnLine(as)) {
         badFirst = !isA(operand);
         expectComma(as);
         classifyOperand(as, operand);
     }
-    if (genOperand(as, prefix, op, operand, allowImmediate) != 0 || badFirst)
-        reportError(as, 'a');
+    if (genOperand(as, prefix, op, operand, allowImmediate) != 0)
+        refuseOperands(as);
+    else if (badFirst)
+        reportErrorAt(as, operandsStart(as), Cause::FirstOperandNotA, operationText(as),
+                      textBetween(as, operandsStart(as), firstEnd));
 }
 
 // inc|dec r | (hl) | (ix+d) | rr
@@ -372,7 +424,7 @@ void encodeIncDec(Assembler &as, int cls, int op) {
         int rr = indexPrefix(as, operand.value);
         emitByte(as, (cls == InstInc ? 0x03 : 0x0B) + field4(rr));
     } else {
-        reportError(as, 'a');
+        refuseOperands(as);
     }
 }
 
@@ -406,7 +458,7 @@ void encodeArith(Assembler &as, int cls, int op) {
     classifyOperand(as, dst);
     if (!moreOnLine(as)) {
         if (genOperand(as, 0, op, dst, true) != 0)
-            reportError(as, 'a');
+            refuseOperands(as);
         return;
     }
     expectComma(as);
@@ -417,7 +469,7 @@ void encodeArith(Assembler &as, int cls, int op) {
     else if (isPair(dst) && isPair(src))
         emitted = encodeArith16(as, cls, dst, src);
     if (!emitted)
-        reportError(as, 'a');
+        refuseOperands(as);
 }
 
 // ex (sp),hl|ix|iy | ex de,hl | ex af,af'
@@ -432,7 +484,7 @@ void encodeEx(Assembler &as, int op) {
     } else if (first.mode == ModeRegAF && second.mode == ModeRegAF) {
         emitByte(as, 0x08);
     } else {
-        reportError(as, 'a');
+        refuseOperands(as);
     }
 }
 
@@ -444,7 +496,7 @@ void encodePush(Assembler &as, int op) {
     }
     uint16_t pair = lookupName(as, reg16Names);
     if (pair == 0 || (pair & 0xFF) == PairSP) {
-        reportError(as, 'a');
+        refuseOperands(as);
         return;
     }
     int rr = indexPrefix(as, pair & 0xFF);
@@ -459,15 +511,16 @@ void encodeInOut(Assembler &as, int cls, int op) {
     else
         classifyTwo(as, port, reg);
     if (!isReg8(reg)) {
-        reportError(as, 'a');
+        refuseOperands(as);
     } else if (isA(reg) && port.mode == ModeIndAddr) {
         emitByte(as, op);
+        warnByteValue(as, port, true);
         emitByte(as, port.value & 0xFF); // port number: no relocation, no range check
     } else if (port.mode == ModeIndC) {
         emitByte(as, PrefixED);
         emitByte(as, (cls == InstIn ? 0x40 : 0x41) + field3(reg.value));
     } else {
-        reportError(as, 'a');
+        refuseOperands(as);
     }
 }
 
@@ -475,7 +528,7 @@ void encodeInOut(Assembler &as, int cls, int op) {
 void encodeRst(Assembler &as, int op) {
     uint16_t v = evalAbsolute(as);
     if ((v & 0xFFC7) != 0) {
-        reportError(as, 'a');
+        reportError(as, Cause::RstAddress, v);
         v = 0;
     }
     emitByte(as, op + v);
@@ -488,7 +541,7 @@ void encodeIm(Assembler &as, int op) {
     requireAbsolute(as, v);
     uint16_t interruptMode = v.value;
     if (interruptMode > 2) {
-        reportError(as, 'a');
+        reportError(as, Cause::InterruptMode, interruptMode);
         interruptMode = 0;
     }
     emitByte(as, op);
@@ -503,7 +556,7 @@ void encodeIn0Out0(Assembler &as, int cls, int op) {
     else
         classifyTwo(as, port, reg);
     if (!isReg8(reg) || port.mode != ModeIndAddr) {
-        reportError(as, 'a');
+        refuseOperands(as);
         return;
     }
     emitByte(as, PrefixED);
@@ -516,7 +569,7 @@ void encodeMlt(Assembler &as, int op) {
     Expr pair;
     classifyOperand(as, pair);
     if (!isPair(pair) || pair.value > PairSP) {
-        reportError(as, 'a');
+        refuseOperands(as);
         return;
     }
     emitByte(as, PrefixED);
@@ -538,7 +591,7 @@ void encodeTst(Assembler &as, int op) {
         emitByte(as, 0x64);
         emitOperandByte(as, operand);
     } else {
-        reportError(as, 'a');
+        refuseOperands(as);
     }
 }
 
@@ -547,7 +600,7 @@ void encodeTstio(Assembler &as, int op) {
     Expr operand;
     classifyOperand(as, operand);
     if (operand.mode != ModeImmediate) {
-        reportError(as, 'a');
+        refuseOperands(as);
         return;
     }
     emitByte(as, PrefixED);
@@ -648,9 +701,10 @@ void encodeInstruction(Assembler &as, const Mnemonic &m) {
     case InstTstio:
         encodeTstio(as, op);
         break;
-    default:
-        reportError(as, 'o');
-        break; // operands stay unread
+    default: // operands stay unread
+        reportError(as, m.type == DirAreaOption ? Cause::AreaOptionStatement : Cause::Hd64Needed,
+                    nameAt(as, as.messages.operationStart));
+        break;
     }
 }
 

@@ -91,6 +91,7 @@ bool hexSuffixFollows(const Assembler &as) {
 
 // temporary label reference = digits "$"   (first digit c already read)
 void evalTemporaryLabel(Assembler &as, Expr &e, int c) {
+    int start = as.input.lineCursor - 1;
     unsigned number = 0;
     while (charClass(c) & ClassDigit) {
         number = (number * 10 + static_cast<unsigned>(c - '0')) & 0xFFFF;
@@ -100,7 +101,7 @@ void evalTemporaryLabel(Assembler &as, Expr &e, int c) {
     const LocalLabel *label = findLocalLabel(as, as.symbols.localScope, static_cast<int>(number));
     if (label == nullptr) {
         ++as.undefinedReads;
-        reportError(as, 'u');
+        reportErrorAt(as, start, Cause::TemporaryUndefined, number);
         return;
     }
     e.value = label->value;
@@ -157,7 +158,7 @@ void evalSymbol(Assembler &as, Expr &e, int c) {
         e.flags = 1;
         e.base = symbol;
     } else {
-        reportError(as, 'u');
+        reportError(as, Cause::UndefinedSymbol, wordText(as));
     }
 }
 
@@ -191,8 +192,8 @@ void evalTerm(Assembler &as, Expr &e) {
     switch (c) {
     case '(':
         evalExpr(as, e, 0);
-        if (skipBlanks(as) != ')')
-            reportError(as, 'q');
+        if (int found = skipBlanks(as); found != ')')
+            reportFound(as, found, Cause::CloseParenExpected);
         return;
     case '-':
     case '~':
@@ -203,8 +204,8 @@ void evalTerm(Assembler &as, Expr &e) {
     case '\'': {
         int ch = getStringChar(as, -1);
         e.value = static_cast<uint16_t>(static_cast<int8_t>(static_cast<uint8_t>(ch)));
-        if (skipBlanks(as) != '\'')
-            reportError(as, 'q');
+        if (int found = skipBlanks(as); found != '\'')
+            reportFound(as, found, Cause::QuoteExpected);
         return;
     }
     case '"': {
@@ -224,7 +225,7 @@ void evalTerm(Assembler &as, Expr &e) {
         else
             evalNumber(as, e, c);
     } else {
-        reportError(as, 'q');
+        reportFound(as, c, Cause::ValueExpected);
     }
 }
 
@@ -235,7 +236,7 @@ void combine(Assembler &as, Expr &e, Expr &r, int op) {
             e.base = r.base;
             e.flags = r.flags;
         } else if (r.base != nullptr) {
-            reportError(as, 'r');
+            reportError(as, Cause::SumOfRelocatables);
         }
         e.value = static_cast<uint16_t>(e.value + r.value);
         return;
@@ -243,12 +244,12 @@ void combine(Assembler &as, Expr &e, Expr &r, int op) {
     if (op == '-') {
         if (r.base != nullptr) {
             if (e.flags != 0 || r.flags != 0)
-                reportError(as, 'r');
+                reportError(as, Cause::ExternalDifference);
             if (r.base == e.base) {
                 e.base = nullptr; // two labels of one area: the distance is absolute
                 e.flags = 0;
             } else {
-                reportError(as, 'r');
+                reportError(as, Cause::TwoAreas);
             }
         }
         e.value = static_cast<uint16_t>(e.value - r.value);
@@ -266,7 +267,7 @@ void combine(Assembler &as, Expr &e, Expr &r, int op) {
     case '/':
     case '%':
         if (b == 0)
-            reportError(as, 'a'); // a zero divisor gives 0
+            reportError(as, Cause::ZeroDivisor); // a zero divisor gives 0
         else
             result = op == '/' ? a / b : a % b;
         break;
@@ -302,8 +303,9 @@ void evalExpr(Assembler &as, Expr &e, int priority) {
         if (p <= priority)
             return;
         getChar(as);
-        if ((c == '<' || c == '>') && getChar(as) != c)
-            reportError(as, 'q'); // a shift is written << or >>
+        if (c == '<' || c == '>')
+            if (int second = getChar(as); second != c) // a shift is written << or >>
+                reportFound(as, second, Cause::ShiftOperator);
         Expr right;
         evalExpr(as, right, p);
         combine(as, e, right, c);
@@ -336,7 +338,7 @@ void requireAbsolute(Assembler &as, Expr &e) {
         return;
     e.flags = 0;
     e.base = nullptr;
-    reportError(as, 'r');
+    reportError(as, Cause::RelocatableValue);
 }
 
 } // namespace talbrin

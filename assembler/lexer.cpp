@@ -42,7 +42,7 @@ uint64_t getIdentifier(Assembler &as, Name &buf, int first) {
     if (first < 0) {
         first = skipBlanks(as);
         if ((charClass(first) & ClassLetter) == 0)
-            reportError(as, 'q');
+            reportFound(as, first, Cause::NameExpected);
     }
     // The folded key is gathered beside the name: the lookups take it.
     // The first loop takes the characters that count, the second skips the rest.
@@ -97,7 +97,7 @@ static int escapeValue(Assembler &as, int e) {
 int getStringChar(Assembler &as, int delim) {
     int c = getChar(as);
     if (c == 0)
-        reportError(as, 'q');
+        reportError(as, delim < 0 ? Cause::CharacterMissing : Cause::UnterminatedString);
     if (c == delim)
         return StringEnd;
     if (c != '\\')

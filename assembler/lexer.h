@@ -91,6 +91,43 @@ bool moreOnLine(Assembler &as);
 // Reads a name into buf; first < 0 means skip blanks and require a letter (else
 // error q). Returns the name's folded key, foldedKey(buf), for the lookups.
 uint64_t getIdentifier(Assembler &as, Name &buf, int first);
+// The offset after the name that starts at offset start in lineBuffer, or
+// after the one character there when no name starts there.
+inline int nameEnd(const Assembler &as, int start) {
+    int i = start;
+    if (as.input.lineBuffer[i] == '\0')
+        return i;
+    if ((charClass(static_cast<uint8_t>(as.input.lineBuffer[i])) & ClassLetter) == 0)
+        return i + 1;
+    ++i;
+    while (charClass(static_cast<uint8_t>(as.input.lineBuffer[i])) & (ClassLetter | ClassDigit))
+        ++i;
+    return i;
+}
+// The name that starts at offset start in lineBuffer, all its characters.
+inline std::string_view nameAt(const Assembler &as, int start) {
+    return std::string_view(as.input.lineBuffer + start,
+                            static_cast<size_t>(nameEnd(as, start) - start));
+}
+// The start of the name just read, which ends at lineCursor (a name never
+// follows a name character directly).
+inline int lastNameStart(const Assembler &as) {
+    int i = as.input.lineCursor;
+    while (i > 0 && (charClass(static_cast<uint8_t>(as.input.lineBuffer[i - 1])) &
+                     (ClassLetter | ClassDigit)))
+        --i;
+    return i;
+}
+// The name just read by getIdentifier as written, all its characters.
+inline std::string_view wordText(const Assembler &as) {
+    int start = lastNameStart(as);
+    return std::string_view(as.input.lineBuffer + start,
+                            static_cast<size_t>(as.input.lineCursor - start));
+}
+// The offset after the operation word: where its operands begin.
+inline int operandsStart(const Assembler &as) {
+    return nameEnd(as, as.messages.operationStart);
+}
 // Next character of a quoted text after escapes (0..255), or StringEnd at delim;
 // error q at the end of the line. delim -1: no closing delimiter. Bytes 0x80..0xFF
 // and octal escapes up to \377 are data like any other character.

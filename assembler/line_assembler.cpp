@@ -32,28 +32,49 @@ bool followedBy(Assembler &as, int c) {
     return false;
 }
 
-// Error p unless area/value equal the current area and location counter.
-void checkPhase(Assembler &as, const Area *area, uint16_t value) {
-    if (area != as.symbols.dot.area || value != as.symbols.dot.value)
-        reportError(as, 'p');
+// Error p: a label's value in the pass before and now, in four hexadecimal
+// digits, with its area when the areas differ (gnu form only).
+void reportPhase(Assembler &as, Cause cause, Detail name, const Area *area, uint16_t value) {
+    std::string before, now;
+    if (as.messages.gnu && as.pass == 2) {
+        before = hexValue(value);
+        now = hexValue(as.symbols.dot.value);
+        if (area != as.symbols.dot.area) {
+            before += area ? " in area " + std::string(nameText(area->name)) : " absolute";
+            now += " in area " + std::string(nameText(as.symbols.dot.area->name));
+        }
+    }
+    reportError(as, cause, name, before, now);
+}
+
+// True unless area/value equal the current area and location counter (error p).
+bool phaseMoved(const Assembler &as, const Area *area, uint16_t value) {
+    return area != as.symbols.dot.area || value != as.symbols.dot.value;
 }
 
 // label = name ":" | name "::"
 void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
     Symbol *symbol = lookupSymbol(as, name, key);
     as.symbols.localScope = symbol;
+    std::string_view spelling = nameAt(as, as.messages.statementStart);
     if (symbol == &as.symbols.dot)
-        reportError(as, '.');
+        reportError(as, Cause::DotAsLabel);
     if (as.pass == 0 && symbol->type == 1 && (symbol->flags & SymAssigned) == 0)
         symbol->flags |= SymMultiple;
+    size_t self = 0;
+    if (as.messages.gnu && (as.pass < 2 || (symbol->flags & SymMultiple)))
+        self = recordDefinition(as, {symbol, -1}, spelling, &symbol->name);
     if (as.pass < 2) {
         symbol->type = 1;
         symbol->area = as.symbols.dot.area;
         symbol->value = as.symbols.dot.value;
     } else {
         if (symbol->flags & SymMultiple)
-            reportError(as, 'm');
-        checkPhase(as, symbol->area, symbol->value);
+            reportDefinedTwice(as, {symbol, -1}, self, spelling, Detail{});
+        if (phaseMoved(as, symbol->area, symbol->value))
+            reportPhase(
+                as, symbol->flags & SymMultiple ? Cause::ValueChangedLater : Cause::ValueChanged,
+                spelling, symbol->area, symbol->value);
     }
     if (global)
         symbol->flags |= SymGlobal;
@@ -61,15 +82,21 @@ void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
 
 // temporary label = digits "$:"   (first digit c already read)
 void defineTemporaryLabel(Assembler &as, int c) {
+    as.messages.statementStart = as.input.lineCursor - 1;
     unsigned number = 0;
     while (charClass(c) & ClassDigit) {
         number = (number * 10 + static_cast<unsigned>(c - '0')) & 0xFFFF;
         c = getChar(as);
     }
-    if (c != '$' || getChar(as) != ':')
-        reportError(as, 'q');
+    if (c != '$')
+        reportFound(as, c, Cause::TemporaryLabelColon);
+    if (int colon = getChar(as); colon != ':')
+        reportFound(as, colon, Cause::TemporaryLabelColon);
     int n = static_cast<int>(number);
     LocalLabel *label = findLocalLabel(as, as.symbols.localScope, n);
+    size_t self = 0;
+    if (as.messages.gnu && (as.pass < 2 || (label != nullptr && (label->flags & SymMultiple))))
+        self = recordDefinition(as, {as.symbols.localScope, n}, "", nullptr);
     if (as.pass == 0) {
         // A number above 127 gets an entry under its low byte, which later
         // lookups of that byte may find instead of the entry pass 0 found.
@@ -86,7 +113,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
         return;
     }
     if (label == nullptr) {
-        reportError(as, 'u');
+        reportError(as, Cause::TemporaryLost, number);
         return;
     }
     if (as.pass == 1) {
@@ -94,29 +121,37 @@ void defineTemporaryLabel(Assembler &as, int c) {
         label->value = as.symbols.dot.value;
         return;
     }
-    checkPhase(as, label->area, label->value);
+    if (phaseMoved(as, label->area, label->value)) {
+        bool twice = (label->flags & SymMultiple) != 0;
+        std::string written = twice ? std::to_string(number) + "$" : std::string();
+        reportPhase(as, twice ? Cause::ValueChangedLater : Cause::TemporaryValueChanged,
+                    twice ? Detail(written) : Detail(number), label->area, label->value);
+    }
     if (label->flags & SymMultiple)
-        reportError(as, 'm');
+        reportDefinedTwice(as, {as.symbols.localScope, n}, self, "", number);
 }
 
 // assignment = name "=" expr | name "==" expr
 void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
     Expr e;
+    std::string_view spelling = nameAt(as, as.messages.statementStart); // the line stays as it is
     evalLasting(as, e);
     Symbol *symbol = lookupSymbol(as, name, key);
     if (symbol == &as.symbols.dot) {
         flushCode(as);
         if (e.flags != 0 || e.base != as.symbols.dot.area) {
-            reportError(as, '.'); // the location counter moves only within its area
+            // the location counter moves only within its area
+            reportError(as, Cause::DotOtherArea);
             as.listing.listValue = e.value;
             return;
         }
     } else if (symbol->type == 1 && (symbol->flags & SymAssigned) == 0) {
-        reportError(as, 'm'); // a label; the assignment is still made
+        // a label; the assignment is still made
+        reportDefinedTwice(as, {symbol, -1}, SIZE_MAX, spelling, Detail{});
     }
     if (e.flags != 0) {
         // A symbol cannot hold a value relative to an external symbol: keep the offset.
-        reportError(as, 'r');
+        reportError(as, Cause::AssignedExternal);
         e.flags = 0;
         e.base = nullptr;
     }
@@ -134,10 +169,12 @@ void dataList(Assembler &as, bool words) {
     for (;;) {
         Expr e;
         evalExpr(as, e, 0);
-        if (words)
+        if (words) {
             emitExprWord(as, e, 0);
-        else
+        } else {
+            warnByteValue(as, e, false);
             emitExprByte(as, e, 0);
+        }
         int c = skipBlanks(as);
         if (c != ',') {
             ungetChar(as, c);
@@ -150,7 +187,7 @@ void dataList(Assembler &as, bool words) {
 void textData(Assembler &as, bool closingZero) {
     int delimiter = skipBlanks(as);
     if (delimiter == 0)
-        reportError(as, 'q');
+        reportError(as, Cause::TextDelimiterMissing, nameAt(as, as.messages.operationStart));
     for (int c = getStringChar(as, delimiter); c != StringEnd; c = getStringChar(as, delimiter))
         emitByte(as, static_cast<uint16_t>(c));
     if (closingZero)
@@ -173,12 +210,16 @@ void includeFile(Assembler &as) {
         name.push_back(static_cast<char>(c));
     as.listing.listMode = ListSource;
     if (!includeRoomLeft(as)) {
-        reportError(as, 'i');
+        reportError(as, Cause::IncludeTooDeep);
         return;
     }
     auto file = std::make_unique<SourceFile>(findIncludeOfLine(as, name, IncludeKind::Text));
-    if (!file->opened() || !file->readable()) {
-        reportError(as, 'i'); // it cannot be opened, or read (a directory)
+    if (!file->opened()) {
+        reportError(as, Cause::IncludeCannotOpen, name, std::strerror(file->openError()));
+        return;
+    }
+    if (!file->readable()) { // a directory
+        reportError(as, Cause::IncludeCannotRead, name, std::strerror(file->readError()));
         return;
     }
     recordInput(as, file->name());
@@ -190,6 +231,8 @@ void includeFile(Assembler &as) {
 void selectArea(Assembler &as) {
     Name name;
     getIdentifier(as, name, -1);
+    int nameStart = lastNameStart(as);
+    std::string spelling(wordText(as));
     uint16_t options = 0;
     bool given = false;
     int c = skipBlanks(as);
@@ -201,11 +244,11 @@ void selectArea(Assembler &as) {
                 options |= row->value;
                 given = true;
             } else {
-                reportError(as, 'u');
+                reportError(as, Cause::UnknownAreaOption, wordText(as));
             }
             c = skipBlanks(as);
             if (c != ',' && c != ')')
-                reportError(as, 'q');
+                reportFound(as, c, Cause::AreaOptionSeparator);
         } while (c == ',');
     } else {
         ungetChar(as, c);
@@ -214,7 +257,7 @@ void selectArea(Assembler &as) {
     if (area == nullptr)
         area = createArea(as, name, options);
     else if (given && options != area->flags)
-        reportError(as, 'm');
+        reportErrorAt(as, nameStart, Cause::AreaOptionsDiffer, spelling);
     switchArea(as, area);
 }
 
@@ -247,11 +290,12 @@ void takeText(Assembler &as, char *text) {
 // Opens a conditional whose condition has the value given.
 void pushConditional(Assembler &as, uint16_t value) {
     if (as.statements.ifDepth >= IfStackSize - 1) {
-        reportError(as, 'i');
+        reportError(as, Cause::IfTooDeep);
     } else {
         ++as.statements.ifDepth;
+        Place opened = as.messages.gnu ? placeAt(as, as.messages.operationStart) : Place{};
         as.statements.ifStack[static_cast<size_t>(as.statements.ifDepth)] =
-            IfEntry{value, as.statements.skipLevel};
+            IfEntry{value, as.statements.skipLevel, opened};
         if (value == 0)
             ++as.statements.skipLevel;
     }
@@ -272,23 +316,23 @@ void beginBlankConditional(Assembler &as, bool blank) {
 void elseConditional(Assembler &as) {
     if (as.statements.ifDepth ==
         as.input.conditionalBase) { // none open (inside an expansion: none of its own)
-        reportError(as, 'i');
+        reportError(as, Cause::ElseWithoutIf);
         return;
     }
     const IfEntry &entry = as.statements.ifStack[static_cast<size_t>(as.statements.ifDepth)];
     if (entry.value != 0) {
         if (++as.statements.skipLevel > entry.savedSkip + 1)
-            reportError(as, 'i'); // a second .else
+            reportError(as, Cause::SecondElse);
     } else {
         if (--as.statements.skipLevel < entry.savedSkip)
-            reportError(as, 'i');
+            reportError(as, Cause::SecondElse);
     }
 }
 
 // .endif
 void endConditional(Assembler &as) {
     if (as.statements.ifDepth == as.input.conditionalBase) {
-        reportError(as, 'i');
+        reportError(as, Cause::EndifWithoutIf);
         return;
     }
     as.statements.skipLevel =
@@ -302,7 +346,8 @@ void setRadix(Assembler &as) {
         as.statements.radix = 10;
         return;
     }
-    switch (getChar(as)) {
+    int letter = getChar(as);
+    switch (letter) {
     case 'B':
     case 'b':
         as.statements.radix = 2;
@@ -326,14 +371,14 @@ void setRadix(Assembler &as) {
         break;
     default:
         as.statements.radix = 10;
-        reportError(as, 'q');
+        reportFound(as, letter, Cause::RadixLetter);
     }
 }
 
 // .org expr   (absolute areas only)
 void setOrigin(Assembler &as) {
     if ((as.symbols.dot.area->flags & AreaAbsolute) == 0) {
-        reportError(as, 'o');
+        reportError(as, Cause::OrgNotAbsolute);
         return;
     }
     flushCode(as);
@@ -345,7 +390,7 @@ void setModule(Assembler &as) {
     Name name;
     getIdentifier(as, name, -1);
     if (++as.statements.moduleCount > 1)
-        reportError(as, 'm'); // a second .module in this pass
+        reportError(as, Cause::ModuleTwice); // a second .module in this pass
     if (as.pass == 0)
         as.statements.moduleName = name;
 }
@@ -448,6 +493,22 @@ bool runLineDirective(Assembler &as, const Mnemonic &row) {
     }
 }
 
+// A word in operation position that is neither a directive, an instruction
+// nor a macro defined so far: error o (in the gnu form, saying where a macro
+// of that name is defined later).
+void unknownOperation(Assembler &as, uint64_t key) {
+    std::string_view word = nameAt(as, as.messages.operationStart);
+    if (as.messages.gnu && as.pass == 2) {
+        auto later = as.messages.macrosDefinedBefore.find(key);
+        if (later != as.messages.macrosDefinedBefore.end()) {
+            std::string where = placeText(as, later->second);
+            reportError(as, Cause::MacroBeforeDefinition, word, where);
+            return;
+        }
+    }
+    reportError(as, Cause::UnknownOperation, word);
+}
+
 } // namespace
 
 // line = { "n$:" | label | assignment | operation operands } [ ";" comment ]
@@ -467,15 +528,19 @@ void assembleLine(Assembler &as) {
         if ((charClass(c) & ClassLetter) == 0) {
             if (as.statements.skipLevel != 0)
                 return;
-            reportError(as, 'q');
+            reportFound(as, c, Cause::StatementExpected);
         }
         Name name;
+        int wordStart = as.input.lineCursor - 1;
         uint64_t key = getIdentifier(as, name, c);
         c = skipBlanks(as);
         if (c == ':' || c == '=') {
             if (as.statements.skipLevel != 0)
                 return;
+            as.messages.statementStart = wordStart;
             bool global = followedBy(as, c);
+            // The operands of an assignment follow its "=" or "==".
+            as.messages.operationStart = as.input.lineCursor - 1;
             if (c == ':')
                 defineLabel(as, name, key, global);
             else
@@ -484,13 +549,14 @@ void assembleLine(Assembler &as) {
             continue;
         }
         ungetChar(as, c);
+        as.messages.operationStart = wordStart;
         const Mnemonic *row = lookupMnemonic(as, key);
         if (row == nullptr) {
             if (as.statements.skipLevel == 0 && invokeMacro(as, key))
                 return; // listed as the statements before it leave the line
             as.listing.listMode = as.statements.skipLevel != 0 ? ListSource : ListCode;
             if (as.statements.skipLevel == 0)
-                reportError(as, 'o'); // the rest of the line is ignored
+                unknownOperation(as, key); // the rest of the line is ignored
             return;
         }
         as.listing.listMode = as.statements.skipLevel != 0 ? ListSource : ListCode;

@@ -41,6 +41,7 @@ bool readInto(Assembler &as, SourceFile &file, uint32_t fileIndex) {
     bool read = file.readLine(as.input.lineBuffer, LineBufferSize) >= 0;
     as.input.lineBuffer[LineBufferSize - 1] = '\0';
     as.input.origin.text = FileLocation{fileIndex, file.physicalLine()};
+    as.input.origin.pieceStart = file.pieceStart();
     as.input.origin.expanded = false;
     return read;
 }
@@ -195,7 +196,11 @@ void endInnermost(Assembler &as) {
 void endRepetition(Assembler &as, Expansion &frame) {
     dropBlockBegunAt(as, inputDepth(as));
     if (as.statements.ifDepth != frame.ifBase || as.statements.skipLevel != frame.skipBase) {
-        reportOnLineOfItsOwn(as, 'i');
+        // The message points to the outermost conditional left open in it.
+        Place where = as.statements.ifDepth > frame.ifBase
+                          ? as.statements.ifStack[static_cast<size_t>(frame.ifBase + 1)].opened
+                          : linePlace(as);
+        reportOnLineOfItsOwn(as, where, Cause::IfOpenAtExpansionEnd);
         as.statements.ifDepth = frame.ifBase;
         as.statements.skipLevel = frame.skipBase;
     }
@@ -257,8 +262,10 @@ void countExpandedLine(Assembler &as) {
 bool nextIncludeLine(Assembler &as, LineSource &top) {
     if (readInto(as, *top.file, top.fileIndex))
         return true;
-    if (top.file->failed())
-        reportOnLineOfItsOwn(as, 'i'); // as for an include file that cannot be opened
+    if (top.file->failed()) // as for an include file that cannot be opened
+        reportOnLineOfItsOwn(as,
+                             Place{static_cast<int>(top.fileIndex), top.file->physicalLine(), 0},
+                             Cause::IncludeCannotRead, top.file->name(), "read failed");
     dropBlockBegunAt(as, inputDepth(as));
     popTop(as.input);
     startNewPage(as); // the listing goes on on a new page
@@ -286,7 +293,9 @@ bool nextSourceLine(Assembler &as) {
         if (readInto(as, source, input.inputFileIndex[static_cast<size_t>(input.currentInput)]))
             return true;
         if (source.failed())
-            throw FatalError{source.name() + ": cannot read.", 1};
+            throw FatalError{
+                fileFault(as, source.name(), ": cannot read.", "cannot read", source.readError()),
+                1};
         ++input.currentInput;
     }
     return false;
@@ -335,6 +344,10 @@ bool nextLine(Assembler &as) {
     return true;
 }
 
+const LineOrigin &currentLineOrigin(const Assembler &as) {
+    return as.input.origin;
+}
+
 int inputDepth(const Assembler &as) {
     return static_cast<int>(as.input.depth);
 }
@@ -376,7 +389,7 @@ void pushExpansion(Assembler &as, const Block *block, std::unique_ptr<const Bloc
                    std::vector<std::string> &items, const ExpansionStep &step) {
     InputState &input = as.input;
     if (input.expansionCount >= MaxExpansionDepth) {
-        reportError(as, 'i');
+        reportError(as, Cause::ExpansionTooDeep);
         return;
     }
     Expansion &frame = pushEntry(input).expansion;
@@ -402,9 +415,10 @@ bool popExpansion(Assembler &as) {
     return true;
 }
 
-void beginBlock(Assembler &as) {
+void beginBlock(Assembler &as, uint32_t column) {
     as.input.blockDepth = inputDepth(as);
     as.input.blockOpener = as.input.origin;
+    as.input.blockOpenerColumn = column;
 }
 
 void endBlock(Assembler &as) {
@@ -415,11 +429,25 @@ bool readingBlock(const Assembler &as) {
     return as.input.blockDepth >= 0;
 }
 
+Place blockOpenerPlace(const Assembler &as) {
+    const FileLocation &text = as.input.blockOpener.text;
+    return Place{static_cast<int>(text.file), text.line,
+                 static_cast<int>(as.input.blockOpenerColumn)};
+}
+
 bool dropBlockBegunAt(Assembler &as, int depth) {
     if (as.input.blockDepth < depth)
         return false;
     as.input.blockDepth = -1;
-    reportOnLineOfItsOwn(as, 'i');
+    const BlockReading &r = as.macros.reading;
+    std::string opener;
+    if (as.messages.gnu) {
+        opener = blockKindWord(r.kind);
+        if (r.kind == BlockKind::Macro)
+            opener += ' ' + quotedWord(nameText(r.name));
+    }
+    reportOnLineOfItsOwn(as, blockOpenerPlace(as), Cause::BlockOpenAtEnd, opener,
+                         r.kind == BlockKind::Macro ? ".endm" : ".endr");
     return true;
 }
 

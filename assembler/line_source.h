@@ -26,6 +26,10 @@ void startInputPass(Assembler &as);
 // source file. A source that fails to read is fatal (FatalError); an include
 // file, error i.
 bool nextLine(Assembler &as);
+// Where the current line stands (its file and physical line, or its body
+// line and the expansions around it): the one place that knows where lines
+// come from. It stays the current line's until the next nextLine.
+const LineOrigin &currentLineOrigin(const Assembler &as);
 // Sources open: the command-line level 0, plus each include file and expansion.
 int inputDepth(const Assembler &as);
 
@@ -55,11 +59,14 @@ void pushExpansion(Assembler &as, const Block *block, std::unique_ptr<const Bloc
 // the include files and conditionals opened inside it; false when none is open.
 bool popExpansion(Assembler &as);
 
-// The lines that follow go into a block (the current line opened it), until endBlock.
-void beginBlock(Assembler &as);
+// The lines that follow go into a block (the current line opened it, its
+// operation word at column), until endBlock.
+void beginBlock(Assembler &as, uint32_t column);
 void endBlock(Assembler &as);
 // True while a block is being read.
 bool readingBlock(const Assembler &as);
+// Where the block being read (or the last one) began: its opening line and column.
+Place blockOpenerPlace(const Assembler &as);
 // The source at depth has ended (0: the end of the pass): a block begun
 // there raises i on a line of its own and is dropped; true when it was.
 bool dropBlockBegunAt(Assembler &as, int depth);

@@ -132,12 +132,17 @@ struct LineStart {
     bool labelBefore = false; // a label (name:, name::, n$:) stands before the word
     bool hasWord = false;     // a name stands in operation position
     uint64_t key = 0;         // its folded key
+    size_t firstAt = 0;       // offset of the first non-blank character
+    size_t wordAt = 0;        // offset of the word
 };
 
 // line = { name ":" [":"] | digits "$:" } [ name ]
 LineStart scanLineStart(std::string_view line) {
     LineStart start;
     size_t i = 0;
+    while (i < line.size() && isBlank(static_cast<uint8_t>(line[i])))
+        ++i;
+    start.firstAt = i;
     for (;;) {
         while (i < line.size() && isBlank(static_cast<uint8_t>(line[i])))
             ++i;
@@ -167,6 +172,7 @@ LineStart scanLineStart(std::string_view line) {
             continue;
         }
         start.hasWord = true;
+        start.wordAt = i;
         start.key = keyOf(line.substr(i, j - i));
         return start;
     }
@@ -246,6 +252,12 @@ void splitArguments(std::string_view text, std::vector<std::string> &arguments) 
 
 // ---- Reading blocks ------------------------------------------------------
 
+// The column of the current line's operation word, for the notes of the
+// expansion it opens (0 on an expanded line, which has no columns).
+uint32_t openerColumn(const Assembler &as) {
+    return static_cast<uint32_t>(placeAt(as, as.messages.operationStart).column);
+}
+
 // Opens the block that the next lines go into; dropped until its opening
 // line has been read without fault.
 BlockReading &openBlock(Assembler &as, BlockKind kind) {
@@ -254,7 +266,7 @@ BlockReading &openBlock(Assembler &as, BlockKind kind) {
     r.dropped = true;
     r.kind = kind;
     r.block = std::make_unique<Block>();
-    beginBlock(as);
+    beginBlock(as, openerColumn(as));
     as.listing.listMode = ListSource;
     return r;
 }
@@ -270,6 +282,8 @@ void closeBlock(Assembler &as) {
     if (r.kind != BlockKind::Macro && r.block->text.empty())
         return; // nothing to repeat: no repetition would count a line against the limit
     if (r.kind == BlockKind::Macro) {
+        if (as.messages.gnu)
+            as.messages.macrosDefined.emplace(r.key, blockOpenerPlace(as));
         as.macros.table.emplace(r.key, Macro{r.name, std::move(r.block)});
         return;
     }
@@ -282,30 +296,41 @@ void closeBlock(Assembler &as) {
     step.kind = r.kind;
     step.opener = as.input.blockOpener.text;
     step.openerExpanded = as.input.blockOpener.expanded;
+    step.openerColumn = as.input.blockOpenerColumn;
     const Block *body = r.block.get();
     std::vector<std::string> noArguments;
     pushExpansion(as, body, std::move(r.block), count, noArguments, r.items, step);
 }
 
+// The lexer's cursor moved to where text (read from offset base of the
+// line) has read, so that a message points there.
+void cursorAt(Assembler &as, int base, const StatementText &text) {
+    as.input.lineCursor = base + static_cast<int>(text.position());
+}
+
 // A parameter's name: a letter first (else error q), then its name characters.
-MacroParam readParamName(Assembler &as, StatementText &text, int first) {
-    if (!isLetter(static_cast<char>(first)))
-        reportError(as, 'q');
+MacroParam readParamName(Assembler &as, int base, StatementText &text, int first) {
+    if (!isLetter(static_cast<char>(first))) {
+        cursorAt(as, base, text);
+        reportFound(as, first, Cause::ParameterName);
+    }
     MacroParam param;
     param.name = text.readName(param.key);
     return param;
 }
 
 // params = [ param { "," param } ]   param = name [ "=" default ]
-void readMacroParams(Assembler &as, StatementText &text, Block &block) {
+void readMacroParams(Assembler &as, int base, StatementText &text, Block &block) {
     int c = text.nextSignificant();
     if (c == 0)
         return;
     for (;;) {
-        MacroParam param = readParamName(as, text, c);
+        MacroParam param = readParamName(as, base, text, c);
         for (const MacroParam &other : block.params)
-            if (other.key == param.key)
-                reportError(as, 'q'); // a duplicate parameter
+            if (other.key == param.key) {
+                cursorAt(as, base, text);
+                reportError(as, Cause::ParameterTwice, wordText(as));
+            }
         c = text.nextSignificant();
         if (c == '=') {
             std::string_view rest = text.rest();
@@ -317,28 +342,46 @@ void readMacroParams(Assembler &as, StatementText &text, Block &block) {
         block.params.push_back(std::move(param));
         if (c == 0)
             return;
-        if (c != ',')
-            reportError(as, 'q'); // two names without a comma, or anything else
+        cursorAt(as, base, text);
+        if (c != ',') // two names without a comma, or anything else
+            reportFound(as, c, Cause::ParameterSeparator);
         c = text.nextSignificant();
-        if (c == 0)
-            reportError(as, 'q'); // a comma with no parameter after it
+        if (c == 0) {
+            cursorAt(as, base, text);
+            reportError(as, Cause::ParameterAfterComma);
+        }
     }
 }
 
 // .macro NAME [","] params
 void beginMacro(Assembler &as) {
     BlockReading &r = openBlock(as, BlockKind::Macro);
+    int base = as.input.lineCursor;
     StatementText text(restOfLine(as));
     int c = text.nextSignificant();
-    if (!isLetter(static_cast<char>(c)))
-        reportError(as, 'q'); // no name
+    if (!isLetter(static_cast<char>(c))) {
+        cursorAt(as, base, text);
+        reportFound(as, c, Cause::MacroNameMissing);
+    }
     r.name = text.readName(r.key);
-    bool taken = lookupMnemonic(as, r.key) != nullptr || as.macros.table.count(r.key) != 0;
-    if (taken)
-        reportError(as, 'm'); // the body is read and dropped; the first definition stays
+    // A name taken raises m; the body is read and dropped, the first definition stays.
+    cursorAt(as, base, text); // the messages point to the name
+    bool taken = lookupMnemonic(as, r.key) != nullptr;
+    if (taken) {
+        reportError(as, Cause::MacroNameTaken, wordText(as));
+    } else if (as.macros.table.count(r.key) != 0) {
+        taken = true;
+        reportError(as, Cause::MacroDefinedTwice, wordText(as));
+        if (as.messages.gnu) {
+            auto first = as.messages.macrosDefined.find(r.key);
+            if (first != as.messages.macrosDefined.end())
+                noteLastMessage(as, first->second, "the first definition is here");
+        }
+    }
+    as.input.lineCursor = base;
     if (text.peekNonBlank() == ',')
         text.skip(1);
-    readMacroParams(as, text, *r.block);
+    readMacroParams(as, base, text, *r.block);
     skipInLine(as, text.position()); // the statement goes on after them
     r.dropped = taken;
 }
@@ -353,10 +396,13 @@ void beginRept(Assembler &as) {
 // .irp p "," arguments   |   .irpc p "," text
 void beginIrp(Assembler &as, bool characters) {
     BlockReading &r = openBlock(as, characters ? BlockKind::Irpc : BlockKind::Irp);
+    int base = as.input.lineCursor;
     StatementText text(takeRestOfLine(as));
-    MacroParam param = readParamName(as, text, text.skipBlanks());
-    if (text.skipBlanks() != ',')
-        reportError(as, 'q');
+    MacroParam param = readParamName(as, base, text, text.skipBlanks());
+    if (int found = text.skipBlanks(); found != ',') {
+        cursorAt(as, base, text);
+        reportFound(as, found, Cause::IrpComma, characters ? ".irpc" : ".irp");
+    }
     std::string_view rest = text.rest();
     if (characters) {
         std::string_view chosen = trimBlanks(rest.substr(0, rest.find(';')));
@@ -370,18 +416,19 @@ void beginIrp(Assembler &as, bool characters) {
 }
 
 // .endm or .endr with no block open: error i, and q beside it after a label.
-void strayCloser(Assembler &as) {
+void strayCloser(Assembler &as, bool endm) {
     as.listing.listMode = ListSource;
-    reportError(as, 'i');
+    std::string_view closer = endm ? ".endm" : ".endr";
+    reportError(as, Cause::StrayCloser, closer, endm ? ".macro" : ".rept");
     if (scanLineStart(currentLine(as)).labelBefore)
-        reportError(as, 'q');
+        reportError(as, Cause::LabelBeforeCloser, closer);
 }
 
 // .mexit: ends the innermost expansion, with all its repetitions.
 void exitExpansion(Assembler &as) {
     as.listing.listMode = ListSource;
     if (!popExpansion(as))
-        reportError(as, 'i');
+        reportError(as, Cause::MexitOutside);
 }
 
 } // namespace
@@ -398,13 +445,17 @@ void takeBlockLine(Assembler &as) {
     // Openers and closers are dotted words: a line without a dot holds none.
     LineStart start = line.find('.') != std::string_view::npos ? scanLineStart(line) : LineStart{};
     uint8_t type = firstWordType(as, start);
+    as.messages.statementStart = static_cast<int>(start.firstAt);
+    as.messages.operationStart = static_cast<int>(start.wordAt);
+    const char *closer = type == DirEndm ? ".endm" : ".endr";
     if (isCloser(type) && r.nesting == 0) {
         bool wrongCloser = (type == DirEndm) != (r.kind == BlockKind::Macro);
+        const char *kind = blockKindWord(r.kind);
         closeBlock(as);
         if (wrongCloser)
-            reportError(as, 'i');
-        if (start.labelBefore)
-            reportError(as, 'q'); // the label is not defined
+            reportError(as, Cause::WrongCloser, closer, kind);
+        if (start.labelBefore) // the label is not defined
+            reportError(as, Cause::LabelBeforeCloser, closer);
         return;
     }
     if (isCloser(type))
@@ -419,7 +470,7 @@ void takeBlockLine(Assembler &as) {
         r.block->lineTexts.push_back(as.input.origin.text);
     }
     if (isCloser(type) && start.labelBefore)
-        reportError(as, 'q');
+        reportError(as, Cause::LabelBeforeCloser, closer);
 }
 
 void runMacroDirective(Assembler &as, const Mnemonic &row) {
@@ -436,7 +487,7 @@ void runMacroDirective(Assembler &as, const Mnemonic &row) {
         break;
     case DirEndm:
     case DirEndr:
-        strayCloser(as);
+        strayCloser(as, row.type == DirEndm);
         break;
     case DirMexit:
         exitExpansion(as);
@@ -457,13 +508,16 @@ bool invokeMacro(Assembler &as, uint64_t key) {
     const Macro &macro = found->second;
     std::vector<std::string> &arguments = as.macros.arguments;
     splitArguments(takeRestOfLine(as), arguments);
-    if (arguments.size() > macro.body->params.size())
-        reportError(as, 'q'); // not expanded
+    if (arguments.size() > macro.body->params.size()) // not expanded
+        reportError(as, Cause::TooManyArguments, nameText(macro.name),
+                    as.messages.gnu ? argumentCount(macro.body->params.size()) : std::string(),
+                    arguments.size());
     ExpansionStep step;
     step.kind = BlockKind::Macro;
     step.macroName = macro.name;
     step.opener = as.input.origin.text;
     step.openerExpanded = as.input.origin.expanded;
+    step.openerColumn = openerColumn(as);
     std::vector<std::string> noItems;
     pushExpansion(as, macro.body.get(), nullptr, 1, arguments, noItems, step);
     return true;

@@ -176,6 +176,7 @@ const RegisterWord *readRegister(Assembler &as) {
 // Entered with the "(" consumed.
 int classifyParenthesised(Assembler &as, Expr &e) {
     ungetChar(as, skipBlanks(as));
+    int wordStart = as.input.lineCursor;
     const RegisterWord *r = readRegister(as);
     int mode;
     if (r != nullptr) {
@@ -184,7 +185,9 @@ int classifyParenthesised(Assembler &as, Expr &e) {
         } else if (r->mode == ModeReg16) {
             mode = ModeIndReg16 + r->number;
         } else { // (i) (r) (af) (af')
-            reportError(as, 'a');
+            reportError(as, Cause::RegisterInParentheses,
+                        std::string_view(as.input.lineBuffer + wordStart,
+                                         static_cast<size_t>(as.input.lineCursor - wordStart)));
             mode = ModeBadIndirect;
         }
         setRegister(e, mode, 0);
@@ -193,8 +196,8 @@ int classifyParenthesised(Assembler &as, Expr &e) {
         mode = ModeIndAddr;
         e.mode = ModeIndAddr;
     }
-    if (skipBlanks(as) != ')')
-        reportError(as, 'q');
+    if (int found = skipBlanks(as); found != ')')
+        reportFound(as, found, Cause::CloseParenExpected);
     return mode;
 }
 
@@ -220,16 +223,25 @@ int applyIndexSuffix(Assembler &as, Expr &e, int mode) {
         ungetChar(as, ch);
         return mode;
     }
+    ungetChar(as, skipBlanks(as));
+    int wordStart = as.input.lineCursor;
     uint16_t pair = lookupName(as, reg16Names);
-    if (pair != 0 && numberOf(pair) == 5)
+    if (pair != 0 && numberOf(pair) == 5) {
         mode = ModeIndexIX;
-    else if (pair != 0 && numberOf(pair) == 6)
+    } else if (pair != 0 && numberOf(pair) == 6) {
         mode = ModeIndexIY;
-    else
-        reportError(as, 'a');
+    } else {
+        int end = wordStart;
+        while (as.input.lineBuffer[end] != '\0' && as.input.lineBuffer[end] != ')' &&
+               !isBlank(static_cast<uint8_t>(as.input.lineBuffer[end])))
+            ++end;
+        reportError(as, Cause::IndexRegister,
+                    std::string_view(as.input.lineBuffer + wordStart,
+                                     static_cast<size_t>(end - wordStart)));
+    }
     e.mode = static_cast<uint8_t>(mode);
-    if (skipBlanks(as) != ')')
-        reportError(as, 'q');
+    if (int found = skipBlanks(as); found != ')')
+        reportFound(as, found, Cause::CloseParenExpected);
     return mode;
 }
 
@@ -248,8 +260,8 @@ uint16_t lookupName(Assembler &as, const RegName *table) {
 }
 
 void expectComma(Assembler &as) {
-    if (skipBlanks(as) != ',')
-        reportError(as, 'q');
+    if (int found = skipBlanks(as); found != ',')
+        reportFound(as, found, Cause::CommaExpected);
 }
 
 // operand = "#" expression

@@ -12,6 +12,8 @@ namespace talbrin {
 
 SourceFile::SourceFile(std::string name) : name_(std::move(name)) {
     fd_ = ::open(name_.c_str(), O_RDONLY);
+    if (fd_ < 0)
+        openError_ = errno;
 }
 
 SourceFile::~SourceFile() {
@@ -34,6 +36,8 @@ bool SourceFile::fill() {
         if (got <= 0) {
             atEnd_ = true;
             failed_ = got < 0;
+            if (failed_)
+                readError_ = errno;
             break;
         }
         end_ += static_cast<size_t>(got);
@@ -80,8 +84,13 @@ int SourceFile::readLine(char *buf, int capacity) {
         std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
-    if (!midLine_)
+    if (midLine_) {
+        pieceStart_ += pieceLength_;
+    } else {
         ++physicalLine_;
+        pieceStart_ = 0;
+    }
+    pieceLength_ = static_cast<unsigned>(length);
     midLine_ = consumed == length; // no line end taken: the next piece goes on with the line
     return static_cast<int>(length);
 }
@@ -92,6 +101,8 @@ void SourceFile::rewind() {
     end_ = 0;
     atEnd_ = failed_;
     physicalLine_ = 0;
+    pieceStart_ = 0;
+    pieceLength_ = 0;
     midLine_ = false;
 }
 

@@ -26,6 +26,10 @@ class SourceFile {
     // The physical line the last piece read belongs to, from 1: the pieces
     // of a long line share their line's number.
     unsigned physicalLine() const { return physicalLine_; }
+    // The offset of the last piece read in its physical line (0 for its first piece).
+    unsigned pieceStart() const { return pieceStart_; }
+    int openError() const { return openError_; } // errno of a failed open, else 0
+    int readError() const { return readError_; } // errno of a failed read, else 0
 
     // Reads the first block ahead; false when that fails (a directory, for one).
     bool readable();
@@ -45,9 +49,13 @@ class SourceFile {
     int fd_ = -1;
     size_t start_ = 0;
     size_t end_ = 0;
-    bool atEnd_ = false;        // nothing more to read: end of file or failure
-    bool failed_ = false;       // a read or rewind failed
+    bool atEnd_ = false;  // nothing more to read: end of file or failure
+    bool failed_ = false; // a read or rewind failed
+    int openError_ = 0;
+    int readError_ = 0;
     unsigned physicalLine_ = 0; // line of the last piece read
+    unsigned pieceStart_ = 0;   // offset of that piece in its line
+    unsigned pieceLength_ = 0;  // its length
     bool midLine_ = false;      // that piece did not end its line
     char buffer_[Capacity];
 };

@@ -181,10 +181,19 @@ enum ListMode : uint8_t {
 inline constexpr int IfStackSize = 11;  // entries 0..10; at most 10 open .if
 inline constexpr int TextCapacity = 63; // characters of titleText / subtitleText
 
+// Where a line, or a word on it, stands: a file (by its index in
+// InputState::fileNames), its physical line and the column from 1.
+struct Place {
+    int file = -1;     // index of the file name (-1: none)
+    unsigned line = 0; // physical line of that file, from 1
+    int column = 0;    // column from 1 (a TAB is one); 0: none
+};
+
 // One open conditional.
 struct IfEntry {
     uint16_t value = 0; // the condition's value
     int savedSkip = 0;  // skipLevel before the .if (same signed type: it may be below 0)
+    Place opened{};     // gnu form: where its .if stands
 };
 
 // ---- Lexer (lexer.h) ----------------------------------------------------
@@ -192,6 +201,58 @@ struct IfEntry {
 
 // ---- Diagnostics (diagnostics.h) ----------------------------------------
 inline constexpr int MaxLineErrors = 3; // distinct letters recorded per line
+
+// One definition of a name, kept in the gnu form for the notes of m.
+struct Definition {
+    Place place;           // where it stands
+    uint32_t spelling = 0; // the name as written there: its index in the spellings (0: as
+                           // the symbol's name)
+};
+
+// The definitions of a name defined twice: the first ones (as many as the
+// notes of one message can name) and how many there are.
+inline constexpr size_t DefinitionsKept = 17;
+struct NameDefinitions {
+    std::vector<Definition> first; // the first DefinitionsKept, in source order
+    size_t count = 0;              // all of them
+};
+
+// The definitions of the names of one pass: a symbol's (number -1) or a
+// temporary label's (its scope and number), in source order.
+struct DefinitionKey {
+    const void *owner = nullptr; // the Symbol, or the scope of a temporary label
+    int number = -1;             // the temporary label's number, -1 for a symbol
+    bool operator==(const DefinitionKey &other) const {
+        return owner == other.owner && number == other.number;
+    }
+};
+struct DefinitionKeyHash {
+    size_t operator()(const DefinitionKey &k) const {
+        return std::hash<const void *>()(k.owner) ^ (static_cast<size_t>(k.number) * 0x9E3779B9u);
+    }
+};
+using DefinitionTable = std::unordered_map<DefinitionKey, NameDefinitions, DefinitionKeyHash>;
+
+// The diagnostics part of the run state: the gnu form's texts and places.
+// Places name files by their index in InputState::fileNames.
+struct MessageState {
+    bool gnu = false;       // the gnu message form
+    int statementStart = 0; // offsets in lineBuffer: the current statement,
+    int operationStart = 0; // its operation word,
+    std::array<std::string, MaxLineErrors> lineTexts; // the message of each letter, notes included
+    int keptSlot = -1;                                // the message the last raise kept (-1: none)
+    std::vector<std::pair<DefinitionKey, Definition>> definitionLog; // every definition, this pass
+    std::vector<std::string> spellings; // spellings that differ from the symbol's (index 0: none)
+    DefinitionTable definitionsBefore;  // the pass before: those of the names defined twice
+    std::unordered_map<DefinitionKey, size_t, DefinitionKeyHash> definitionsSeen; // in pass 2
+    std::unordered_map<uint64_t, Place> macrosDefined;       // this pass: folded name -> .macro
+    std::unordered_map<uint64_t, Place> macrosDefinedBefore; // the pass before
+    std::vector<const Area *> wrapWarned; // areas whose code ran past FFFF (warned once)
+    bool dotWrapped = false;              // the line before ended at 0000 coming from FFFF
+    bool dotJumped = false;               // the location counter was set on this line (flushCode)
+    uint16_t lineDot = 0;                 // the location counter at the start of the line
+    const Area *lineArea = nullptr;       // and its area
+};
 
 // ---- Listing (listing.h) ------------------------------------------------
 inline constexpr unsigned PageLength = 60; // lines of a listing page, header included
@@ -217,6 +278,7 @@ struct ExpansionStep {
     BlockKind kind = BlockKind::Macro;
     Name macroName{};            // the macro's name (kind Macro)
     FileLocation opener;         // the invocation line, or the .rept/.irp/.irpc line
+    uint32_t openerColumn = 0;   // the column of its operation word (0: none, an expanded line)
     bool openerExpanded = false; // that line was itself an expanded line (opener is its body line)
     unsigned repetition = 1;     // the repetition running, from 1
 };
@@ -225,6 +287,7 @@ struct ExpansionStep {
 struct LineOrigin {
     FileLocation text;                     // where its text stands: the file line, or the
                                            // definition's body line of an expanded line
+    uint32_t pieceStart = 0;               // columns of its physical line before lineBuffer[0]
     bool expanded = false;                 // it comes from an expansion's body
     std::vector<ExpansionStep> expansions; // the expansions open around it, outermost first
 };
@@ -296,8 +359,9 @@ struct InputState {
     std::vector<std::string> fileNames;                  // every file a line came from, as opened
     std::unordered_map<std::string, uint32_t> fileIndex; // name -> its index in fileNames
 
-    int blockDepth = -1;      // the block being read began at this depth (-1: none)
-    LineOrigin blockOpener;   // the origin of its opening line
+    int blockDepth = -1;            // the block being read began at this depth (-1: none)
+    LineOrigin blockOpener;         // the origin of its opening line
+    uint32_t blockOpenerColumn = 0; // the column of its operation word (0: an expanded line)
     bool lineRefused = false; // the line would pass MaxExpandedLines: listed with i, not assembled
     int conditionalBase = 0;  // ifDepth below which .else and .endif find nothing to close
     unsigned long expandedLines = 0; // lines handed out inside expansions in this pass
@@ -451,6 +515,7 @@ struct Assembler {
     SymbolState symbols;       // symbols, temporary labels, areas
     CodeState code;            // object records, the line's bytes
     ErrorState errors;         // the line's error letters, console lines
+    MessageState messages;     // the gnu form's texts and places
     ListingState listing;      // listing modes, titles, pages
 };
 
