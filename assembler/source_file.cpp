@@ -76,12 +76,7 @@ int SourceFile::readLine(char *buf, int capacity) {
             consumed = before + 1;
         }
     }
-    // With a whole line buffer's bytes at hand, the copy takes them all, in
-    // one block of a fixed size; what follows the line lies beyond its NUL.
-    if (capacity == LineBufferSize && avail >= static_cast<size_t>(LineBufferSize))
-        std::memcpy(buf, text, LineBufferSize);
-    else
-        std::memcpy(buf, text, length);
+    std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
     if (midLine_) {

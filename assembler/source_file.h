@@ -35,9 +35,8 @@ class SourceFile {
     bool readable();
     // Reads the next line piece into buf, NUL-terminated and without its line
     // end: at most capacity - 1 characters, as a C text stream with fgets
-    // would cut them; the bytes of buf after the NUL may be overwritten.
-    // Returns its length, or -1 when nothing is left: at the end of the
-    // file, or after a failed read (then failed() is true).
+    // would cut them. Returns its length, or -1 when nothing is left: at the
+    // end of the file, or after a failed read (then failed() is true).
     int readLine(char *buf, int capacity);
     // Goes back to the start of the file; a file that cannot (a FIFO) fails.
     void rewind();
