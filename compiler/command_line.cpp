@@ -52,9 +52,9 @@ Options parseCommandLine(const std::vector<std::string> &args) {
     std::size_t next = 0;
     for (; next < args.size() && !args[next].empty() && args[next][0] == '-'; ++next)
         if (!readOption(options, args[next]))
-            throw FatalError{std::string(UsageText), 1};
+            throw FatalError{std::string(UsageText), UsageStatus};
     if (next == args.size())
-        throw FatalError{std::string(UsageText), 1};
+        throw FatalError{std::string(UsageText), UsageStatus};
     options.files.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
     return options;
 }

@@ -1,6 +1,7 @@
 // Conditions. A condition is read as: an optional "{ block }" translated
-// before the test, or an optional "!" that turns the result round (code ^ 1),
-// then a decrement, a flag word, a dot comparison or a comparison.
+// before the test (by the control statement, since a block is a body), or an
+// optional "!" that turns the result round (code ^ 1), then a decrement, a
+// flag word, a dot comparison or a comparison.
 // Errors report and return code 17 (^ neg), whose jump text is "???".
 #include "conditions.h"
 
@@ -8,7 +9,6 @@
 
 #include "diagnostics.h"
 #include "output_writer.h"
-#include "statements.h"
 #include "tokenizer.h"
 
 namespace morvel {
@@ -57,7 +57,7 @@ int translateFlagWord(Compiler &c, std::string &left) {
     lowerInPlace(left);
     int index = findConditionWord(left);
     if (index < 0) {
-        compileError(c, "Illegal condition", left);
+        sourceError(c, "Illegal condition", left);
         return CodeNever;
     }
     return index ^ 1;
@@ -65,16 +65,16 @@ int translateFlagWord(Compiler &c, std::string &left) {
 
 // dotComparison = left "." word "." right
 int translateDotComparison(Compiler &c, const std::string &left) {
-    std::string_view token;
+    std::string token;
+    std::string word;
     getToken(c, token); // the "."
-    getToken(c, token);
-    std::string word(token);
+    getToken(c, word);
     getToken(c, token); // the closing ".", whatever it is
     lowerInPlace(word);
-    std::string_view right;
+    std::string right;
     int index = findConditionWord(word);
     if (index < 0) {
-        compileError(c, "Illegal condition", left);
+        sourceError(c, "Illegal condition", left);
         return CodeNever;
     }
     readOperand(c, right);
@@ -84,10 +84,9 @@ int translateDotComparison(Compiler &c, const std::string &left) {
 
 // comparison = left operator right
 int translateComparison(Compiler &c, const std::string &left) {
-    std::string_view token;
-    TokenKind kind = getToken(c, token);
-    std::string op(token); // named in the error after the right operand is read
-    std::string_view right;
+    std::string op;
+    TokenKind kind = getToken(c, op);
+    std::string right;
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
         if (row.op != kind)
@@ -98,16 +97,15 @@ int translateComparison(Compiler &c, const std::string &left) {
             emitOp2(c, row.mnemonic, left, right);
         return row.code;
     }
-    compileError(c, "Illegal compare operator", op);
+    sourceError(c, "Illegal compare operator", op);
     return CodeNever;
 }
 
 // decrement = "--" operand [ operator right ]
 int translateDecrement(Compiler &c, int doMode) {
-    std::string_view token;
-    getToken(c, token);
-    readOperand(c, token);
-    std::string operand(token); // kept for a comparison behind the decrement
+    std::string operand;
+    getToken(c, operand); // the "--"
+    readOperand(c, operand);
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
         return CodeLoopDecrement; // the loop instruction decrements cx itself
     emitOp1(c, "dec", operand);
@@ -136,20 +134,17 @@ bool isZeroTestRegister(std::string_view name) {
 }
 
 // condition = [ "{" block "}" | "!" ] ( decrement | operand [ dotWord | operator operand ] )
-int translateCondition(Compiler &c, int doMode) {
+int translateCondition(Compiler &c, int doMode, bool afterBlock) {
     int neg = 0;
-    std::string_view token;
-    TokenKind first = peekToken(c).kind;
-    if (first == '{') {
-        translateBody(c);
-    } else if (first == '!') {
-        getToken(c, token);
+    if (!afterBlock && peekToken(c).kind == '!') {
+        std::string bang;
+        getToken(c, bang);
         neg = 1;
     }
     if (peekToken(c).kind == TokDecrement)
         return translateDecrement(c, doMode) ^ neg;
-    readOperand(c, token);
-    std::string left(token); // kept while the lookahead is read
+    std::string left;
+    readOperand(c, left);
     TokenKind next = peekToken(c).kind;
     if (endsCondition(next))
         return translateFlagWord(c, left) ^ neg;

@@ -1,5 +1,5 @@
-// Diagnostics: the one error line format, used for the errors written at once
-// and for the fatal errors handed up to the driver.
+// Diagnostics: the one error line format, used for the errors queued for the
+// console and for the fatal errors handed up to the driver.
 #include "diagnostics.h"
 
 #include <string>
@@ -21,23 +21,16 @@ std::string errorLine(const Compiler &c, std::string_view message, std::string_v
     return line;
 }
 
-// An error ends the translation of its source line and counts for the file.
-void countError(Compiler &c) {
-    c.srcPos = c.srcText.size();
-    ++c.errorCount;
-}
-
 } // namespace
 
 void compileError(Compiler &c, std::string_view message, std::string_view detail) {
-    c.console << errorLine(c, message, detail) << '\n';
-    countError(c);
+    c.pending.push_back({PendingKind::Message, {}, 0, errorLine(c, message, detail)});
+    ++c.errorCount;
 }
 
 void fatalError(Compiler &c, std::string_view detail) {
-    std::string line = errorLine(c, " FATAL> ", detail);
-    countError(c);
-    throw FatalError{std::move(line), FatalStatus};
+    ++c.errorCount;
+    throw FatalError{errorLine(c, " FATAL> ", detail), FatalStatus};
 }
 
 } // namespace morvel

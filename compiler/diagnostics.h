@@ -1,8 +1,8 @@
-// Diagnostics of the compiler. An error in a source is written to the console
-// at once as "name(line):*** Error message (detail)***" and counted for its
-// file; the rest of its source line is dropped. A fatal error ends the whole
-// run: it throws a FatalError carrying the same line and status 9, which the
-// driver prints where the run ends.
+// Diagnostics of the compiler. An error in a source is formatted as
+// "name(line):*** Error message (detail)***", counted for its file and queued
+// for the console, where the writer puts it in order with the text around it.
+// A fatal error ends the whole run: it throws a FatalError carrying the same
+// line and status 9, which the driver prints where the run ends.
 #pragma once
 
 #include <string>
@@ -16,13 +16,14 @@ namespace morvel {
 // console and ends with status. Thrown for a fatal translation error and for
 // a bad command line.
 struct FatalError {
-    std::string message; // the text as printed, without its final line feed
+    std::string message; // the text as printed, without its line feed
     int status;          // the exit status of the run
 };
 
+inline constexpr int UsageStatus = 1; // exit status after a bad command line
 inline constexpr int FatalStatus = 9; // exit status after a fatal translation error
 
-// Writes the error line for the current source line, drops the rest of the line, counts it.
+// Reports an error at the current source line: counts it and queues its line.
 void compileError(Compiler &c, std::string_view message, std::string_view detail);
 // Counts the error " FATAL> " (detail) like compileError, then throws its line as a FatalError.
 [[noreturn]] void fatalError(Compiler &c, std::string_view detail);

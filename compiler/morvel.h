@@ -1,25 +1,25 @@
 // morvel, the structured-assembly compiler: shared records and run state.
 // Every unit works on one `Compiler` (the state of a single run), passed by
-// reference. Source lines, tokens and generated lines are growable strings, so
-// no line or name is ever cut; the tables whose size the translation depends
-// on (nesting stack, step store) keep their capacities and stop the run with a
-// fatal error (a `FatalError`, diagnostics.h, printed by the driver: status 9)
-// when full.
+// reference. Each source is held whole for its file and its lines are views
+// of it; tokens and generated lines are growable strings, so no line or name
+// is ever cut. The tables whose size the translation depends on (nesting
+// stack, step store) keep their capacities and stop the run with a fatal
+// error (a `FatalError`, diagnostics.h, printed by the driver: status 9) when
+// full.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line.h"
+#include "output_file.h"
 
 namespace morvel {
-
-class OutputFile;
 
 // ---- Tokens (tokenizer.h) -------------------------------------------------
 // A kind is a 16-bit code: a single character is its own code, a two-character
@@ -41,60 +41,26 @@ inline constexpr TokenKind TokGroup = 'i';                       // group from a
 inline constexpr TokenKind TokColon = tokenPair(':', ':');       // ":" before a blank or line end
 inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|'); // "::"
 
-// Text read by the tokenizer: a view of the current line while its pieces
-// stand side by side there, else a copy in its own store. Before a new line
-// replaces the current one, keep() copies a view into the store.
-class LineText {
-  public:
-    // The text read so far.
-    std::string_view view() const { return view_; }
-    void clear() {
-        view_ = {};
-        stored_ = false;
-    }
-    // Appends piece, a view of the current line.
-    void append(std::string_view piece) {
-        if (stored_ || (!view_.empty() && piece.data() != view_.data() + view_.size()))
-            appendCopy(piece);
-        else
-            view_ = std::string_view(view_.empty() ? piece.data() : view_.data(),
-                                     view_.size() + piece.size());
-    }
-    // Appends piece, text that is not in the line.
-    void appendCopy(std::string_view piece);
-    // Appends the text of other, a view of the line or a copy.
-    void append(const LineText &other) {
-        if (other.stored_)
-            appendCopy(other.view_);
-        else
-            append(other.view_);
-    }
-    // Cuts the text back to its first size characters.
-    void truncate(std::size_t size) {
-        view_ = view_.substr(0, size);
-        if (stored_) {
-            store_.resize(size);
-            view_ = store_;
-        }
-    }
-    // Makes the text independent of the current line.
-    void keep() {
-        if (!stored_ && !view_.empty())
-            store();
-    }
-
-  private:
-    void store();
-
-    std::string_view view_; // the text: into the line, or store_
-    std::string store_;     // holds the text once it is kept
-    bool stored_ = false;   // view_ shows store_
-};
-
 // One token: its kind and its text.
 struct Token {
     TokenKind kind = TokNone; // TokNone when the lookahead is empty
-    LineText text;            // the token's characters
+    std::string text;         // the token's characters
+};
+
+// Something the reader or the error reporter queued for the writer, which
+// writes the queue in order before it writes anything else (so remarks, raw
+// lines and messages keep the order in which they arose, also in view mode,
+// where the text and the messages share the console).
+enum class PendingKind {
+    Remark,  // a source line read with -r: its remark line
+    RawLine, // a line of a raw block {* ... *}: copied as it is
+    Message, // an error line for the console
+};
+struct PendingItem {
+    PendingKind kind;         // what to write
+    std::string_view line;    // Remark, RawLine: the source line, a view of srcBuffer
+    std::uint64_t lineNo = 0; // Remark: its line number
+    std::string message;      // Message: the text without its line feed
 };
 
 // ---- Output writer (output_writer.h) --------------------------------------
@@ -116,10 +82,9 @@ enum NestKind : std::uint16_t {
 
 // One open statement.
 struct NestEntry {
-    std::uint16_t kind = 0;          // a NestKind; 0 in the unused entry 0
-    std::uint64_t labelNo = 0;       // labelCounter when the entry was pushed
-    std::string labelDigits = "000"; // labelNo in decimal, three digits at least
-    std::size_t stepMark = 0;        // stepCount when the entry was pushed
+    std::uint16_t kind = 0;    // a NestKind; 0 in the unused entry 0
+    std::uint64_t labelNo = 0; // labelCounter when the entry was pushed
+    std::size_t stepMark = 0;  // stepCount when the entry was pushed
 };
 
 // Generated label texts, one per two-letter code; each holds the number last
@@ -146,10 +111,10 @@ inline constexpr std::size_t ObjectCapacity = 10; // object files one link takes
 
 // The state of one run of morvel.
 struct Compiler {
-    Compiler(const Options &runOptions, std::ostream &consoleStream, std::ostream &errorStream)
-        : options(runOptions), console(consoleStream), errors(errorStream) {}
+    Compiler(std::ostream &consoleStream, std::ostream &errorStream)
+        : console(consoleStream), errors(errorStream) {}
 
-    Options options;       // the command line
+    Options options;       // the command line, once read
     std::ostream &console; // messages, and the "con" device
     std::ostream &errors;  // files that cannot be read or written
 
@@ -162,34 +127,25 @@ struct Compiler {
     std::string exeName;                  // executable the linker writes
 
     // Source reader (tokenizer.h), per file.
-    std::FILE *source = nullptr;  // the source stream, read in blocks
-    std::vector<char> srcBlock;   // the block read last, an LF behind its bytes
-    std::size_t srcBlockPos = 0;  // next byte of srcBlock to take
-    std::size_t srcBlockEnd = 0;  // bytes held in srcBlock
-    bool srcStreamDone = false;   // the stream gave its last block
-    int srcStreamError = 0;       // errno of the read that ended the stream; 0 at its end
-    std::string_view srcText;     // current line without its line end, up to a NUL
-    std::string srcLineStore;     // holds a line that is not one piece of srcBlock
-    std::size_t srcPos = 0;       // next character to scan in srcText
-    std::uint64_t srcLineNo = 0;  // number of the last line read
-    bool srcAtEnd = false;        // end of the source seen; no line is read any more
-    bool srcStreamEnded = false;  // the stream ended behind a last line without LF
-    int srcReadError = 0;         // errno of a failed read of the source; 0 if none failed
-    bool nameInColumnOne = false; // last line read starts with a code 0x40..0x7F
-    Token pushedToken;            // one token of lookahead
-    LineText groupText;           // the group being read by a group reader
+    std::string srcBuffer;            // the whole source: CRs dropped, cut at a Ctrl-Z
+    std::size_t srcNext = 0;          // start of the next line in srcBuffer
+    std::string_view srcText;         // current line, a view of srcBuffer up to its LF or a NUL
+    std::size_t srcPos = 0;           // next character to scan in srcText
+    std::uint64_t srcLineNo = 0;      // number of the last line read
+    bool srcAtEnd = false;            // end of the source seen; no line is read any more
+    bool nameInColumnOne = false;     // last line read starts with a code 0x40..0x7F
+    Token pushedToken;                // one token of lookahead
+    std::vector<PendingItem> pending; // queued for the writer, in order
 
     // Output writer (output_writer.h).
-    OutputFile *outputFile = nullptr;            // the assembly file, or nullptr:
-    std::ostream *outputStream = nullptr;        // then the text goes to this stream
-    std::string translatedName;                  // source name as handed to translateFile
-    std::string outText;                         // finished lines, then the line built
-    std::size_t lineStart = 0;                   // start of the line being built in outText
-    std::string laterRemarks;                    // remark lines that go before that line
-    std::string lineTag;                         // ";~", source name, "("
-    bool stepCapture = false;                    // finished lines go to the step store
-    std::array<char, StepStoreSize> stepStore{}; // captured lines, each NUL-terminated
-    std::size_t stepFill = 0;                    // fill point of stepStore
+    std::optional<OutputFile> outputFile;                  // the assembly file, unless the text
+    std::ostream *outputStream = nullptr;                  // goes to this stream (view mode)
+    std::string translatedName;                            // source name as handed to translateFile
+    std::string outLine;                                   // the line being built
+    std::string lineTag;                                   // ";~", source name, "("
+    bool stepCapture = false;                              // finished lines go to the step store
+    std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated
+    std::size_t stepFill = 0;                              // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                             // captured lines held
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "diagnostics.h"
+#include "tokenizer.h"
 
 namespace morvel {
 
@@ -34,8 +35,6 @@ void pushNest(Compiler &c, std::string &label, NestKind kind) {
     NestEntry &entry = c.nestStack[++c.nestLevel];
     entry.kind = kind;
     entry.labelNo = c.labelCounter;
-    entry.labelDigits.clear();
-    appendLabelNumber(entry.labelDigits, entry.labelNo);
     entry.stepMark = c.stepCount;
     formatLabel(c, label);
     ++c.labelCounter;
@@ -49,7 +48,8 @@ void popNest(Compiler &c) {
 
 // At level 0 the number is that of the unused entry 0, which stays 0.
 void formatLabel(Compiler &c, std::string &label) {
-    label.replace(4, std::string::npos, c.nestStack[c.nestLevel].labelDigits);
+    label.resize(4);
+    appendLabelNumber(label, c.nestStack[c.nestLevel].labelNo);
 }
 
 void findBreakTarget(Compiler &c) {
@@ -58,11 +58,11 @@ void findBreakTarget(Compiler &c) {
         if (entry.kind >= NestWhile) {
             c.breakText.assign("__");
             c.breakText.append(breakCodes[entry.kind]);
-            c.breakText.append(entry.labelDigits);
+            appendLabelNumber(c.breakText, entry.labelNo);
             return;
         }
     }
-    compileError(c, "Misplaced", "break;");
+    sourceError(c, "Misplaced", "break;");
 }
 
 } // namespace morvel

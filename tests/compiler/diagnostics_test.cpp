@@ -1,5 +1,5 @@
-// Diagnostics tests: the error line format, what an error does to the line
-// being read, and the fatal error that carries its line up to the driver.
+// Diagnostics tests: the error line format, what an error of the source does
+// to the line being read, and the fatal error that carries its line up to the driver.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,14 +25,18 @@ TEST(DiagnosticsTest, ErrorLinesNameTheFileAndTheLine) {
     EXPECT_EQ(h.c.errorCount, 2u);
 }
 
-TEST(DiagnosticsTest, ErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
+TEST(DiagnosticsTest, ASourceErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
     TranslatorHarness h("a b c\nd\n");
-    std::string_view text;
+    std::string text;
     morvel::peekToken(h.c);
-    morvel::compileError(h.c, "Missing ", ")");
-    EXPECT_EQ(h.console(), "prog.m(1):*** Error Missing  ())***\n");
+    std::size_t pos = h.c.srcPos;
+    morvel::compileError(h.c, "Missing ", ")"); // reports only
+    EXPECT_EQ(h.c.srcPos, pos);
+    morvel::sourceError(h.c, "Missing ", ")");
+    EXPECT_EQ(h.console(), "prog.m(1):*** Error Missing  ())***\n"
+                           "prog.m(1):*** Error Missing  ())***\n");
     EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
-    EXPECT_EQ(h.c.errorCount, 1u);
+    EXPECT_EQ(h.c.errorCount, 2u);
     EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokName);
     EXPECT_EQ(text, "a");
     EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokName);
@@ -48,7 +52,6 @@ TEST(DiagnosticsTest, FatalErrorCarriesItsLineAndStatus9) {
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");
     EXPECT_EQ(h.c.errorCount, 1u);
-    EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
 }
 
 } // namespace
