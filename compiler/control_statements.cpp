@@ -261,7 +261,7 @@ constexpr std::array<Keyword, 9> keywords = {{
 // The control statement of keyword word, or nullptr.
 const Keyword *findKeyword(std::string_view word) {
     for (const Keyword &keyword : keywords)
-        if (keyword.word == word)
+        if (!word.empty() && keyword.word.front() == word.front() && keyword.word == word)
             return &keyword;
     return nullptr;
 }

@@ -9,10 +9,11 @@ namespace morvel {
 namespace {
 
 // "name(line):*** Error message (detail)***" for the current source line.
-std::string errorLine(const Compiler &c, std::string_view message, std::string_view detail) {
+std::string errorLine(const Compiler &c, std::string_view message, std::string_view detail,
+                      std::uint64_t lineNo) {
     std::string line = c.translatedName;
     line += '(';
-    line += std::to_string(c.srcLineNo);
+    line += std::to_string(lineNo);
     line += "):*** Error ";
     line += message;
     line += " (";
@@ -24,13 +25,17 @@ std::string errorLine(const Compiler &c, std::string_view message, std::string_v
 } // namespace
 
 void compileError(Compiler &c, std::string_view message, std::string_view detail) {
-    c.pending.push_back({PendingKind::Message, {}, 0, errorLine(c, message, detail)});
+    c.pending.push_back({PendingKind::Message, {}, 0, errorLine(c, message, detail, c.srcLineNo)});
     ++c.errorCount;
 }
 
 void fatalError(Compiler &c, std::string_view detail) {
+    fatalError(c, detail, c.srcLineNo);
+}
+
+void fatalError(Compiler &c, std::string_view detail, std::uint64_t lineNo) {
     ++c.errorCount;
-    throw FatalError{errorLine(c, " FATAL> ", detail), FatalStatus};
+    throw FatalError{errorLine(c, " FATAL> ", detail, lineNo), FatalStatus};
 }
 
 } // namespace morvel

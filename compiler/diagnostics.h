@@ -27,5 +27,7 @@ inline constexpr int FatalStatus = 9; // exit status after a fatal translation e
 void compileError(Compiler &c, std::string_view message, std::string_view detail);
 // Counts the error " FATAL> " (detail) like compileError, then throws its line as a FatalError.
 [[noreturn]] void fatalError(Compiler &c, std::string_view detail);
+// As fatalError, reported at source line lineNo.
+[[noreturn]] void fatalError(Compiler &c, std::string_view detail, std::uint64_t lineNo);
 
 } // namespace morvel

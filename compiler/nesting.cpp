@@ -4,6 +4,7 @@
 #include "nesting.h"
 
 #include <array>
+#include <charconv>
 
 #include "diagnostics.h"
 #include "tokenizer.h"
@@ -19,12 +20,11 @@ static_assert(breakCodes.size() == NestSwitch + 1, "one break code per nesting k
 // Appends number in decimal, zero-padded to three digits at least.
 void appendLabelNumber(std::string &text, std::uint64_t number) {
     std::array<char, 20> digits; // the decimal digits of any 64-bit number
-    auto first = digits.end();
-    do {
-        *--first = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0 || digits.end() - first < 3);
-    text.append(first, digits.end());
+    char *end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    std::size_t length = static_cast<std::size_t>(end - digits.data());
+    if (length < 3)
+        text.append(3 - length, '0');
+    text.append(digits.data(), length);
 }
 
 } // namespace

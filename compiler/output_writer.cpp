@@ -28,21 +28,23 @@ void writeOut(Compiler &c, std::string_view text) {
 }
 
 // The store keeps its last place free; a full line table is fatal as well.
-void captureStepLine(Compiler &c, std::string_view line) {
+// An overflow is reported at source line lineNo.
+void captureStepLine(Compiler &c, std::string_view line, std::uint64_t lineNo) {
     if (c.stepCount == StepLineCapacity)
-        fatalError(c, " 'FOR' LINE TABLE OVERFLOW(32)");
+        fatalError(c, " 'FOR' LINE TABLE OVERFLOW(32)", lineNo);
     c.stepLines[c.stepCount++] = c.stepFill;
     if (c.stepFill + line.size() + 1 >= StepStoreSize)
-        fatalError(c, " 'FOR' STACK OVERFLOW");
+        fatalError(c, " 'FOR' STACK OVERFLOW", lineNo);
     std::memcpy(c.stepStore.data() + c.stepFill, line.data(), line.size());
     c.stepStore[c.stepFill + line.size()] = '\0';
     c.stepFill += line.size() + 1;
 }
 
-// Hands the finished line on: to the step store or to the output.
-void finishLine(Compiler &c) {
+// Hands the finished line on: to the step store or to the output. lineNo
+// is the source line it stands for: the last one read, or a raw line's own.
+void finishLine(Compiler &c, std::uint64_t lineNo) {
     if (c.stepCapture)
-        captureStepLine(c, c.outLine);
+        captureStepLine(c, c.outLine, lineNo);
     else
         writeOut(c, c.outLine);
     c.outLine.clear();
@@ -51,7 +53,7 @@ void finishLine(Compiler &c) {
 // Appends text that ends with a line feed and finishes the line.
 void emitLine(Compiler &c, std::string_view text) {
     emitText(c, text);
-    finishLine(c);
+    finishLine(c, c.srcLineNo);
 }
 
 // The remark line of source line lineNo, straight to the output (no tag, no
@@ -99,9 +101,10 @@ void writePending(Compiler &c) {
         case PendingKind::Remark:
             writeRemarkLine(c, item.lineNo, item.line);
             break;
-        case PendingKind::RawLine:
+        case PendingKind::RawLine: // written as when it was read
             c.outLine += item.line;
-            emitLine(c, LineEnd);
+            c.outLine += LineEnd;
+            finishLine(c, item.lineNo);
             break;
         case PendingKind::Message:
             c.console << item.message << '\n';
@@ -129,7 +132,7 @@ std::uint64_t outputColumn(const Compiler &c) {
 void emitChar(Compiler &c, char ch) {
     emitText(c, std::string_view(&ch, 1));
     if (ch == '\n')
-        finishLine(c);
+        finishLine(c, c.srcLineNo);
 }
 
 void emitNewline(Compiler &c) {

@@ -40,7 +40,9 @@ inline void emitText(Compiler &c, std::string_view text) {
 }
 // A TAB with tabMode set, one blank otherwise.
 inline void emitSeparator(Compiler &c) {
-    emitText(c, c.options.tabMode ? "\t" : " ");
+    if (!c.pending.empty())
+        writePending(c);
+    c.outLine.push_back(c.options.tabMode ? '\t' : ' ');
 }
 // Ends a generated line: CR LF, or with lineTagMode the tag and CR LF.
 void endLine(Compiler &c);

@@ -48,14 +48,15 @@ bool isOperatorPair(char first, char second) {
 
 // The end of the name characters from pos on.
 std::size_t nameEnd(const Compiler &c, std::size_t pos) {
-    while (isNameChar(charAt(c, pos)))
+    std::string_view line = c.srcText;
+    while (pos < line.size() && isNameChar(line[pos]))
         ++pos;
     return pos;
 }
 
 // Appends the line's characters from srcPos to end to text; srcPos moves to end.
 void takeText(Compiler &c, std::string &text, std::size_t end) {
-    text.append(c.srcText.substr(c.srcPos, end - c.srcPos));
+    text.append(c.srcText.data() + c.srcPos, end - c.srcPos);
     c.srcPos = end;
 }
 
@@ -187,7 +188,10 @@ TokenKind appendToken(Compiler &c, std::string &text) {
     if (c.pushedToken.kind == TokNone)
         return scanToken(c, text);
     TokenKind kind = c.pushedToken.kind;
-    text += c.pushedToken.text;
+    if (text.empty())
+        text.swap(c.pushedToken.text);
+    else
+        text += c.pushedToken.text;
     c.pushedToken.kind = TokNone;
     c.pushedToken.text.clear();
     return kind;
@@ -289,7 +293,7 @@ TokenKind appendFirstOperand(Compiler &c, std::string &text) {
 // A CR is dropped and the byte after it kept as it is (so a second CR
 // stays); a Ctrl-Z ends the input.
 void dropCarriageReturns(std::string &text) {
-    std::size_t out = text.find_first_of("\r\x1A");
+    std::size_t out = std::min(text.find('\r'), text.find(CtrlZ));
     if (out == std::string::npos)
         return;
     for (std::size_t in = out; in < text.size(); ++in) {
