@@ -57,14 +57,15 @@ int translateFlagWord(Compiler &c, std::string &left) {
     lowerInPlace(left);
     int index = findConditionWord(left);
     if (index < 0) {
-        sourceError(c, "Illegal condition", left);
+        sourceError(c, Cause::IllegalCondition, left);
         return CodeNever;
     }
     return index ^ 1;
 }
 
-// dotComparison = left "." word "." right
-int translateDotComparison(Compiler &c, const std::string &left) {
+// dotComparison = left "." word "." right; left starts at column of line
+int translateDotComparison(Compiler &c, const std::string &left, std::uint64_t line,
+                           std::size_t column) {
     std::string token;
     std::string word;
     getToken(c, token); // the "."
@@ -74,7 +75,8 @@ int translateDotComparison(Compiler &c, const std::string &left) {
     std::string right;
     int index = findConditionWord(word);
     if (index < 0) {
-        sourceError(c, "Illegal condition", left);
+        compileErrorAt(c, Cause::IllegalCondition, left, line, column);
+        dropRestOfLine(c);
         return CodeNever;
     }
     readOperand(c, right);
@@ -86,6 +88,8 @@ int translateDotComparison(Compiler &c, const std::string &left) {
 int translateComparison(Compiler &c, const std::string &left) {
     std::string op;
     TokenKind kind = getToken(c, op);
+    std::uint64_t opLine = c.itemLine;
+    std::size_t opColumn = c.itemColumn;
     std::string right;
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
@@ -97,7 +101,8 @@ int translateComparison(Compiler &c, const std::string &left) {
             emitOp2(c, row.mnemonic, left, right);
         return row.code;
     }
-    sourceError(c, "Illegal compare operator", op);
+    compileErrorAt(c, Cause::IllegalCompareOperator, op, opLine, opColumn);
+    dropRestOfLine(c);
     return CodeNever;
 }
 
@@ -145,11 +150,13 @@ int translateCondition(Compiler &c, int doMode, bool afterBlock) {
         return translateDecrement(c, doMode) ^ neg;
     std::string left;
     readOperand(c, left);
+    std::uint64_t line = c.itemLine;
+    std::size_t column = c.itemColumn;
     TokenKind next = peekToken(c).kind;
     if (endsCondition(next))
         return translateFlagWord(c, left) ^ neg;
     if (next == '.')
-        return translateDotComparison(c, left) ^ neg;
+        return translateDotComparison(c, left, line, column) ^ neg;
     return translateComparison(c, left) ^ neg;
 }
 

@@ -231,7 +231,7 @@ class DepthGuard {
   public:
     explicit DepthGuard(Compiler &c) : c_(c) {
         if (++c_.statementDepth > MaxStatementDepth)
-            fatalError(c_, "STATEMENT DEPTH OVERFLOW(256)");
+            fatalError(c_, Cause::StatementDepthOverflow);
     }
     ~DepthGuard() { --c_.statementDepth; }
     DepthGuard(const DepthGuard &) = delete;
@@ -271,10 +271,15 @@ bool tokenPending(const Compiler &c) {
     return c.pushedToken.kind != TokNone && c.pushedToken.kind != TokEnd;
 }
 
-// The body of a function whose label is written: statements up to "}", then ret.
-int translateFunctionBody(Compiler &c) {
+// The body of a function whose label is written: statements up to "}", then
+// ret; braced tells that its "{" was read last.
+int translateFunctionBody(Compiler &c, bool braced) {
+    std::uint64_t braceLine = c.itemLine;
+    std::size_t braceColumn = c.itemColumn;
     while (!c.srcAtEnd && peekToken(c).kind != '}')
         translateStatement(c);
+    if (braced && c.srcAtEnd && peekToken(c).kind != '}')
+        warnUnclosedBlock(c, braceLine, braceColumn);
     std::string token;
     getToken(c, token);
     emitOp0(c, "ret");
@@ -284,8 +289,8 @@ int translateFunctionBody(Compiler &c) {
 // The statement of the name x: a simple statement or a function definition.
 int translateNamed(Compiler &c, const std::string &x) {
     NameStatementResult result = translateNameStatement(c, x);
-    if (result == FunctionOpened)
-        return translateFunctionBody(c);
+    if (result == FunctionOpened || result == FunctionWithoutBrace)
+        return translateFunctionBody(c, result == FunctionOpened);
     return result;
 }
 
@@ -341,6 +346,8 @@ void translateBody(Compiler &c) {
         return;
     }
     getToken(c, token);
+    std::uint64_t braceLine = c.itemLine;
+    std::size_t braceColumn = c.itemColumn;
     while (!c.srcAtEnd) {
         if (peekToken(c).kind == '}') {
             getToken(c, token);
@@ -348,6 +355,7 @@ void translateBody(Compiler &c) {
         }
         translateStatement(c);
     }
+    warnUnclosedBlock(c, braceLine, braceColumn);
 }
 
 } // namespace morvel

@@ -32,21 +32,33 @@ constexpr const char *BannerText = "Morvel80 Structured Assembly Compiler  Relea
 
 constexpr std::uint64_t MaxStatus = 255;     // the failure count as an exit status, at most
 constexpr const char *ConsoleDevice = "con"; // view mode's output name
-constexpr const char *OutOfMemoryText = "morvel: out of memory";
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// The failure of a stream that did not take everything written to it: ""
-// when it did, else "cannot write 'NAME': REASON".
-std::string streamFailure(std::ostream &stream, const std::string &name) {
+// Why a stream did not take everything written to it; "" when it did.
+std::string streamFailure(std::ostream &stream) {
     stream.flush();
     if (stream)
         return "";
-    int error = errno != 0 ? errno : EIO;
-    return "cannot write '" + name + "': " + std::strerror(error);
+    return std::strerror(errno != 0 ? errno : EIO);
+}
+
+// The reason in OutputFile's failure text "cannot write 'NAME': REASON".
+std::string_view writeFailureReason(std::string_view failure, std::string_view name) {
+    return failure.substr(std::min(failure.size(), name.size() + 17));
+}
+
+// Reports that name could not be written completely, for reason.
+void reportWriteFailure(Compiler &c, std::string_view name, std::string_view reason) {
+    report(c, {Cause::CannotWrite, name, 0, 0, {}, reason});
+}
+
+// The text of errno now.
+std::string errnoText() {
+    return std::strerror(errno != 0 ? errno : EIO);
 }
 
 // The text of one file: an empty line, the statements, an empty line.
@@ -72,16 +84,18 @@ std::string closeOutput(Compiler &c) {
 // translated as an empty one.
 int translateFile(Compiler &c, const std::string &source, const std::string &output) {
     c.errorCount = 0;
+    errno = 0;
     FilePtr in(std::fopen(source.c_str(), "rb"));
     if (!in) {
-        c.console << "cannot open '" << source << "'.\n";
+        report(c, {Cause::CannotOpenSource, source, 0, 0, {}, errnoText()});
         return 2;
     }
     if (output != ConsoleDevice) {
+        errno = 0;
         c.outputFile.emplace(output);
         if (!c.outputFile->opened()) {
+            report(c, {Cause::CannotCreateAsm, output, 0, 0, {}, errnoText()});
             c.outputFile.reset();
-            c.console << "cannot open '" << output << "'.\n";
             return 2;
         }
     }
@@ -90,13 +104,14 @@ int translateFile(Compiler &c, const std::string &source, const std::string &out
     in.reset();
     resetOutput(c, &c.console, source);
     translateSource(c);
-    std::string failure = c.outputFile ? closeOutput(c) : streamFailure(c.console, output);
+    bool toFile = c.outputFile.has_value();
+    std::string failure = toFile ? closeOutput(c) : streamFailure(c.console);
     if (!failure.empty())
-        c.errors << failure << '\n';
+        reportWriteFailure(c, output, toFile ? writeFailureReason(failure, output) : failure);
     if (c.errorCount != 0)
         c.console << "\n " << c.errorCount << " Error(s)\n";
     if (!readFailure.empty()) {
-        c.errors << "cannot read '" << source << "': " << readFailure << '\n';
+        report(c, {Cause::CannotRead, source, 0, 0, {}, readFailure});
         return 2;
     }
     return c.errorCount == 0 && failure.empty() ? 0 : 1;
@@ -123,26 +138,32 @@ int runTool(Compiler &c, const std::string &program, const std::vector<std::stri
     pid_t child = 0;
     int spawnError = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (spawnError != 0) {
-        c.console << "cannot run '" << program << "': " << std::strerror(spawnError) << '\n';
+        report(c, {Cause::ToolNotStarted, {}, 0, 0, program, std::strerror(spawnError)});
         return 127;
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
-            c.console << "lost '" << program << "': " << std::strerror(errno) << '\n';
+            report(c, {Cause::ToolLost, {}, 0, 0, program, errnoText()});
             return 127;
         }
     }
+    int result = 1;
     if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+        result = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result = 128 + WTERMSIG(status);
+    if (result != 0)
+        report(c, {Cause::ToolFailed, {}, 0, 0, program, std::to_string(result)});
+    return result;
 }
 
 // Has c.asmName assembled and lists its object file; 0 success, 1 failure.
 int assembleFile(Compiler &c) {
     if (c.objectNames.size() == ObjectCapacity) {
         ++c.refusedObjects;
-        c.console << "Too many .obj files.(" << c.objectNames.size() + c.refusedObjects << ")\n";
+        std::string count = std::to_string(c.objectNames.size() + c.refusedObjects);
+        report(c, {Cause::TooManyObjects, c.asmName, 0, 0, count, {}});
         return 1;
     }
     int result = 0;
@@ -171,7 +192,7 @@ int compileFile(Compiler &c) {
         replaceExtension(c.asmName, extensionTable[ClassAsm]);
     }
     if (c.asmName == c.sourceName) {
-        c.console << "Both file are same.\n";
+        report(c, {Cause::SameFile, c.sourceName, 0, 0, {}, {}});
         return 1;
     }
     return translateFile(c, c.sourceName, c.asmName) != 0 ? 1 : 0;
@@ -214,7 +235,7 @@ void handleFileArgument(Compiler &c, const std::string &arg) {
         break;
     case ClassExe:
     case ClassCom:
-        c.console << "Bad extention '" << c.sourceName << "'\n";
+        report(c, {Cause::BadExtension, c.sourceName, 0, 0, {}, {}});
         ++c.failureCount;
         break;
     }
@@ -235,9 +256,10 @@ void runSteps(Compiler &c) {
 // queued still go out, and the assembly file is closed.
 void abandonTranslation(Compiler &c) {
     writePendingAfterFatal(c);
+    std::string name = c.asmName;
     std::string failure = closeOutput(c);
     if (!failure.empty())
-        c.errors << failure << '\n';
+        reportWriteFailure(c, name, writeFailureReason(failure, name));
 }
 
 // Out of memory: the source and the queue are dropped to make room, what was
@@ -253,35 +275,60 @@ void abandonForMemory(Compiler &c) {
 // True when standard output and standard error took everything written to
 // them; a failure of standard output is reported on standard error.
 bool streamsWritten(Compiler &c) {
-    std::string failure = streamFailure(c.console, "standard output");
+    std::string failure = streamFailure(c.console);
     if (!failure.empty())
-        c.errors << failure << '\n';
+        report(c, {Cause::CannotWriteOutput, {}, 0, 0, {}, failure});
     c.errors.flush();
     return failure.empty() && c.errors;
+}
+
+// Prints a FatalError: on the console in the classic form; in the gnu form
+// on standard error, and a usage error's usage text on the console as well.
+void printFatal(Compiler &c, const FatalError &fatal) {
+    bool gnu = c.options.errorFormat == ErrorFormat::Gnu;
+    (gnu ? c.errors : c.console) << fatal.message << '\n';
+    if (gnu && fatal.status == UsageStatus)
+        c.console << UsageText << '\n';
+}
+
+// What --help and --version show.
+void showRequest(Compiler &c, Request request) {
+    if (request == Request::Help)
+        c.console << UsageText << '\n' << LongOptionsText << '\n';
+    else
+        c.console << VersionText << '\n';
 }
 
 } // namespace
 
 // The one place where the run ends: the banner, then the steps; a
 // FatalError or running out of memory ends the run with its status, printed
-// here. A standard output or error that did not take everything is one more
-// failed step of a run that ended by its count.
+// here. --help and --version only show their text. A standard output or
+// error that did not take everything is one more failed step of a run that
+// ended by its count.
 int run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     Compiler c(out, err);
-    out << BannerText;
+    c.options.errorFormat = errorFormatOf(args);
     int status = 0;
     bool counted = false;
     try {
-        c.options = parseCommandLine(args);
-        runSteps(c);
-        counted = true;
+        Request request = requestOf(args);
+        if (request != Request::Run) {
+            showRequest(c, request);
+            counted = true;
+        } else {
+            out << BannerText;
+            c.options = parseCommandLine(args);
+            runSteps(c);
+            counted = true;
+        }
     } catch (const FatalError &fatal) {
         abandonTranslation(c);
-        out << fatal.message << '\n';
+        printFatal(c, fatal);
         status = fatal.status;
     } catch (const std::bad_alloc &) {
         abandonForMemory(c);
-        out << OutOfMemoryText << '\n';
+        report(c, {Cause::OutOfMemory, {}, 0, 0, {}, {}});
         status = FatalStatus;
     }
     if (!streamsWritten(c) && counted)

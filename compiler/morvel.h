@@ -45,6 +45,8 @@ inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|'); // "::"
 struct Token {
     TokenKind kind = TokNone; // TokNone when the lookahead is empty
     std::string text;         // the token's characters
+    std::uint64_t line = 0;   // the line it stands on; 0: the end of input
+    std::size_t column = 0;   // its column from 1
 };
 
 // Something the reader or the error reporter queued for the writer, which
@@ -61,6 +63,7 @@ struct PendingItem {
     std::string_view line;    // Remark, RawLine: the source line, a view of srcBuffer
     std::uint64_t lineNo = 0; // Remark: its line number
     std::string message;      // Message: the text without its line feed
+    bool toErrors = false;    // Message: for standard error, not the console
 };
 
 // ---- Output writer (output_writer.h) --------------------------------------
@@ -135,6 +138,9 @@ struct Compiler {
     bool srcAtEnd = false;            // end of the source seen; no line is read any more
     bool nameInColumnOne = false;     // last line read starts with a code 0x40..0x7F
     Token pushedToken;                // one token of lookahead
+    std::uint64_t itemLine = 0;       // line of the item read last; 0: the end of input
+    std::size_t itemColumn = 0;       // its column from 1
+    bool itemStarting = false;        // the next token taken starts an item
     std::vector<PendingItem> pending; // queued for the writer, in order
 
     // Output writer (output_writer.h).

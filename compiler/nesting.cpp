@@ -31,7 +31,7 @@ void appendLabelNumber(std::string &text, std::uint64_t number) {
 
 void pushNest(Compiler &c, std::string &label, NestKind kind) {
     if (c.nestLevel == MaxNestLevel)
-        fatalError(c, "NESTING LEVEL OVERFLOW(16)");
+        fatalError(c, Cause::NestingOverflow);
     NestEntry &entry = c.nestStack[++c.nestLevel];
     entry.kind = kind;
     entry.labelNo = c.labelCounter;
@@ -42,7 +42,7 @@ void pushNest(Compiler &c, std::string &label, NestKind kind) {
 
 void popNest(Compiler &c) {
     if (c.nestLevel == 0)
-        fatalError(c, "NESTING LEVEL UNDERFLOW");
+        fatalError(c, Cause::NestingUnderflow);
     --c.nestLevel;
 }
 
@@ -62,7 +62,7 @@ void findBreakTarget(Compiler &c) {
             return;
         }
     }
-    sourceError(c, "Misplaced", "break;");
+    sourceError(c, Cause::MisplacedBreak, "break;");
 }
 
 } // namespace morvel

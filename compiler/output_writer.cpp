@@ -31,10 +31,10 @@ void writeOut(Compiler &c, std::string_view text) {
 // An overflow is reported at source line lineNo.
 void captureStepLine(Compiler &c, std::string_view line, std::uint64_t lineNo) {
     if (c.stepCount == StepLineCapacity)
-        fatalError(c, " 'FOR' LINE TABLE OVERFLOW(32)", lineNo);
+        fatalError(c, Cause::StepLineOverflow, lineNo);
     c.stepLines[c.stepCount++] = c.stepFill;
     if (c.stepFill + line.size() + 1 >= StepStoreSize)
-        fatalError(c, " 'FOR' STACK OVERFLOW", lineNo);
+        fatalError(c, Cause::StepStoreOverflow, lineNo);
     std::memcpy(c.stepStore.data() + c.stepFill, line.data(), line.size());
     c.stepStore[c.stepFill + line.size()] = '\0';
     c.stepFill += line.size() + 1;
@@ -107,7 +107,7 @@ void writePending(Compiler &c) {
             finishLine(c, item.lineNo);
             break;
         case PendingKind::Message:
-            c.console << item.message << '\n';
+            (item.toErrors ? c.errors : c.console) << item.message << '\n';
             break;
         }
     }

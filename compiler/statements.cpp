@@ -80,13 +80,15 @@ NameStatementResult copyInstruction(Compiler &c, const std::string &x, std::stri
     return StatementTranslated;
 }
 
-// function = X "()" "{" ..., X in column one: the label; the body follows.
+// function = X "()" "{" ..., X in column one: the label; the body follows
+// (c.itemLine and c.itemColumn tell where its "{" stands).
 NameStatementResult openFunction(Compiler &c, const std::string &x) {
     std::string token;
-    if (getToken(c, token) != '{')
-        sourceError(c, "Missing func", "{");
+    bool brace = getToken(c, token) == '{';
+    if (!brace)
+        sourceError(c, Cause::MissingFunctionBrace, token);
     emitLabel(c, x);
-    return FunctionOpened;
+    return brace ? FunctionOpened : FunctionWithoutBrace;
 }
 
 // Reads Z and writes "op X,Z".
@@ -158,7 +160,7 @@ NameStatementResult dispatchOnItem(Compiler &c, TokenKind k2, const std::string 
         c.nameInColumnOne = false;
         return StatementTranslated;
     default:
-        sourceError(c, "Illegal Operator", y);
+        sourceError(c, Cause::IllegalOperator, y);
         return NothingTranslated;
     }
 }
@@ -176,7 +178,7 @@ int translateNonName(Compiler &c, TokenKind kind, std::string_view x) {
         emitPlainLine(c, "\t.", restOfLine(c));
         return 0;
     default:
-        sourceError(c, "Missing Identifier", x);
+        sourceError(c, Cause::MissingIdentifier, x);
         return 0;
     }
 }
@@ -199,7 +201,7 @@ NameStatementResult translateNameStatement(Compiler &c, const std::string &x) {
         TokenKind op = getToken(c, y);
         k2 = selfOperator(op);
         if (k2 == TokNone) {
-            sourceError(c, "Both Operand are the same", y);
+            sourceError(c, Cause::SameOperands, y);
             return NothingTranslated;
         }
     }

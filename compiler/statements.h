@@ -14,9 +14,10 @@ namespace morvel {
 
 // Result of translateNameStatement.
 enum NameStatementResult : int {
-    NothingTranslated = 0,   // an error: nothing that counts as a statement
-    StatementTranslated = 1, // a statement that counts
-    FunctionOpened = 2,      // X "()" "{" in column one: X's label is written, its body follows
+    NothingTranslated = 0,    // an error: nothing that counts as a statement
+    StatementTranslated = 1,  // a statement that counts
+    FunctionOpened = 2,       // X "()" "{" in column one: X's label is written, its body follows
+    FunctionWithoutBrace = 3, // as FunctionOpened, but the "{" was missing (an error)
 };
 
 // A statement whose first item is no name (X of kind kind): "#" and "."

@@ -167,15 +167,21 @@ TokenKind scanAt(Compiler &c, std::string &text) {
     return kind;
 }
 
-// The stream's next token appended to text, without looking at the lookahead.
-TokenKind scanToken(Compiler &c, std::string &text) {
+// The stream's next token appended to text, without looking at the
+// lookahead; line and column tell where it starts (line 0 at the end of input).
+TokenKind scanToken(Compiler &c, std::string &text, std::uint64_t &line, std::size_t &column) {
     for (;;) {
         skipBlanks(c);
         if (atLineEnd(c)) {
-            if (nextSourceLine(c) == 0)
+            if (nextSourceLine(c) == 0) {
+                line = 0;
+                column = 0;
                 return TokEnd;
+            }
             continue;
         }
+        line = c.srcLineNo;
+        column = c.srcPos + 1;
         TokenKind kind = scanAt(c, text);
         if (kind != TokNone)
             return kind;
@@ -183,18 +189,39 @@ TokenKind scanToken(Compiler &c, std::string &text) {
 }
 
 // The next token appended to text: the lookahead if one waits, else the
-// stream's next token.
+// stream's next token. The first token of an item tells where the item starts.
 TokenKind appendToken(Compiler &c, std::string &text) {
-    if (c.pushedToken.kind == TokNone)
-        return scanToken(c, text);
     TokenKind kind = c.pushedToken.kind;
-    if (text.empty())
-        text.swap(c.pushedToken.text);
-    else
-        text += c.pushedToken.text;
-    c.pushedToken.kind = TokNone;
-    c.pushedToken.text.clear();
+    std::uint64_t line = c.pushedToken.line;
+    std::size_t column = c.pushedToken.column;
+    if (kind == TokNone) {
+        kind = scanToken(c, text, line, column);
+    } else {
+        if (text.empty())
+            text.swap(c.pushedToken.text);
+        else
+            text += c.pushedToken.text;
+        c.pushedToken.kind = TokNone;
+        c.pushedToken.text.clear();
+    }
+    if (c.itemStarting) {
+        c.itemLine = line;
+        c.itemColumn = column;
+        c.itemStarting = false;
+    }
     return kind;
+}
+
+// Reading an item begins: its first token tells where it starts.
+void startItem(Compiler &c, std::string &text) {
+    text.clear();
+    c.itemStarting = true;
+}
+
+// A group that is not closed on its line: reported where the line ends.
+void groupNotClosed(Compiler &c, std::string_view closing) {
+    compileErrorAt(c, Cause::MissingGroupEnd, closing, c.srcLineNo, c.srcText.size() + 1);
+    dropRestOfLine(c);
 }
 
 // Inside a group: one blank or TAB right behind an item is kept.
@@ -207,7 +234,7 @@ void keepFollowingBlank(Compiler &c, std::string &text) {
 TokenKind appendBracketRest(Compiler &c, std::string &text) {
     for (;;) {
         if (atLineEnd(c)) {
-            sourceError(c, " Missing ", "]");
+            groupNotClosed(c, "]");
             return TokEnd;
         }
         TokenKind item = appendToken(c, text);
@@ -232,7 +259,7 @@ TokenKind appendParenthesisRest(Compiler &c, std::string &text, bool inner, std:
     for (;;) {
         if (atLineEnd(c)) {
             for (; depth > 0; --depth)
-                sourceError(c, " Missing ", ")");
+                groupNotClosed(c, ")");
             return TokEnd;
         }
         TokenKind item = appendBracketGroup(c, text);
@@ -353,6 +380,8 @@ void startSource(Compiler &c, std::string text) {
     c.srcAtEnd = false;
     c.pushedToken.kind = TokNone;
     c.pushedToken.text.clear();
+    c.itemLine = 0;
+    c.itemColumn = 0;
     c.pending.clear();
 }
 
@@ -392,20 +421,25 @@ std::string_view restOfLine(Compiler &c) {
     return rest;
 }
 
-void sourceError(Compiler &c, std::string_view message, std::string_view detail) {
-    compileError(c, message, detail);
+void sourceError(Compiler &c, Cause cause, std::string_view detail) {
+    compileError(c, cause, detail);
+    dropRestOfLine(c);
+}
+
+void dropRestOfLine(Compiler &c) {
     c.srcPos = c.srcText.size();
 }
 
 TokenKind getToken(Compiler &c, std::string &text) {
-    text.clear();
+    startItem(c, text);
     return appendToken(c, text);
 }
 
 const Token &peekToken(Compiler &c) {
     if (c.pushedToken.kind == TokNone) {
         c.pushedToken.text.clear();
-        c.pushedToken.kind = scanToken(c, c.pushedToken.text);
+        c.pushedToken.kind =
+            scanToken(c, c.pushedToken.text, c.pushedToken.line, c.pushedToken.column);
     }
     return c.pushedToken;
 }
@@ -414,31 +448,31 @@ void expectToken(Compiler &c, std::string_view expected) {
     std::string token;
     getToken(c, token);
     if (token != expected)
-        sourceError(c, "Missing ", expected);
+        sourceError(c, Cause::MissingToken, expected);
 }
 
 TokenKind readBracketGroup(Compiler &c, std::string &text) {
-    text.clear();
+    startItem(c, text);
     return appendBracketGroup(c, text);
 }
 
 TokenKind readGroup(Compiler &c, std::string &text) {
-    text.clear();
+    startItem(c, text);
     return appendGroup(c, text, false);
 }
 
 TokenKind readInnerGroup(Compiler &c, std::string &text) {
-    text.clear();
+    startItem(c, text);
     return appendGroup(c, text, true);
 }
 
 TokenKind readOperand(Compiler &c, std::string &text) {
-    text.clear();
+    startItem(c, text);
     return appendOperand(c, text);
 }
 
 TokenKind readFirstOperand(Compiler &c, std::string &text) {
-    text.clear();
+    startItem(c, text);
     return appendFirstOperand(c, text);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "diagnostics.h"
 #include "morvel.h"
 
 namespace morvel {
@@ -69,9 +70,11 @@ int readSourceLine(Compiler &c);
 int nextSourceLine(Compiler &c);
 // The rest of the current line from srcPos; srcPos moves to the line end.
 std::string_view restOfLine(Compiler &c);
-// Reports an error (compileError) and drops the rest of the current line,
-// which is not translated.
-void sourceError(Compiler &c, std::string_view message, std::string_view detail);
+// Reports an error about the item read last (compileError) and drops the
+// rest of the current line, which is not translated.
+void sourceError(Compiler &c, Cause cause, std::string_view detail);
+// Drops the rest of the current line after an error reported otherwise.
+void dropRestOfLine(Compiler &c);
 
 // The next token of the stream into text (0 at the end or after a raw block).
 TokenKind getToken(Compiler &c, std::string &text);

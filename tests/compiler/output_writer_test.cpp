@@ -131,9 +131,9 @@ TEST(OutputWriterTest, QueuedLinesAndMessagesKeepTheirOrder) {
     TranslatorHarness h("\tx {*\nraw\n*}\n");
     h.c.options.remarkMode = true;
     std::string token;
-    morvel::getToken(h.c, token);                       // x
-    morvel::compileError(h.c, "Illegal Operator", "{"); // on line 1
-    morvel::getToken(h.c, token);                       // the raw block: TokEnd
+    morvel::getToken(h.c, token);                                   // x
+    morvel::compileError(h.c, morvel::Cause::IllegalOperator, "{"); // on line 1
+    morvel::getToken(h.c, token);                                   // the raw block: TokEnd
     morvel::emitText(h.c, "\tld\t");
     morvel::endLine(h.c);
     EXPECT_EQ(h.output(), ";\tx {*\r\n;raw\r\nraw\r\n;*}\r\n\tld\t\r\n");
