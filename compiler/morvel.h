@@ -118,8 +118,8 @@ struct Compiler {
         : console(consoleStream), errors(errorStream) {}
 
     Options options;       // the command line, once read
-    std::ostream &console; // messages, and the "con" device
-    std::ostream &errors;  // files that cannot be read or written
+    std::ostream &console; // banner, file names, classic messages, the "con" device
+    std::ostream &errors;  // files that cannot be read or written; gnu messages
 
     // Driver state.
     std::uint64_t failureCount = 0;       // failed steps of the run

@@ -154,24 +154,28 @@ TEST(MessagesTest, EveryCauseHasItsGnuLine) {
     }
 }
 
-// A classic run and a gnu run of every fixture leave the same files, the
-// same status and the same console but for the messages.
+// A classic run and a gnu run of every fixture, and of every source of the
+// rows above, leave the same files, the same status and the same console but
+// for the error lines.
 TEST(MessagesTest, TheGnuFormChangesOnlyTheMessages) {
-    std::vector<fs::path> fixtures;
+    std::vector<std::string> sources;
     for (const char *root : {"", "../examples"})
         for (const auto &entry :
              fs::recursive_directory_iterator(testsupport::testDataPath(root).lexically_normal()))
             if (entry.is_regular_file() && entry.path().extension() == ".m")
-                fixtures.push_back(entry.path());
-    ASSERT_FALSE(fixtures.empty());
-    for (const fs::path &fixture : fixtures) {
-        for (const char *options : {"-S", "-S -l", "-S -r -t"}) {
-            SCOPED_TRACE(fixture.string() + " " + options);
+                sources.push_back(testsupport::readFile(entry.path()));
+    ASSERT_GE(sources.size(), 4u);
+    for (const Row &row : causeRows())
+        if (!row.source.empty())
+            sources.push_back(row.source);
+    for (const std::string &source : sources) {
+        for (const char *options : {"-S", "-S -l", "-S -r -t", "-v"}) {
+            SCOPED_TRACE(source.substr(0, 60) + " " + options);
             std::string asmText[2];
             RunResult results[2];
             for (int gnu = 0; gnu < 2; ++gnu) {
                 TempDir dir;
-                fs::copy_file(fixture, dir / "prog.m");
+                writeFile(dir / "prog.m", source);
                 RunOptions run;
                 run.cwd = dir.path();
                 std::string form = gnu ? "--error-format=gnu " : "";
@@ -183,15 +187,16 @@ TEST(MessagesTest, TheGnuFormChangesOnlyTheMessages) {
             EXPECT_EQ(asmText[1], asmText[0]);
             EXPECT_EQ(results[1].status, results[0].status);
             // The classic error lines leave the console; the gnu ones are on stderr.
-            std::string classicOut = results[0].out, kept;
+            std::string kept;
             std::size_t start = 0;
-            for (std::size_t end; (end = classicOut.find('\n', start)) != std::string::npos;
+            for (std::size_t end; (end = results[0].out.find('\n', start)) != std::string::npos;
                  start = end + 1) {
-                std::string line = classicOut.substr(start, end - start + 1);
+                std::string line = results[0].out.substr(start, end - start + 1);
                 if (line.find(":*** Error ") == std::string::npos)
                     kept += line;
             }
             EXPECT_EQ(results[1].out, kept);
+            EXPECT_EQ(results[0].err, "");
         }
     }
 }
