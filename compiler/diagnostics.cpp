@@ -149,12 +149,11 @@ Report sourceReport(const Compiler &c, Cause cause, std::string_view detail, std
 // Queues a message line of the translation for the writer.
 void queueMessage(Compiler &c, const Report &report) {
     std::string line = messageLine(c.options.errorFormat, report);
-    if (!line.empty())
-        c.pending.push_back({PendingKind::Message,
-                             {},
-                             0,
-                             std::move(line),
-                             onErrorStream(c.options.errorFormat, report.cause)});
+    if (line.empty())
+        return;
+    std::string_view text = c.pendingMessages.emplace_back(std::move(line));
+    c.pending.push_back(
+        {PendingKind::Message, text, 0, onErrorStream(c.options.errorFormat, report.cause)});
 }
 
 } // namespace

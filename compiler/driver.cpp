@@ -266,6 +266,7 @@ void abandonTranslation(Compiler &c) {
 // finished goes to the assembly file, and the file is closed.
 void abandonForMemory(Compiler &c) {
     c.pending.clear();
+    c.pendingMessages.clear();
     std::string().swap(c.srcBuffer);
     c.srcText = {};
     c.outLine.clear();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -60,9 +61,9 @@ enum class PendingKind {
 };
 struct PendingItem {
     PendingKind kind;         // what to write
-    std::string_view line;    // Remark, RawLine: the source line, a view of srcBuffer
-    std::uint64_t lineNo = 0; // Remark: its line number
-    std::string message;      // Message: the text without its line feed
+    std::string_view text;    // the source line (a view of srcBuffer), or the
+                              // message without its line feed (a view of pendingMessages)
+    std::uint64_t lineNo = 0; // Remark, RawLine: the source line's number
     bool toErrors = false;    // Message: for standard error, not the console
 };
 
@@ -142,12 +143,16 @@ struct Compiler {
     std::size_t itemColumn = 0;       // its column from 1
     bool itemStarting = false;        // the next token taken starts an item
     std::vector<PendingItem> pending; // queued for the writer, in order
+    std::deque<std::string> pendingMessages; // the texts of the queued messages
+    std::vector<PendingItem> writing;        // the queue being written (storage reused)
+    std::deque<std::string> writingMessages; // its messages
 
     // Output writer (output_writer.h).
     std::optional<OutputFile> outputFile;                  // the assembly file, unless the text
     std::ostream *outputStream = nullptr;                  // goes to this stream (view mode)
     std::string translatedName;                            // source name as handed to translateFile
     std::string outLine;                                   // the line being built
+    std::string remarkLine;                                // the remark line being written
     std::string lineTag;                                   // ";~", source name, "("
     bool stepCapture = false;                              // finished lines go to the step store
     std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated

@@ -3,6 +3,7 @@
 // statement is formed from that number when written.
 #include "nesting.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -22,9 +23,9 @@ void appendLabelNumber(std::string &text, std::uint64_t number) {
     std::array<char, 20> digits; // the decimal digits of any 64-bit number
     char *end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
     std::size_t length = static_cast<std::size_t>(end - digits.data());
-    if (length < 3)
-        text.append(3 - length, '0');
-    text.append(digits.data(), length);
+    std::size_t start = text.size();
+    text.resize(start + std::max<std::size_t>(length, 3), '0');
+    std::copy(digits.data(), end, text.end() - static_cast<std::ptrdiff_t>(length));
 }
 
 } // namespace

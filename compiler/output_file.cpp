@@ -10,12 +10,6 @@
 
 namespace morvel {
 
-namespace {
-
-constexpr std::size_t BlockSize = 64 * 1024; // buffered text written at once
-
-} // namespace
-
 OutputFile::OutputFile(const std::string &name) : name_(name) {
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
@@ -23,12 +17,6 @@ OutputFile::OutputFile(const std::string &name) : name_(name) {
 OutputFile::~OutputFile() {
     if (fd_ >= 0)
         ::close(fd_);
-}
-
-void OutputFile::write(std::string_view text) {
-    buffer_ += text;
-    if (buffer_.size() >= BlockSize)
-        writeBuffer();
 }
 
 void OutputFile::writeBuffer() {

@@ -18,13 +18,19 @@ class OutputFile {
 
     // False when the file could not be created.
     bool opened() const { return fd_ >= 0; }
-    // Appends text to the buffer, which goes to the file in large blocks.
-    void write(std::string_view text);
+    // Appends text to the buffer, which goes to the file in blocks of 64 KiB.
+    void write(std::string_view text) {
+        buffer_ += text;
+        if (buffer_.size() >= BlockSize)
+            writeBuffer();
+    }
     // Writes the buffer and closes the file: "" on success, else
     // "cannot write 'NAME': REASON" for the first failure of a write or of the close.
     std::string close();
 
   private:
+    static constexpr std::size_t BlockSize = 64 * 1024; // buffered text written at once
+
     void writeBuffer();
 
     std::string name_;   // the name the file was opened by

@@ -7,6 +7,8 @@
 // built, as any emitted text.
 #include "output_writer.h"
 
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,9 +61,12 @@ void emitLine(Compiler &c, std::string_view text) {
 // The remark line of source line lineNo, straight to the output (no tag, no
 // capture): ";" text in TAB mode, ";" lineNo ":" and four TABs before text otherwise.
 void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text) {
-    std::string remark = ";";
+    std::string &remark = c.remarkLine;
+    remark.assign(";");
     if (!c.options.tabMode) {
-        remark += std::to_string(lineNo);
+        std::array<char, 20> digits;
+        char *end = std::to_chars(digits.data(), digits.data() + digits.size(), lineNo).ptr;
+        remark.append(digits.data(), end);
         remark += ":\t\t\t\t";
     }
     remark += text;
@@ -92,22 +97,26 @@ void resetOutput(Compiler &c, std::ostream *stream, std::string_view sourceName)
     c.stepFill = 0;
 }
 
-// The queue is taken first, so that what its items write cannot reach it.
+// The queue is taken first, so that what its items write cannot reach it;
+// after a fatal error on one of them, the rest stay unwritten, as lines the
+// run never read.
 void writePending(Compiler &c) {
-    std::vector<PendingItem> items;
-    items.swap(c.pending);
-    for (const PendingItem &item : items) {
+    c.writing.clear();
+    c.writingMessages.clear();
+    c.writing.swap(c.pending);
+    c.writingMessages.swap(c.pendingMessages);
+    for (const PendingItem &item : c.writing) {
         switch (item.kind) {
         case PendingKind::Remark:
-            writeRemarkLine(c, item.lineNo, item.line);
+            writeRemarkLine(c, item.lineNo, item.text);
             break;
         case PendingKind::RawLine: // written as when it was read
-            c.outLine += item.line;
+            c.outLine += item.text;
             c.outLine += LineEnd;
             finishLine(c, item.lineNo);
             break;
         case PendingKind::Message:
-            (item.toErrors ? c.errors : c.console) << item.message << '\n';
+            (item.toErrors ? c.errors : c.console) << item.text << '\n';
             break;
         }
     }

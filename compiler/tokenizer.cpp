@@ -115,7 +115,7 @@ void readRawBlock(Compiler &c) {
             c.srcPos = 2;
             return;
         }
-        c.pending.push_back({PendingKind::RawLine, c.srcText, c.srcLineNo, {}});
+        c.pending.push_back({PendingKind::RawLine, c.srcText, c.srcLineNo, false});
     }
 }
 
@@ -383,6 +383,7 @@ void startSource(Compiler &c, std::string text) {
     c.itemLine = 0;
     c.itemColumn = 0;
     c.pending.clear();
+    c.pendingMessages.clear();
 }
 
 // An LF ends a line; a last line without one is a line too. A NUL ends the
@@ -409,7 +410,7 @@ int nextSourceLine(Compiler &c) {
     unsigned char first = c.srcText.empty() ? 0 : static_cast<unsigned char>(c.srcText[0]);
     c.nameInColumnOne = first >= 0x40 && first <= 0x7F;
     if (c.options.remarkMode)
-        c.pending.push_back({PendingKind::Remark, c.srcText, c.srcLineNo, {}});
+        c.pending.push_back({PendingKind::Remark, c.srcText, c.srcLineNo, false});
     return 1;
 }
 
