@@ -53,26 +53,27 @@ bool endsCondition(TokenKind kind) {
 }
 
 // flagWord = name, followed by ")" or ";"
-int translateFlagWord(Compiler &c, std::string &left) {
-    lowerInPlace(left);
-    int index = findConditionWord(left);
+int translateFlagWord(Compiler &c, std::string_view left) {
+    std::string word(left);
+    lowerInPlace(word);
+    int index = findConditionWord(word);
     if (index < 0) {
-        sourceError(c, Cause::IllegalCondition, left);
+        sourceError(c, Cause::IllegalCondition, word);
         return CodeNever;
     }
     return index ^ 1;
 }
 
 // dotComparison = left "." word "." right; left starts at column of line
-int translateDotComparison(Compiler &c, const std::string &left, std::uint64_t line,
+int translateDotComparison(Compiler &c, std::string_view left, std::uint64_t line,
                            std::size_t column) {
-    std::string token;
-    std::string word;
+    TokenText token;
     getToken(c, token); // the "."
-    getToken(c, word);
+    getToken(c, token);
+    std::string word(token.view());
     getToken(c, token); // the closing ".", whatever it is
     lowerInPlace(word);
-    std::string right;
+    TokenText right;
     int index = findConditionWord(word);
     if (index < 0) {
         compileErrorAt(c, Cause::IllegalCondition, left, line, column);
@@ -85,12 +86,12 @@ int translateDotComparison(Compiler &c, const std::string &left, std::uint64_t l
 }
 
 // comparison = left operator right
-int translateComparison(Compiler &c, const std::string &left) {
-    std::string op;
+int translateComparison(Compiler &c, std::string_view left) {
+    TokenText op;
     TokenKind kind = getToken(c, op);
     std::uint64_t opLine = c.itemLine;
     std::size_t opColumn = c.itemColumn;
-    std::string right;
+    TokenText right;
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
         if (row.op != kind)
@@ -108,7 +109,7 @@ int translateComparison(Compiler &c, const std::string &left) {
 
 // decrement = "--" operand [ operator right ]
 int translateDecrement(Compiler &c, int doMode) {
-    std::string operand;
+    TokenText operand;
     getToken(c, operand); // the "--"
     readOperand(c, operand);
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
@@ -142,13 +143,13 @@ bool isZeroTestRegister(std::string_view name) {
 int translateCondition(Compiler &c, int doMode, bool afterBlock) {
     int neg = 0;
     if (!afterBlock && peekToken(c).kind == '!') {
-        std::string bang;
+        TokenText bang;
         getToken(c, bang);
         neg = 1;
     }
     if (peekToken(c).kind == TokDecrement)
         return translateDecrement(c, doMode) ^ neg;
-    std::string left;
+    TokenText left;
     readOperand(c, left);
     std::uint64_t line = c.itemLine;
     std::size_t column = c.itemColumn;

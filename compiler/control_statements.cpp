@@ -78,7 +78,7 @@ bool nextIsName(Compiler &c, std::string_view word) {
 
 // The else part of an if: jump over it, its label, the body, the end label.
 void translateElse(Compiler &c) {
-    std::string token;
+    TokenText token;
     getToken(c, token); // "else"
     jumpAlways(c, LabelFi);
     writeLabel(c, LabelEl);
@@ -90,7 +90,7 @@ void translateElse(Compiler &c) {
 
 // goto = "goto" operand
 int translateGoto(Compiler &c) {
-    std::string target;
+    TokenText target;
     readOperand(c, target);
     emitOp1(c, "jp", target);
     return 1;
@@ -99,7 +99,7 @@ int translateGoto(Compiler &c) {
 // if = "if" "(" condition ")" ( "break" | "goto" operand | body [ "else" body ] )
 int translateIf(Compiler &c) {
     int code = readParenthesisedCondition(c, 0);
-    std::string token;
+    TokenText token;
     if (nextIsName(c, "break")) {
         getToken(c, token);
         findBreakTarget(c);
@@ -184,7 +184,9 @@ int translateSwitch(Compiler &c) {
     openStatement(c, LabelCa, NestSwitch);
     openStatement(c, LabelCa, NestCase);
     expectToken(c, "(");
-    readOperand(c, c.switchOperand);
+    TokenText operand;
+    readOperand(c, operand);
+    c.switchOperand = operand.view();
     expectToken(c, ")");
     translateBody(c);
     if (c.nestStack[c.nestLevel].kind == NestCase) { // no default: the last test point
@@ -203,7 +205,7 @@ int translateCase(Compiler &c) {
     writeLabel(c, LabelCa);
     popNest(c);
     openStatement(c, LabelCa, NestCase);
-    std::string value;
+    TokenText value;
     readInnerGroup(c, value);
     expectToken(c, ":");
     emitOp2(c, "cp", c.switchOperand, value);
@@ -280,14 +282,14 @@ int translateFunctionBody(Compiler &c, bool braced) {
         translateStatement(c);
     if (braced && c.srcAtEnd && peekToken(c).kind != '}')
         warnUnclosedBlock(c, braceLine, braceColumn);
-    std::string token;
+    TokenText token;
     getToken(c, token);
     emitOp0(c, "ret");
     return 1;
 }
 
 // The statement of the name x: a simple statement or a function definition.
-int translateNamed(Compiler &c, const std::string &x) {
+int translateNamed(Compiler &c, std::string_view x) {
     NameStatementResult result = translateNameStatement(c, x);
     if (result == FunctionOpened || result == FunctionWithoutBrace)
         return translateFunctionBody(c, result == FunctionOpened);
@@ -319,11 +321,11 @@ int translateStatement(Compiler &c) {
             return 0;
         skipBlanks(c);
     }
-    std::string name;
+    TokenText name;
     if (lookaheadEndedLine && c.pushedToken.kind == TokName &&
         findKeyword(c.pushedToken.text) == nullptr) {
         getToken(c, name);
-        emitOp0(c, name == "return" ? "ret" : name);
+        emitOp0(c, name == "return" ? std::string_view("ret") : name.view());
         return 1;
     }
     TokenKind kind = readOperand(c, name);
@@ -340,7 +342,7 @@ int translateStatement(Compiler &c) {
 
 // body = "{" { statement } "}" | single
 void translateBody(Compiler &c) {
-    std::string token;
+    TokenText token;
     if (peekToken(c).kind != '{') {
         translateSingle(c);
         return;

@@ -10,8 +10,8 @@
 namespace morvel {
 
 // A token, or a whole group in square brackets (TokGroup).
-TokenKind readBracketGroup(Compiler &c, std::string &text);
+TokenKind readBracketGroup(Compiler &c, TokenText &text);
 // As readBracketGroup, or a whole nested group in parentheses, kept.
-TokenKind readGroup(Compiler &c, std::string &text);
+TokenKind readGroup(Compiler &c, TokenText &text);
 
 } // namespace morvel

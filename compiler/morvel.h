@@ -42,10 +42,80 @@ inline constexpr TokenKind TokGroup = 'i';                       // group from a
 inline constexpr TokenKind TokColon = tokenPair(':', ':');       // ":" before a blank or line end
 inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|'); // "::"
 
+// Text read by the tokenizer: a view of the source buffer, which is kept for
+// the whole file, while its pieces stand side by side there, else a copy of
+// its own (a rewritten number, a group whose blanks were dropped).
+class TokenText {
+  public:
+    TokenText() = default;
+    TokenText(const TokenText &other) { *this = other; }
+    TokenText &operator=(const TokenText &other) {
+        if (this != &other) {
+            own_ = other.own_;
+            owned_ = other.owned_;
+            view_ = owned_ ? std::string_view(own_) : other.view_;
+        }
+        return *this;
+    }
+
+    // The text read so far.
+    std::string_view view() const { return view_; }
+    operator std::string_view() const { return view_; }
+    std::size_t size() const { return view_.size(); }
+    bool empty() const { return view_.empty(); }
+    friend bool operator==(const TokenText &text, std::string_view other) {
+        return text.view_ == other;
+    }
+
+    void clear() {
+        view_ = {};
+        own_.clear();
+        owned_ = false;
+    }
+    // Appends piece, a part of the source buffer or any other text.
+    void append(std::string_view piece) {
+        if (!owned_ && (view_.empty() || piece.data() == view_.data() + view_.size())) {
+            view_ = std::string_view(view_.empty() ? piece.data() : view_.data(),
+                                     view_.size() + piece.size());
+            return;
+        }
+        own();
+        own_ += piece;
+        view_ = own_;
+    }
+    // Appends a character that is not in the source buffer.
+    void push_back(char ch) {
+        own();
+        own_.push_back(ch);
+        view_ = own_;
+    }
+    // Cuts the text back to its first size characters.
+    void resize(std::size_t size) {
+        if (owned_) {
+            own_.resize(size);
+            view_ = own_;
+        } else {
+            view_ = view_.substr(0, size);
+        }
+    }
+
+  private:
+    void own() {
+        if (!owned_) {
+            own_.assign(view_);
+            owned_ = true;
+        }
+    }
+
+    std::string_view view_; // the text: into the source buffer, or own_
+    std::string own_;       // the text once it is a copy
+    bool owned_ = false;    // view_ shows own_
+};
+
 // One token: its kind and its text.
 struct Token {
     TokenKind kind = TokNone; // TokNone when the lookahead is empty
-    std::string text;         // the token's characters
+    TokenText text;           // the token's characters
     std::uint64_t line = 0;   // the line it stands on; 0: the end of input
     std::size_t column = 0;   // its column from 1
 };

@@ -57,7 +57,7 @@ TokenKind selfOperator(TokenKind token) {
 
 // instruction = X item { item } ( line end | ";" ): one blank or TAB that
 // follows an item in the source survives; X in column one keeps its place.
-NameStatementResult copyInstruction(Compiler &c, const std::string &x, std::string &y) {
+NameStatementResult copyInstruction(Compiler &c, std::string_view x, TokenText &y) {
     if (c.nameInColumnOne)
         c.nameInColumnOne = false;
     else
@@ -82,8 +82,8 @@ NameStatementResult copyInstruction(Compiler &c, const std::string &x, std::stri
 
 // function = X "()" "{" ..., X in column one: the label; the body follows
 // (c.itemLine and c.itemColumn tell where its "{" stands).
-NameStatementResult openFunction(Compiler &c, const std::string &x) {
-    std::string token;
+NameStatementResult openFunction(Compiler &c, std::string_view x) {
+    TokenText token;
     bool brace = getToken(c, token) == '{';
     if (!brace)
         sourceError(c, Cause::MissingFunctionBrace, token);
@@ -93,8 +93,8 @@ NameStatementResult openFunction(Compiler &c, const std::string &x) {
 
 // Reads Z and writes "op X,Z".
 NameStatementResult translateTwoOperands(Compiler &c, std::string_view mnemonic,
-                                         const std::string &x) {
-    std::string z;
+                                         std::string_view x) {
+    TokenText z;
     readOperand(c, z);
     emitOp2(c, mnemonic, x, z);
     return StatementTranslated;
@@ -102,14 +102,14 @@ NameStatementResult translateTwoOperands(Compiler &c, std::string_view mnemonic,
 
 // Reads Z and writes "op Z" (mul and div name only their source).
 NameStatementResult translateOneOperand(Compiler &c, std::string_view mnemonic) {
-    std::string z;
+    TokenText z;
     readOperand(c, z);
     emitOp1(c, mnemonic, z);
     return StatementTranslated;
 }
 
 // shift = X "<<" "=" Z | X ">>" "=" Z
-NameStatementResult translateShift(Compiler &c, std::string_view mnemonic, const std::string &x) {
+NameStatementResult translateShift(Compiler &c, std::string_view mnemonic, std::string_view x) {
     expectToken(c, "=");
     return translateTwoOperands(c, mnemonic, x);
 }
@@ -121,8 +121,7 @@ NameStatementResult writeOp(Compiler &c, std::string_view op, std::string_view x
 }
 
 // The statement X K2 ...: Y holds the item of kind k2.
-NameStatementResult dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x,
-                                   std::string &y) {
+NameStatementResult dispatchOnItem(Compiler &c, TokenKind k2, std::string_view x, TokenText &y) {
     for (const OperatorRow &row : operatorRows)
         if (row.kind == k2)
             return translateTwoOperands(c, row.mnemonic, x);
@@ -184,13 +183,13 @@ int translateNonName(Compiler &c, TokenKind kind, std::string_view x) {
 }
 
 // nameStatement = X [ item ... ] | X "=" Y | X "=" X op Z
-NameStatementResult translateNameStatement(Compiler &c, const std::string &x) {
+NameStatementResult translateNameStatement(Compiler &c, std::string_view x) {
     skipBlanks(c);
     if (atLineEnd(c)) {
         emitOp0(c, x);
         return StatementTranslated;
     }
-    std::string y;
+    TokenText y;
     TokenKind k2 = readFirstOperand(c, y);
     if (k2 == '=') {
         readOperand(c, y);

@@ -25,6 +25,6 @@ enum NameStatementResult : int {
 int translateNonName(Compiler &c, TokenKind kind, std::string_view x);
 
 // The statement that begins with the name x (a keyword excepted).
-NameStatementResult translateNameStatement(Compiler &c, const std::string &x);
+NameStatementResult translateNameStatement(Compiler &c, std::string_view x);
 
 } // namespace morvel

@@ -1,7 +1,8 @@
 // Source reader and tokenizer. A source is read whole into srcBuffer, where
 // its CRs are dropped at once; each line is a view of that buffer, which is
 // kept for the file, so a line stays valid while the file is translated.
-// Tokens and groups are copied into the caller's strings. A token request
+// Tokens and groups are TokenTexts: views of the buffer while their pieces
+// stand side by side there, else copies of their own. A token request
 // skips comments, which may reach into later lines, and queues the lines of
 // raw blocks for the writer. Group readers loop with a depth counter instead
 // of calling themselves, so deeply nested parentheses cannot exhaust the stack.
@@ -55,13 +56,13 @@ std::size_t nameEnd(const Compiler &c, std::size_t pos) {
 }
 
 // Appends the line's characters from srcPos to end to text; srcPos moves to end.
-void takeText(Compiler &c, std::string &text, std::size_t end) {
-    text.append(c.srcText.data() + c.srcPos, end - c.srcPos);
+void takeText(Compiler &c, TokenText &text, std::size_t end) {
+    text.append(c.srcText.substr(c.srcPos, end - c.srcPos));
     c.srcPos = end;
 }
 
 // Quoted literal at srcPos: up to the equal quote or the line end, closed by a quote.
-TokenKind scanLiteral(Compiler &c, std::string &text) {
+TokenKind scanLiteral(Compiler &c, TokenText &text) {
     char quote = c.srcText[c.srcPos];
     std::size_t end = std::min(c.srcText.find(quote, c.srcPos + 1), c.srcText.size());
     if (end < c.srcText.size()) {
@@ -79,7 +80,7 @@ constexpr bool isHexMark(char ch) {
 }
 
 // A name or a number; "$1F", "0x1F" and "7x10" are rewritten to 01Fh, 01Fh and 710h.
-TokenKind scanWord(Compiler &c, std::string &text) {
+TokenKind scanWord(Compiler &c, TokenText &text) {
     char first = currentChar(c);
     char next = charAt(c, c.srcPos + 1);
     if (first == '$' || (isDigit(first) && isHexMark(next))) {
@@ -122,7 +123,7 @@ void readRawBlock(Compiler &c) {
 // One token at srcPos, which is no blank: a name, a number, a literal, an
 // operator of one or two characters, or the start of a raw block; TokNone
 // when a comment was skipped.
-TokenKind scanAt(Compiler &c, std::string &text) {
+TokenKind scanAt(Compiler &c, TokenText &text) {
     char ch = currentChar(c);
     if (ch == '$' || isNameChar(ch))
         return scanWord(c, text);
@@ -169,7 +170,7 @@ TokenKind scanAt(Compiler &c, std::string &text) {
 
 // The stream's next token appended to text, without looking at the
 // lookahead; line and column tell where it starts (line 0 at the end of input).
-TokenKind scanToken(Compiler &c, std::string &text, std::uint64_t &line, std::size_t &column) {
+TokenKind scanToken(Compiler &c, TokenText &text, std::uint64_t &line, std::size_t &column) {
     for (;;) {
         skipBlanks(c);
         if (atLineEnd(c)) {
@@ -190,17 +191,14 @@ TokenKind scanToken(Compiler &c, std::string &text, std::uint64_t &line, std::si
 
 // The next token appended to text: the lookahead if one waits, else the
 // stream's next token. The first token of an item tells where the item starts.
-TokenKind appendToken(Compiler &c, std::string &text) {
+TokenKind appendToken(Compiler &c, TokenText &text) {
     TokenKind kind = c.pushedToken.kind;
     std::uint64_t line = c.pushedToken.line;
     std::size_t column = c.pushedToken.column;
     if (kind == TokNone) {
         kind = scanToken(c, text, line, column);
     } else {
-        if (text.empty())
-            text.swap(c.pushedToken.text);
-        else
-            text += c.pushedToken.text;
+        text.append(c.pushedToken.text);
         c.pushedToken.kind = TokNone;
         c.pushedToken.text.clear();
     }
@@ -213,7 +211,7 @@ TokenKind appendToken(Compiler &c, std::string &text) {
 }
 
 // Reading an item begins: its first token tells where it starts.
-void startItem(Compiler &c, std::string &text) {
+void startItem(Compiler &c, TokenText &text) {
     text.clear();
     c.itemStarting = true;
 }
@@ -225,13 +223,13 @@ void groupNotClosed(Compiler &c, std::string_view closing) {
 }
 
 // Inside a group: one blank or TAB right behind an item is kept.
-void keepFollowingBlank(Compiler &c, std::string &text) {
+void keepFollowingBlank(Compiler &c, TokenText &text) {
     if (isBlank(currentChar(c)))
-        text.push_back(c.srcText[c.srcPos++]);
+        text.append(c.srcText.substr(c.srcPos++, 1));
 }
 
 // The rest of a bracket group whose "[" was read, up to its "]".
-TokenKind appendBracketRest(Compiler &c, std::string &text) {
+TokenKind appendBracketRest(Compiler &c, TokenText &text) {
     for (;;) {
         if (atLineEnd(c)) {
             groupNotClosed(c, "]");
@@ -245,14 +243,14 @@ TokenKind appendBracketRest(Compiler &c, std::string &text) {
 }
 
 // bracketGroup = token | "[" { token } "]"   (on one line)
-TokenKind appendBracketGroup(Compiler &c, std::string &text) {
+TokenKind appendBracketGroup(Compiler &c, TokenText &text) {
     TokenKind kind = appendToken(c, text);
     return kind == '[' ? appendBracketRest(c, text) : kind;
 }
 
 // The rest of a group whose "(" was read, up to its ")"; start is where the
 // "(" stands in text.
-TokenKind appendParenthesisRest(Compiler &c, std::string &text, bool inner, std::size_t start) {
+TokenKind appendParenthesisRest(Compiler &c, TokenText &text, bool inner, std::size_t start) {
     if (inner)
         text.resize(start);
     std::size_t depth = 1;
@@ -269,7 +267,7 @@ TokenKind appendParenthesisRest(Compiler &c, std::string &text, bool inner, std:
         }
         if (item == ')' && --depth == 0) {
             if (inner)
-                text.pop_back();
+                text.resize(text.size() - 1);
             return TokGroup;
         }
         keepFollowingBlank(c, text);
@@ -279,14 +277,14 @@ TokenKind appendParenthesisRest(Compiler &c, std::string &text, bool inner, std:
 // group = bracketGroup | "(" { group } ")"   (on one line; inner drops the
 // outer parentheses). Each open level whose line ends reports its own error,
 // as a reader that called itself per level would.
-TokenKind appendGroup(Compiler &c, std::string &text, bool inner) {
+TokenKind appendGroup(Compiler &c, TokenText &text, bool inner) {
     std::size_t start = text.size();
     TokenKind kind = appendBracketGroup(c, text);
     return kind == '(' ? appendParenthesisRest(c, text, inner, start) : kind;
 }
 
 // An index "[...]" directly behind a name or number is part of the operand.
-TokenKind appendIndex(Compiler &c, std::string &text, TokenKind kind) {
+TokenKind appendIndex(Compiler &c, TokenText &text, TokenKind kind) {
     if ((kind == TokName || kind == TokNumber) && currentChar(c) == '[') {
         appendGroup(c, text, true);
         return TokName;
@@ -295,7 +293,7 @@ TokenKind appendIndex(Compiler &c, std::string &text, TokenKind kind) {
 }
 
 // operand = group [ ":" innerGroup ] [ "[" ... "]" ]
-TokenKind appendOperand(Compiler &c, std::string &text) {
+TokenKind appendOperand(Compiler &c, TokenText &text) {
     TokenKind kind = appendGroup(c, text, false);
     if (kind == TokGroup)
         kind = TokName;
@@ -310,7 +308,7 @@ TokenKind appendOperand(Compiler &c, std::string &text) {
 }
 
 // firstOperand = innerGroup [ "[" ... "]" ]
-TokenKind appendFirstOperand(Compiler &c, std::string &text) {
+TokenKind appendFirstOperand(Compiler &c, TokenText &text) {
     TokenKind kind = appendGroup(c, text, true);
     if (kind == TokGroup)
         kind = TokName;
@@ -431,7 +429,7 @@ void dropRestOfLine(Compiler &c) {
     c.srcPos = c.srcText.size();
 }
 
-TokenKind getToken(Compiler &c, std::string &text) {
+TokenKind getToken(Compiler &c, TokenText &text) {
     startItem(c, text);
     return appendToken(c, text);
 }
@@ -446,33 +444,33 @@ const Token &peekToken(Compiler &c) {
 }
 
 void expectToken(Compiler &c, std::string_view expected) {
-    std::string token;
+    TokenText token;
     getToken(c, token);
     if (token != expected)
         sourceError(c, Cause::MissingToken, expected);
 }
 
-TokenKind readBracketGroup(Compiler &c, std::string &text) {
+TokenKind readBracketGroup(Compiler &c, TokenText &text) {
     startItem(c, text);
     return appendBracketGroup(c, text);
 }
 
-TokenKind readGroup(Compiler &c, std::string &text) {
+TokenKind readGroup(Compiler &c, TokenText &text) {
     startItem(c, text);
     return appendGroup(c, text, false);
 }
 
-TokenKind readInnerGroup(Compiler &c, std::string &text) {
+TokenKind readInnerGroup(Compiler &c, TokenText &text) {
     startItem(c, text);
     return appendGroup(c, text, true);
 }
 
-TokenKind readOperand(Compiler &c, std::string &text) {
+TokenKind readOperand(Compiler &c, TokenText &text) {
     startItem(c, text);
     return appendOperand(c, text);
 }
 
-TokenKind readFirstOperand(Compiler &c, std::string &text) {
+TokenKind readFirstOperand(Compiler &c, TokenText &text) {
     startItem(c, text);
     return appendFirstOperand(c, text);
 }

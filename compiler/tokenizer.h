@@ -77,7 +77,7 @@ void sourceError(Compiler &c, Cause cause, std::string_view detail);
 void dropRestOfLine(Compiler &c);
 
 // The next token of the stream into text (0 at the end or after a raw block).
-TokenKind getToken(Compiler &c, std::string &text);
+TokenKind getToken(Compiler &c, TokenText &text);
 // The next token, left pending as the lookahead.
 const Token &peekToken(Compiler &c);
 // Consumes one token; reports "Missing " with expected when its text differs.
@@ -87,10 +87,10 @@ void expectToken(Compiler &c, std::string_view expected);
 // otherwise they report " Missing " with ")" or "]" and return 0.
 
 // As readGroup (group_readers.h), but the outer parentheses are removed.
-TokenKind readInnerGroup(Compiler &c, std::string &text);
+TokenKind readInnerGroup(Compiler &c, TokenText &text);
 // An operand: a group (as TokName), a qualified name es:[bx] or an indexed name t[bx].
-TokenKind readOperand(Compiler &c, std::string &text);
+TokenKind readOperand(Compiler &c, TokenText &text);
 // The first operand after a statement's leading name: outer parentheses removed.
-TokenKind readFirstOperand(Compiler &c, std::string &text);
+TokenKind readFirstOperand(Compiler &c, TokenText &text);
 
 } // namespace morvel

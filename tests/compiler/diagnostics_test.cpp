@@ -29,7 +29,7 @@ TEST(DiagnosticsTest, ErrorLinesNameTheFileAndTheLine) {
 
 TEST(DiagnosticsTest, ASourceErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
     TranslatorHarness h("a b c\nd\n");
-    std::string text;
+    morvel::TokenText text;
     morvel::peekToken(h.c);
     std::size_t pos = h.c.srcPos;
     morvel::compileError(h.c, Cause::MissingToken, ")"); // reports only

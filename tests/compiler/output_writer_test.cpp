@@ -130,7 +130,7 @@ TEST(OutputWriterTest, RemarksGoBeforeTheLineBeingBuilt) {
 TEST(OutputWriterTest, QueuedLinesAndMessagesKeepTheirOrder) {
     TranslatorHarness h("\tx {*\nraw\n*}\n");
     h.c.options.remarkMode = true;
-    std::string token;
+    morvel::TokenText token;
     morvel::getToken(h.c, token);                                   // x
     morvel::compileError(h.c, morvel::Cause::IllegalOperator, "{"); // on line 1
     morvel::getToken(h.c, token);                                   // the raw block: TokEnd

@@ -39,12 +39,12 @@ constexpr TokenKind Literal = morvel::TokLiteral;
 // All tokens of source up to the end of input; a TokEnd before it is listed.
 std::vector<Tok> tokensOf(TranslatorHarness &h) {
     std::vector<Tok> tokens;
-    std::string text;
+    morvel::TokenText text;
     for (;;) {
         TokenKind kind = morvel::getToken(h.c, text);
         if (kind == morvel::TokEnd && h.c.srcAtEnd)
             return tokens;
-        tokens.push_back({kind, std::string(text)});
+        tokens.push_back({kind, std::string(text.view())});
     }
 }
 
@@ -134,7 +134,7 @@ TEST(TokenizerTest, CommentsActAsWhiteSpaceAcrossLines) {
 TEST(TokenizerTest, BlockCommentCountsAndRemarksBothLines) {
     TranslatorHarness h("/* one\ntwo */ nop\n");
     h.c.options.remarkMode = true;
-    std::string text;
+    morvel::TokenText text;
     EXPECT_EQ(morvel::getToken(h.c, text), Name);
     EXPECT_EQ(text, "nop");
     EXPECT_EQ(h.c.srcLineNo, 2u);
@@ -151,7 +151,7 @@ TEST(TokenizerTest, RawBlockIsCopiedUntouched) {
 
 TEST(TokenizerTest, RawBlockEndsWithTheInput) {
     TranslatorHarness h("{*\nline\n");
-    std::string text;
+    morvel::TokenText text;
     EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokEnd);
     EXPECT_TRUE(h.c.srcAtEnd);
     EXPECT_EQ(h.output(), "line\r\n");
@@ -262,7 +262,7 @@ TEST(TokenizerTest, RemarkLinesInBothTabModes) {
 
 TEST(TokenizerTest, LookaheadAndExpectToken) {
     TranslatorHarness h("a b\n)\n");
-    std::string text;
+    morvel::TokenText text;
     EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
     EXPECT_EQ(morvel::peekToken(h.c).text, "a");
     EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
@@ -279,7 +279,7 @@ TEST(TokenizerTest, LookaheadAndExpectToken) {
 // Reader under test, by name.
 enum class Reader { Bracket, Group, Inner, Operand, First };
 
-TokenKind readWith(Reader reader, morvel::Compiler &c, std::string &text) {
+TokenKind readWith(Reader reader, morvel::Compiler &c, morvel::TokenText &text) {
     switch (reader) {
     case Reader::Bracket:
         return morvel::readBracketGroup(c, text);
@@ -335,10 +335,11 @@ TEST(TokenizerTest, GroupReaders) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         TranslatorHarness h(row.source);
-        std::string text = "old";
+        morvel::TokenText text;
+        text.append("old");
         EXPECT_EQ(readWith(row.reader, h.c, text), row.kind);
         EXPECT_EQ(text, row.text);
-        std::string next;
+        morvel::TokenText next;
         morvel::getToken(h.c, next);
         EXPECT_EQ(next, row.rest);
         EXPECT_EQ(h.console(), "");
@@ -364,18 +365,35 @@ TEST(TokenizerTest, GroupsMustEndOnTheirLine) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         TranslatorHarness h(row.source);
-        std::string text;
+        morvel::TokenText text;
         EXPECT_EQ(readWith(row.reader, h.c, text), morvel::TokEnd);
         EXPECT_EQ(h.console(), row.console);
         EXPECT_EQ(h.c.srcLineNo, 1u);
     }
 }
 
+// The source is held for the whole file, so texts read before a new line
+// (a group that a comment carries on to the next line, a lookahead) stay.
+TEST(TokenizerTest, TextsStayWhenTheLineChanges) {
+    TranslatorHarness group("(a /*\r\n */ b)\r\n");
+    morvel::TokenText text;
+    EXPECT_EQ(morvel::readGroup(group.c, text), morvel::TokGroup);
+    EXPECT_EQ(text, "(a b)");
+
+    TranslatorHarness lookahead("a\r\nb\r\n");
+    EXPECT_EQ(morvel::peekToken(lookahead.c).text, "a");
+    EXPECT_EQ(morvel::nextSourceLine(lookahead.c), 1); // as a statement at the line end does
+    EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
+    EXPECT_EQ(text, "a");
+    EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
+    EXPECT_EQ(text, "b");
+}
+
 TEST(TokenizerTest, DeeplyNestedGroupNeedsNoDeepStack) {
     constexpr std::size_t depth = 100000;
     std::string group = std::string(depth, '(') + "a" + std::string(depth, ')');
     TranslatorHarness h(group + ",b\n");
-    std::string text;
+    morvel::TokenText text;
     EXPECT_EQ(morvel::readGroup(h.c, text), morvel::TokGroup);
     EXPECT_EQ(text, group);
     EXPECT_EQ(morvel::getToken(h.c, text), ',');
