@@ -83,6 +83,17 @@ class TokenText {
         own_ += piece;
         view_ = own_;
     }
+    // Appends other's text: as a view when it is one, else as a copy (its
+    // own storage goes with it).
+    void append(const TokenText &other) {
+        if (other.owned_) {
+            own();
+            own_ += other.view_;
+            view_ = own_;
+        } else {
+            append(other.view_);
+        }
+    }
     // Appends a character that is not in the source buffer.
     void push_back(char ch) {
         own();

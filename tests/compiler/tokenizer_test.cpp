@@ -389,6 +389,17 @@ TEST(TokenizerTest, TextsStayWhenTheLineChanges) {
     EXPECT_EQ(text, "b");
 }
 
+// A text taken from the lookahead keeps what it read when the lookahead's
+// own storage is used again (a rewritten number is a copy, not a view).
+TEST(TokenizerTest, ATextTakenFromTheLookaheadStays) {
+    TranslatorHarness h("$ret x\n");
+    morvel::peekToken(h.c);
+    morvel::TokenText text;
+    EXPECT_EQ(morvel::readOperand(h.c, text), Number);
+    EXPECT_EQ(morvel::peekToken(h.c).text, "x");
+    EXPECT_EQ(text, "0reth");
+}
+
 TEST(TokenizerTest, DeeplyNestedGroupNeedsNoDeepStack) {
     constexpr std::size_t depth = 100000;
     std::string group = std::string(depth, '(') + "a" + std::string(depth, ')');
