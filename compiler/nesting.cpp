@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "diagnostics.h"
+#include "output_writer.h"
 #include "tokenizer.h"
 
 namespace morvel {
@@ -31,12 +32,13 @@ void appendLabelNumber(std::string &text, std::uint64_t number) {
 } // namespace
 
 void pushNest(Compiler &c, std::string &label, NestKind kind) {
+    std::size_t stepMark = currentStepMark(c);
     if (c.nestLevel == MaxNestLevel)
         fatalError(c, Cause::NestingOverflow);
     NestEntry &entry = c.nestStack[++c.nestLevel];
     entry.kind = kind;
     entry.labelNo = c.labelCounter;
-    entry.stepMark = c.stepCount;
+    entry.stepMark = stepMark;
     formatLabel(c, label);
     ++c.labelCounter;
 }

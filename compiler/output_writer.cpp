@@ -199,6 +199,12 @@ void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text) 
     emitNewline(c);
 }
 
+std::size_t currentStepMark(Compiler &c) {
+    if (!c.pending.empty())
+        writePending(c);
+    return c.stepCount;
+}
+
 void startStepCapture(Compiler &c) {
     if (!c.pending.empty())
         writePending(c);

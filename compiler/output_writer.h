@@ -60,6 +60,9 @@ void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_v
 // A line copied from the source, never tagged: prefix, text and CR LF.
 void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text);
 
+// The step mark of a statement opened now: the captured lines held once
+// what was queued is written (a queued raw line may still be captured).
+std::size_t currentStepMark(Compiler &c);
 // Finished lines go to the step store from now on (a for statement's step).
 void startStepCapture(Compiler &c);
 // Finished lines go to the output again.
