@@ -1,6 +1,7 @@
 // Conditions. A condition is read as: an optional "{ block }" translated
-// before the test, or an optional "!" that turns the result round (code ^ 1),
-// then a decrement, a flag word, a dot comparison or a comparison.
+// before the test (by the control statement, since a block is a body), or an
+// optional "!" that turns the result round (code ^ 1), then a decrement, a
+// flag word, a dot comparison or a comparison.
 // Errors report and return code 17 (^ neg), whose jump text is "???".
 #include "conditions.h"
 
@@ -8,7 +9,6 @@
 
 #include "diagnostics.h"
 #include "output_writer.h"
-#include "statements.h"
 #include "tokenizer.h"
 
 namespace morvel {
@@ -53,28 +53,31 @@ bool endsCondition(TokenKind kind) {
 }
 
 // flagWord = name, followed by ")" or ";"
-int translateFlagWord(Compiler &c, std::string &left) {
-    lowerInPlace(left);
-    int index = findConditionWord(left);
+int translateFlagWord(Compiler &c, std::string_view left) {
+    std::string word(left);
+    lowerInPlace(word);
+    int index = findConditionWord(word);
     if (index < 0) {
-        compileError(c, "Illegal condition", left);
+        sourceError(c, Cause::IllegalCondition, word);
         return CodeNever;
     }
     return index ^ 1;
 }
 
-// dotComparison = left "." word "." right
-int translateDotComparison(Compiler &c, const std::string &left) {
-    std::string_view token;
+// dotComparison = left "." word "." right; left starts at column of line
+int translateDotComparison(Compiler &c, std::string_view left, std::uint64_t line,
+                           std::size_t column) {
+    TokenText token;
     getToken(c, token); // the "."
     getToken(c, token);
-    std::string word(token);
+    std::string word(token.view());
     getToken(c, token); // the closing ".", whatever it is
     lowerInPlace(word);
-    std::string_view right;
+    TokenText right;
     int index = findConditionWord(word);
     if (index < 0) {
-        compileError(c, "Illegal condition", left);
+        compileErrorAt(c, Cause::IllegalCondition, left, line, column);
+        dropRestOfLine(c);
         return CodeNever;
     }
     readOperand(c, right);
@@ -83,11 +86,12 @@ int translateDotComparison(Compiler &c, const std::string &left) {
 }
 
 // comparison = left operator right
-int translateComparison(Compiler &c, const std::string &left) {
-    std::string_view token;
-    TokenKind kind = getToken(c, token);
-    std::string op(token); // named in the error after the right operand is read
-    std::string_view right;
+int translateComparison(Compiler &c, std::string_view left) {
+    TokenText op;
+    TokenKind kind = getToken(c, op);
+    std::uint64_t opLine = c.itemLine;
+    std::size_t opColumn = c.itemColumn;
+    TokenText right;
     readOperand(c, right);
     for (const Comparison &row : comparisons) {
         if (row.op != kind)
@@ -98,16 +102,16 @@ int translateComparison(Compiler &c, const std::string &left) {
             emitOp2(c, row.mnemonic, left, right);
         return row.code;
     }
-    compileError(c, "Illegal compare operator", op);
+    compileErrorAt(c, Cause::IllegalCompareOperator, op, opLine, opColumn);
+    dropRestOfLine(c);
     return CodeNever;
 }
 
 // decrement = "--" operand [ operator right ]
 int translateDecrement(Compiler &c, int doMode) {
-    std::string_view token;
-    getToken(c, token);
-    readOperand(c, token);
-    std::string operand(token); // kept for a comparison behind the decrement
+    TokenText operand;
+    getToken(c, operand); // the "--"
+    readOperand(c, operand);
     if (doMode == 1 && (operand == "cx" || operand == "CX"))
         return CodeLoopDecrement; // the loop instruction decrements cx itself
     emitOp1(c, "dec", operand);
@@ -136,25 +140,24 @@ bool isZeroTestRegister(std::string_view name) {
 }
 
 // condition = [ "{" block "}" | "!" ] ( decrement | operand [ dotWord | operator operand ] )
-int translateCondition(Compiler &c, int doMode) {
+int translateCondition(Compiler &c, int doMode, bool afterBlock) {
     int neg = 0;
-    std::string_view token;
-    TokenKind first = peekToken(c).kind;
-    if (first == '{') {
-        translateBody(c);
-    } else if (first == '!') {
-        getToken(c, token);
+    if (!afterBlock && peekToken(c).kind == '!') {
+        TokenText bang;
+        getToken(c, bang);
         neg = 1;
     }
     if (peekToken(c).kind == TokDecrement)
         return translateDecrement(c, doMode) ^ neg;
-    readOperand(c, token);
-    std::string left(token); // kept while the lookahead is read
+    TokenText left;
+    readOperand(c, left);
+    std::uint64_t line = c.itemLine;
+    std::size_t column = c.itemColumn;
     TokenKind next = peekToken(c).kind;
     if (endsCondition(next))
         return translateFlagWord(c, left) ^ neg;
     if (next == '.')
-        return translateDotComparison(c, left) ^ neg;
+        return translateDotComparison(c, left, line, column) ^ neg;
     return translateComparison(c, left) ^ neg;
 }
 

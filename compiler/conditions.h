@@ -73,7 +73,9 @@ int findConditionWord(std::string_view word);
 bool isZeroTestRegister(std::string_view name);
 
 // Translates a condition up to its ")" (left unread); doMode is 1 for the
-// condition of do ... while. Returns the jump code taken when it is false.
-int translateCondition(Compiler &c, int doMode);
+// condition of do ... while. afterBlock tells that the condition's leading
+// "{ block }" was translated (then a "!" is no negation). Returns the jump
+// code taken when the condition is false.
+int translateCondition(Compiler &c, int doMode, bool afterBlock);
 
 } // namespace morvel

@@ -11,5 +11,5 @@
 int main(int argc, char **argv) {
     std::signal(SIGXFSZ, SIG_IGN); // past a file-size limit a write fails with EFBIG
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return morvel::runCompiler(args, std::cout, std::cerr);
+    return morvel::run(args, std::cout, std::cerr);
 }

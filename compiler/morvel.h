@@ -1,25 +1,26 @@
 // morvel, the structured-assembly compiler: shared records and run state.
 // Every unit works on one `Compiler` (the state of a single run), passed by
-// reference. Source lines, tokens and generated lines are growable strings, so
-// no line or name is ever cut; the tables whose size the translation depends
-// on (nesting stack, step store) keep their capacities and stop the run with a
-// fatal error (a `FatalError`, diagnostics.h, printed by the driver: status 9)
-// when full.
+// reference. Each source is held whole for its file and its lines are views
+// of it; tokens and generated lines are growable strings, so no line or name
+// is ever cut. The tables whose size the translation depends on (nesting
+// stack, step store) keep their capacities and stop the run with a fatal
+// error (a `FatalError`, diagnostics.h, printed by the driver: status 9) when
+// full.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <deque>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line.h"
+#include "output_file.h"
 
 namespace morvel {
-
-class OutputFile;
 
 // ---- Tokens (tokenizer.h) -------------------------------------------------
 // A kind is a 16-bit code: a single character is its own code, a two-character
@@ -41,60 +42,110 @@ inline constexpr TokenKind TokGroup = 'i';                       // group from a
 inline constexpr TokenKind TokColon = tokenPair(':', ':');       // ":" before a blank or line end
 inline constexpr TokenKind TokDoubleColon = tokenPair(':', '|'); // "::"
 
-// Text read by the tokenizer: a view of the current line while its pieces
-// stand side by side there, else a copy in its own store. Before a new line
-// replaces the current one, keep() copies a view into the store.
-class LineText {
+// Text read by the tokenizer: a view of the source buffer, which is kept for
+// the whole file, while its pieces stand side by side there, else a copy of
+// its own (a rewritten number, a group whose blanks were dropped).
+class TokenText {
   public:
+    TokenText() = default;
+    TokenText(const TokenText &other) { *this = other; }
+    TokenText &operator=(const TokenText &other) {
+        if (this != &other) {
+            own_ = other.own_;
+            owned_ = other.owned_;
+            view_ = owned_ ? std::string_view(own_) : other.view_;
+        }
+        return *this;
+    }
+
     // The text read so far.
     std::string_view view() const { return view_; }
+    operator std::string_view() const { return view_; }
+    std::size_t size() const { return view_.size(); }
+    bool empty() const { return view_.empty(); }
+    friend bool operator==(const TokenText &text, std::string_view other) {
+        return text.view_ == other;
+    }
+
     void clear() {
         view_ = {};
-        stored_ = false;
+        own_.clear();
+        owned_ = false;
     }
-    // Appends piece, a view of the current line.
+    // Appends piece, a part of the source buffer or any other text.
     void append(std::string_view piece) {
-        if (stored_ || (!view_.empty() && piece.data() != view_.data() + view_.size()))
-            appendCopy(piece);
-        else
+        if (!owned_ && (view_.empty() || piece.data() == view_.data() + view_.size())) {
             view_ = std::string_view(view_.empty() ? piece.data() : view_.data(),
                                      view_.size() + piece.size());
+            return;
+        }
+        own();
+        own_ += piece;
+        view_ = own_;
     }
-    // Appends piece, text that is not in the line.
-    void appendCopy(std::string_view piece);
-    // Appends the text of other, a view of the line or a copy.
-    void append(const LineText &other) {
-        if (other.stored_)
-            appendCopy(other.view_);
-        else
+    // Appends other's text: as a view when it is one, else as a copy (its
+    // own storage goes with it).
+    void append(const TokenText &other) {
+        if (other.owned_) {
+            own();
+            own_ += other.view_;
+            view_ = own_;
+        } else {
             append(other.view_);
-    }
-    // Cuts the text back to its first size characters.
-    void truncate(std::size_t size) {
-        view_ = view_.substr(0, size);
-        if (stored_) {
-            store_.resize(size);
-            view_ = store_;
         }
     }
-    // Makes the text independent of the current line.
-    void keep() {
-        if (!stored_ && !view_.empty())
-            store();
+    // Appends a character that is not in the source buffer.
+    void push_back(char ch) {
+        own();
+        own_.push_back(ch);
+        view_ = own_;
+    }
+    // Cuts the text back to its first size characters.
+    void resize(std::size_t size) {
+        if (owned_) {
+            own_.resize(size);
+            view_ = own_;
+        } else {
+            view_ = view_.substr(0, size);
+        }
     }
 
   private:
-    void store();
+    void own() {
+        if (!owned_) {
+            own_.assign(view_);
+            owned_ = true;
+        }
+    }
 
-    std::string_view view_; // the text: into the line, or store_
-    std::string store_;     // holds the text once it is kept
-    bool stored_ = false;   // view_ shows store_
+    std::string_view view_; // the text: into the source buffer, or own_
+    std::string own_;       // the text once it is a copy
+    bool owned_ = false;    // view_ shows own_
 };
 
 // One token: its kind and its text.
 struct Token {
     TokenKind kind = TokNone; // TokNone when the lookahead is empty
-    LineText text;            // the token's characters
+    TokenText text;           // the token's characters
+    std::uint64_t line = 0;   // the line it stands on; 0: the end of input
+    std::size_t column = 0;   // its column from 1
+};
+
+// Something the reader or the error reporter queued for the writer, which
+// writes the queue in order before it writes anything else (so remarks, raw
+// lines and messages keep the order in which they arose, also in view mode,
+// where the text and the messages share the console).
+enum class PendingKind {
+    Remark,  // a source line read with -r: its remark line
+    RawLine, // a line of a raw block {* ... *}: copied as it is
+    Message, // an error line for the console
+};
+struct PendingItem {
+    PendingKind kind;         // what to write
+    std::string_view text;    // the source line (a view of srcBuffer), or the
+                              // message without its line feed (a view of pendingMessages)
+    std::uint64_t lineNo = 0; // Remark, RawLine: the source line's number
+    bool toErrors = false;    // Message: for standard error, not the console
 };
 
 // ---- Output writer (output_writer.h) --------------------------------------
@@ -116,10 +167,9 @@ enum NestKind : std::uint16_t {
 
 // One open statement.
 struct NestEntry {
-    std::uint16_t kind = 0;          // a NestKind; 0 in the unused entry 0
-    std::uint64_t labelNo = 0;       // labelCounter when the entry was pushed
-    std::string labelDigits = "000"; // labelNo in decimal, three digits at least
-    std::size_t stepMark = 0;        // stepCount when the entry was pushed
+    std::uint16_t kind = 0;    // a NestKind; 0 in the unused entry 0
+    std::uint64_t labelNo = 0; // labelCounter when the entry was pushed
+    std::size_t stepMark = 0;  // stepCount when the entry was pushed
 };
 
 // Generated label texts, one per two-letter code; each holds the number last
@@ -146,12 +196,12 @@ inline constexpr std::size_t ObjectCapacity = 10; // object files one link takes
 
 // The state of one run of morvel.
 struct Compiler {
-    Compiler(const Options &runOptions, std::ostream &consoleStream, std::ostream &errorStream)
-        : options(runOptions), console(consoleStream), errors(errorStream) {}
+    Compiler(std::ostream &consoleStream, std::ostream &errorStream)
+        : console(consoleStream), errors(errorStream) {}
 
-    Options options;       // the command line
-    std::ostream &console; // messages, and the "con" device
-    std::ostream &errors;  // files that cannot be read or written
+    Options options;       // the command line, once read
+    std::ostream &console; // banner, file names, classic messages, the "con" device
+    std::ostream &errors;  // files that cannot be read or written; gnu messages
 
     // Driver state.
     std::uint64_t failureCount = 0;       // failed steps of the run
@@ -162,34 +212,32 @@ struct Compiler {
     std::string exeName;                  // executable the linker writes
 
     // Source reader (tokenizer.h), per file.
-    std::FILE *source = nullptr;  // the source stream, read in blocks
-    std::vector<char> srcBlock;   // the block read last, an LF behind its bytes
-    std::size_t srcBlockPos = 0;  // next byte of srcBlock to take
-    std::size_t srcBlockEnd = 0;  // bytes held in srcBlock
-    bool srcStreamDone = false;   // the stream gave its last block
-    int srcStreamError = 0;       // errno of the read that ended the stream; 0 at its end
-    std::string_view srcText;     // current line without its line end, up to a NUL
-    std::string srcLineStore;     // holds a line that is not one piece of srcBlock
-    std::size_t srcPos = 0;       // next character to scan in srcText
-    std::uint64_t srcLineNo = 0;  // number of the last line read
-    bool srcAtEnd = false;        // end of the source seen; no line is read any more
-    bool srcStreamEnded = false;  // the stream ended behind a last line without LF
-    int srcReadError = 0;         // errno of a failed read of the source; 0 if none failed
-    bool nameInColumnOne = false; // last line read starts with a code 0x40..0x7F
-    Token pushedToken;            // one token of lookahead
-    LineText groupText;           // the group being read by a group reader
+    std::string srcBuffer;            // the whole source: CRs dropped, cut at a Ctrl-Z
+    std::size_t srcNext = 0;          // start of the next line in srcBuffer
+    std::string_view srcText;         // current line, a view of srcBuffer up to its LF or a NUL
+    std::size_t srcPos = 0;           // next character to scan in srcText
+    std::uint64_t srcLineNo = 0;      // number of the last line read
+    bool srcAtEnd = false;            // end of the source seen; no line is read any more
+    bool nameInColumnOne = false;     // last line read starts with a code 0x40..0x7F
+    Token pushedToken;                // one token of lookahead
+    std::uint64_t itemLine = 0;       // line of the item read last; 0: the end of input
+    std::size_t itemColumn = 0;       // its column from 1
+    bool itemStarting = false;        // the next token taken starts an item
+    std::vector<PendingItem> pending; // queued for the writer, in order
+    std::deque<std::string> pendingMessages; // the texts of the queued messages
+    std::vector<PendingItem> writing;        // the queue being written (storage reused)
+    std::deque<std::string> writingMessages; // its messages
 
     // Output writer (output_writer.h).
-    OutputFile *outputFile = nullptr;            // the assembly file, or nullptr:
-    std::ostream *outputStream = nullptr;        // then the text goes to this stream
-    std::string translatedName;                  // source name as handed to translateFile
-    std::string outText;                         // finished lines, then the line built
-    std::size_t lineStart = 0;                   // start of the line being built in outText
-    std::string laterRemarks;                    // remark lines that go before that line
-    std::string lineTag;                         // ";~", source name, "("
-    bool stepCapture = false;                    // finished lines go to the step store
-    std::array<char, StepStoreSize> stepStore{}; // captured lines, each NUL-terminated
-    std::size_t stepFill = 0;                    // fill point of stepStore
+    std::optional<OutputFile> outputFile;                  // the assembly file, unless the text
+    std::ostream *outputStream = nullptr;                  // goes to this stream (view mode)
+    std::string translatedName;                            // source name as handed to translateFile
+    std::string outLine;                                   // the line being built
+    std::string remarkLine;                                // the remark line being written
+    std::string lineTag;                                   // ";~", source name, "("
+    bool stepCapture = false;                              // finished lines go to the step store
+    std::array<char, StepStoreSize> stepStore{};           // captured lines, each NUL-terminated
+    std::size_t stepFill = 0;                              // fill point of stepStore
     std::array<std::size_t, StepLineCapacity> stepLines{}; // start of each captured line
     std::size_t stepCount = 0;                             // captured lines held
 

@@ -3,9 +3,13 @@
 // statement is formed from that number when written.
 #include "nesting.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "diagnostics.h"
+#include "output_writer.h"
+#include "tokenizer.h"
 
 namespace morvel {
 
@@ -18,38 +22,37 @@ static_assert(breakCodes.size() == NestSwitch + 1, "one break code per nesting k
 // Appends number in decimal, zero-padded to three digits at least.
 void appendLabelNumber(std::string &text, std::uint64_t number) {
     std::array<char, 20> digits; // the decimal digits of any 64-bit number
-    auto first = digits.end();
-    do {
-        *--first = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0 || digits.end() - first < 3);
-    text.append(first, digits.end());
+    char *end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    std::size_t length = static_cast<std::size_t>(end - digits.data());
+    std::size_t start = text.size();
+    text.resize(start + std::max<std::size_t>(length, 3), '0');
+    std::copy(digits.data(), end, text.end() - static_cast<std::ptrdiff_t>(length));
 }
 
 } // namespace
 
 void pushNest(Compiler &c, std::string &label, NestKind kind) {
+    std::size_t stepMark = currentStepMark(c);
     if (c.nestLevel == MaxNestLevel)
-        fatalError(c, "NESTING LEVEL OVERFLOW(16)");
+        fatalError(c, Cause::NestingOverflow);
     NestEntry &entry = c.nestStack[++c.nestLevel];
     entry.kind = kind;
     entry.labelNo = c.labelCounter;
-    entry.labelDigits.clear();
-    appendLabelNumber(entry.labelDigits, entry.labelNo);
-    entry.stepMark = c.stepCount;
+    entry.stepMark = stepMark;
     formatLabel(c, label);
     ++c.labelCounter;
 }
 
 void popNest(Compiler &c) {
     if (c.nestLevel == 0)
-        fatalError(c, "NESTING LEVEL UNDERFLOW");
+        fatalError(c, Cause::NestingUnderflow);
     --c.nestLevel;
 }
 
 // At level 0 the number is that of the unused entry 0, which stays 0.
 void formatLabel(Compiler &c, std::string &label) {
-    label.replace(4, std::string::npos, c.nestStack[c.nestLevel].labelDigits);
+    label.resize(4);
+    appendLabelNumber(label, c.nestStack[c.nestLevel].labelNo);
 }
 
 void findBreakTarget(Compiler &c) {
@@ -58,11 +61,11 @@ void findBreakTarget(Compiler &c) {
         if (entry.kind >= NestWhile) {
             c.breakText.assign("__");
             c.breakText.append(breakCodes[entry.kind]);
-            c.breakText.append(entry.labelDigits);
+            appendLabelNumber(c.breakText, entry.labelNo);
             return;
         }
     }
-    compileError(c, "Misplaced", "break;");
+    sourceError(c, Cause::MisplacedBreak, "break;");
 }
 
 } // namespace morvel

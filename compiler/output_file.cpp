@@ -1,6 +1,6 @@
-// Output file on open(2), write(2) and close(2). Partial writes are
-// continued; the first failure (a full disk, a file-size limit, an error on
-// close) is kept for close().
+// Output file on open(2), write(2) and close(2). The buffer goes out when it
+// holds 64 KiB and at the close; partial writes are continued, and the first
+// failure (a full disk, a file-size limit, an error on close) is kept for close().
 #include "output_file.h"
 
 #include <cerrno>
@@ -16,10 +16,11 @@ OutputFile::OutputFile(const std::string &name) : name_(name) {
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0)
-        close();
+        ::close(fd_);
 }
 
-void OutputFile::write(std::string_view text) {
+void OutputFile::writeBuffer() {
+    std::string_view text = buffer_;
     while (error_ == 0 && !text.empty()) {
         ssize_t written = ::write(fd_, text.data(), text.size());
         if (written < 0 && errno == EINTR)
@@ -29,11 +30,13 @@ void OutputFile::write(std::string_view text) {
         else
             text.remove_prefix(static_cast<std::size_t>(written));
     }
+    buffer_.clear();
 }
 
 std::string OutputFile::close() {
     if (fd_ < 0)
         return "";
+    writeBuffer();
     if (::close(fd_) != 0 && error_ == 0)
         error_ = errno;
     fd_ = -1;

@@ -2,7 +2,9 @@
 // line tag ";~name(line)" at column 32, and writes it whole to the output,
 // or, while a for statement's step is translated, keeps it in the step store
 // until the step mark is flushed. Both step tables are fixed in size;
-// overflowing either is fatal.
+// overflowing either is fatal. Before it writes anything, the writer writes
+// what the reader and the error reporter queued (remark lines, raw lines,
+// console messages), so all of it stands where it arose.
 #pragma once
 
 #include <cstdint>
@@ -14,25 +16,33 @@
 
 namespace morvel {
 
-// Starts the generated text of one file, written to file or, when that is
-// nullptr, to stream: tag prefix ";~" source "(", empty line and step store,
-// capture off.
-void resetOutput(Compiler &c, OutputFile *file, std::ostream *stream, std::string_view sourceName);
+// Starts the generated text of one file, written to c.outputFile or, when
+// that is not open, to stream: tag prefix ";~" source "(", an empty line
+// being built and step store, capture off.
+void resetOutput(Compiler &c, std::ostream *stream, std::string_view sourceName);
 
-// Writes the finished lines to the file or stream (also before the file is
-// closed, and when a fatal error ends the run).
-void writeFinishedLines(Compiler &c);
+// Writes what was queued: remark lines to the output, raw lines through the
+// line being built, messages to the console.
+void writePending(Compiler &c);
+// After a fatal error: writes what was queued (raw lines only where they
+// would reach the output, not into the step store, which is lost with the
+// run) and drops the line being built.
+void writePendingAfterFatal(Compiler &c);
 // Display column of the next character of the line being built.
 std::uint64_t outputColumn(const Compiler &c);
 // Appends one character to the line; an LF finishes the line and hands it on.
 void emitChar(Compiler &c, char ch);
 // Appends text, which holds no line feed (a name or operand, or a fixed text).
 inline void emitText(Compiler &c, std::string_view text) {
-    c.outText += text;
+    if (!c.pending.empty())
+        writePending(c);
+    c.outLine += text;
 }
 // A TAB with tabMode set, one blank otherwise.
 inline void emitSeparator(Compiler &c) {
-    c.outText.push_back(c.options.tabMode ? '\t' : ' ');
+    if (!c.pending.empty())
+        writePending(c);
+    c.outLine.push_back(c.options.tabMode ? '\t' : ' ');
 }
 // Ends a generated line: CR LF, or with lineTagMode the tag and CR LF.
 void endLine(Compiler &c);
@@ -50,11 +60,13 @@ void emitOp2(Compiler &c, std::string_view op, std::string_view x, std::string_v
 // A line copied from the source, never tagged: prefix, text and CR LF.
 void emitPlainLine(Compiler &c, std::string_view prefix, std::string_view text);
 
-// The remark line of source line lineNo, straight to the output (no tag, no
-// capture): ";" text in TAB mode, ";" lineNo ":" and four TABs before text otherwise.
-void writeRemarkLine(Compiler &c, std::uint64_t lineNo, std::string_view text);
-// Stores a finished line in the step store; fatal when a step table is full.
-void captureStepLine(Compiler &c, std::string_view line);
+// The step mark of a statement opened now: the captured lines held once
+// what was queued is written (a queued raw line may still be captured).
+std::size_t currentStepMark(Compiler &c);
+// Finished lines go to the step store from now on (a for statement's step).
+void startStepCapture(Compiler &c);
+// Finished lines go to the output again.
+void stopStepCapture(Compiler &c);
 // Emits the lines captured since mark, in order, and releases them.
 void flushStepLines(Compiler &c, std::size_t mark);
 

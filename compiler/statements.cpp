@@ -1,16 +1,11 @@
-// Statement dispatcher and simple statements. A statement is read as its
-// first operand X and the next item Y; the kind of Y picks the translation.
-// Instructions are copied token by token up to the line end or a ";". The
-// statements nest through translateBody; translateStatement counts how deep
-// and stops the run with a fatal error before the stack could run out.
+// Simple statements. Instructions are copied token by token up to the line
+// end or a ";"; one blank or TAB behind an item in the source survives.
 #include "statements.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "control_statements.h"
-#include "diagnostics.h"
 #include "output_writer.h"
 #include "tokenizer.h"
 
@@ -22,38 +17,6 @@ namespace {
 // token kinds, so "*" and "/" written after X stay illegal operators).
 constexpr TokenKind KindMultiply = 0x10000 + '*';
 constexpr TokenKind KindDivide = 0x10000 + '/';
-
-// Counts translateStatement calls open inside each other.
-class DepthGuard {
-  public:
-    explicit DepthGuard(Compiler &c) : c_(c) {
-        if (++c_.statementDepth > MaxStatementDepth)
-            fatalError(c_, "STATEMENT DEPTH OVERFLOW(256)");
-    }
-    ~DepthGuard() { --c_.statementDepth; }
-    DepthGuard(const DepthGuard &) = delete;
-    DepthGuard &operator=(const DepthGuard &) = delete;
-
-  private:
-    Compiler &c_;
-};
-
-// The keywords of control statements, in the order they are tested.
-struct Keyword {
-    std::string_view word;
-    int (*translate)(Compiler &c);
-};
-constexpr std::array<Keyword, 9> keywords = {{
-    {"goto", translateGoto},
-    {"if", translateIf},
-    {"while", translateWhile},
-    {"for", translateFor},
-    {"do", translateDo},
-    {"switch", translateSwitch},
-    {"case", translateCase},
-    {"default", translateDefault},
-    {"break", translateBreak},
-}};
 
 // Operator statements "X op Z" written as one instruction with X and Z.
 struct OperatorRow {
@@ -92,26 +55,9 @@ TokenKind selfOperator(TokenKind token) {
     }
 }
 
-// A statement that starts with something other than a name (X's kind).
-int translateNonName(Compiler &c, TokenKind kind, std::string_view x) {
-    switch (kind) {
-    case TokEnd:
-        return 0;
-    case '#':
-        emitPlainLine(c, "\t", restOfLine(c));
-        return 0;
-    case '.':
-        emitPlainLine(c, "\t.", restOfLine(c));
-        return 0;
-    default:
-        compileError(c, "Missing Identifier", x);
-        return 0;
-    }
-}
-
 // instruction = X item { item } ( line end | ";" ): one blank or TAB that
 // follows an item in the source survives; X in column one keeps its place.
-int copyInstruction(Compiler &c, const std::string &x, std::string_view y) {
+NameStatementResult copyInstruction(Compiler &c, std::string_view x, TokenText &y) {
     if (c.nameInColumnOne)
         c.nameInColumnOne = false;
     else
@@ -131,46 +77,51 @@ int copyInstruction(Compiler &c, const std::string &x, std::string_view y) {
             break;
     }
     endLine(c);
-    return 1;
+    return StatementTranslated;
 }
 
-// function = X "()" "{" { statement } "}", X in column one
-int defineFunction(Compiler &c, const std::string &x) {
-    std::string_view token;
-    if (getToken(c, token) != '{')
-        compileError(c, "Missing func", "{");
+// function = X "()" "{" ..., X in column one: the label; the body follows
+// (c.itemLine and c.itemColumn tell where its "{" stands).
+NameStatementResult openFunction(Compiler &c, std::string_view x) {
+    TokenText token;
+    bool brace = getToken(c, token) == '{';
+    if (!brace)
+        sourceError(c, Cause::MissingFunctionBrace, token);
     emitLabel(c, x);
-    while (!c.srcAtEnd && peekToken(c).kind != '}')
-        translateStatement(c);
-    getToken(c, token);
-    emitOp0(c, "ret");
-    return 1;
+    return brace ? FunctionOpened : FunctionWithoutBrace;
 }
 
 // Reads Z and writes "op X,Z".
-int translateTwoOperands(Compiler &c, std::string_view mnemonic, const std::string &x) {
-    std::string_view z;
+NameStatementResult translateTwoOperands(Compiler &c, std::string_view mnemonic,
+                                         std::string_view x) {
+    TokenText z;
     readOperand(c, z);
     emitOp2(c, mnemonic, x, z);
-    return 1;
+    return StatementTranslated;
 }
 
 // Reads Z and writes "op Z" (mul and div name only their source).
-int translateOneOperand(Compiler &c, std::string_view mnemonic) {
-    std::string_view z;
+NameStatementResult translateOneOperand(Compiler &c, std::string_view mnemonic) {
+    TokenText z;
     readOperand(c, z);
     emitOp1(c, mnemonic, z);
-    return 1;
+    return StatementTranslated;
 }
 
 // shift = X "<<" "=" Z | X ">>" "=" Z
-int translateShift(Compiler &c, std::string_view mnemonic, const std::string &x) {
+NameStatementResult translateShift(Compiler &c, std::string_view mnemonic, std::string_view x) {
     expectToken(c, "=");
     return translateTwoOperands(c, mnemonic, x);
 }
 
+// The line "op x" of a call, an increment or a decrement.
+NameStatementResult writeOp(Compiler &c, std::string_view op, std::string_view x) {
+    emitOp1(c, op, x);
+    return StatementTranslated;
+}
+
 // The statement X K2 ...: Y holds the item of kind k2.
-int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string_view y) {
+NameStatementResult dispatchOnItem(Compiler &c, TokenKind k2, std::string_view x, TokenText &y) {
     for (const OperatorRow &row : operatorRows)
         if (row.kind == k2)
             return translateTwoOperands(c, row.mnemonic, x);
@@ -183,18 +134,13 @@ int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string_
     case ';':
         --c.srcPos; // read the ";" again as an empty statement
         emitOp0(c, x);
-        return 1;
+        return StatementTranslated;
     case tokenPair('(', ')'):
-        if (c.nameInColumnOne)
-            return defineFunction(c, x);
-        emitOp1(c, "call", x);
-        return 1;
+        return c.nameInColumnOne ? openFunction(c, x) : writeOp(c, "call", x);
     case tokenPair('+', '+'):
-        emitOp1(c, "inc", x);
-        return 1;
+        return writeOp(c, "inc", x);
     case tokenPair('-', '-'):
-        emitOp1(c, "dec", x);
-        return 1;
+        return writeOp(c, "dec", x);
     case KindMultiply:
         return translateOneOperand(c, "mul");
     case KindDivide:
@@ -206,97 +152,59 @@ int dispatchOnItem(Compiler &c, TokenKind k2, const std::string &x, std::string_
     case TokColon:
         emitLabel(c, x);
         c.nameInColumnOne = false;
-        return 1;
+        return StatementTranslated;
     case TokDoubleColon:
         emitOp1(c, "public", x);
         emitLabel(c, x);
         c.nameInColumnOne = false;
-        return 1;
+        return StatementTranslated;
     default:
-        compileError(c, "Illegal Operator", y);
+        sourceError(c, Cause::IllegalOperator, y);
+        return NothingTranslated;
+    }
+}
+
+} // namespace
+
+int translateNonName(Compiler &c, TokenKind kind, std::string_view x) {
+    switch (kind) {
+    case TokEnd:
+        return 0;
+    case '#':
+        emitPlainLine(c, "\t", restOfLine(c));
+        return 0;
+    case '.':
+        emitPlainLine(c, "\t.", restOfLine(c));
+        return 0;
+    default:
+        sourceError(c, Cause::MissingIdentifier, x);
         return 0;
     }
 }
 
 // nameStatement = X [ item ... ] | X "=" Y | X "=" X op Z
-int translateNameStatement(Compiler &c, const std::string &x) {
+NameStatementResult translateNameStatement(Compiler &c, std::string_view x) {
     skipBlanks(c);
     if (atLineEnd(c)) {
         emitOp0(c, x);
-        return 1;
+        return StatementTranslated;
     }
-    std::string_view y;
+    TokenText y;
     TokenKind k2 = readFirstOperand(c, y);
     if (k2 == '=') {
         readOperand(c, y);
         if (y != x) {
             emitOp2(c, "ld", x, y);
-            return 1;
+            return StatementTranslated;
         }
         TokenKind op = getToken(c, y);
         k2 = selfOperator(op);
         if (k2 == TokNone) {
-            compileError(c, "Both Operand are the same", y);
-            return 0;
+            sourceError(c, Cause::SameOperands, y);
+            return NothingTranslated;
         }
     }
     return dispatchOnItem(c, k2, x, y);
-}
-
-// A token of lookahead that is still to be translated.
-bool tokenPending(const Compiler &c) {
-    return c.pushedToken.kind != TokNone && c.pushedToken.kind != TokEnd;
-}
-
-} // namespace
-
-// statement = ";" | "#" text | "." text | keyword ... | nameStatement
-int translateStatement(Compiler &c) {
-    DepthGuard depth(c);
-    skipBlanks(c);
-    if (atLineEnd(c)) {
-        // A statement whose first token is already waiting is still translated
-        // when the input ends behind it.
-        if (nextSourceLine(c) == 0 && !tokenPending(c))
-            return 0;
-        skipBlanks(c);
-    }
-    std::string_view name;
-    TokenKind kind = readOperand(c, name);
-    if (kind == ';')
-        return 1;
-    if (kind != TokName)
-        return translateNonName(c, kind, name);
-    if (name == "return")
-        return translateNameStatement(c, "ret");
-    for (const Keyword &keyword : keywords)
-        if (keyword.word.front() == name.front() && keyword.word == name)
-            return keyword.translate(c);
-    return translateNameStatement(c, std::string(name)); // X is read on
-}
-
-// body = "{" { statement } "}" | single
-void translateBody(Compiler &c) {
-    std::string_view token;
-    if (peekToken(c).kind != '{') {
-        translateSingle(c);
-        return;
-    }
-    getToken(c, token);
-    while (!c.srcAtEnd) {
-        if (peekToken(c).kind == '}') {
-            getToken(c, token);
-            return;
-        }
-        translateStatement(c);
-    }
-}
-
-void translateSingle(Compiler &c) {
-    while (translateStatement(c) != 1 && !c.srcAtEnd) {
-    }
-    if (!c.srcAtEnd && peekToken(c).kind == ';')
-        translateStatement(c);
 }
 
 } // namespace morvel

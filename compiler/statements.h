@@ -1,21 +1,30 @@
-// Statement dispatcher and simple statements: reads one statement, decides by
-// its first token what it is, and translates labels, public labels, function
-// definitions and calls, operator statements, assignments and copied
-// instructions; control statements go to control_statements.h.
+// Simple statements: everything that is not a control statement. A name
+// statement is read as its first operand X and the next item Y; the kind of
+// Y picks the translation: labels, public labels, function calls, operator
+// statements, assignments and copied instructions. The statement dispatcher
+// (control_statements.h) decides by the first token which one it is.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "morvel.h"
 
 namespace morvel {
 
-// Translates the next statement; 1 when one that counts was translated, 0 at
-// the end of input, after an error, a "#" or "." line or a raw block.
-int translateStatement(Compiler &c);
+// Result of translateNameStatement.
+enum NameStatementResult : int {
+    NothingTranslated = 0,    // an error: nothing that counts as a statement
+    StatementTranslated = 1,  // a statement that counts
+    FunctionOpened = 2,       // X "()" "{" in column one: X's label is written, its body follows
+    FunctionWithoutBrace = 3, // as FunctionOpened, but the "{" was missing (an error)
+};
 
-// Translates a block in braces, or one statement (translateSingle).
-void translateBody(Compiler &c);
+// A statement whose first item is no name (X of kind kind): "#" and "."
+// lines, the end of input, or "Missing Identifier". Returns 0.
+int translateNonName(Compiler &c, TokenKind kind, std::string_view x);
 
-// Translates one statement that counts, and a ";" right after it.
-void translateSingle(Compiler &c);
+// The statement that begins with the name x (a keyword excepted).
+NameStatementResult translateNameStatement(Compiler &c, std::string_view x);
 
 } // namespace morvel

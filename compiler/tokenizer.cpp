@@ -1,29 +1,27 @@
-// Source reader and tokenizer. A line is a view of the block of 64 KiB read
-// last from the source stream (a line that is not one piece of it, across a
-// block end or with a CR or NUL, is put together in a store). Tokens and
-// groups are views of the line while their pieces stand side by side there;
-// the lookahead and a group being read are copied before a new line
-// replaces the current one. A token request skips comments, which may reach
-// into later lines, and hands the lines of raw blocks to the writer
-// unchanged. Group readers loop with a depth counter instead of calling
-// themselves, so deeply nested parentheses cannot exhaust the stack. The
-// paths that run for every token or line are kept small: the rare ones are
-// functions of their own, marked noinline.
+// Source reader and tokenizer. A source is read whole into srcBuffer, where
+// its CRs are dropped at once; each line is a view of that buffer, which is
+// kept for the file, so a line stays valid while the file is translated.
+// Tokens and groups are TokenTexts: views of the buffer while their pieces
+// stand side by side there, else copies of their own. A token request
+// skips comments, which may reach into later lines, and queues the lines of
+// raw blocks for the writer. Group readers loop with a depth counter instead
+// of calling themselves, so deeply nested parentheses cannot exhaust the stack.
 #include "tokenizer.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "diagnostics.h"
-#include "output_writer.h"
+#include "group_readers.h"
 
 namespace morvel {
 
 namespace {
 
-constexpr int CtrlZ = 0x1A;                    // ends the input like the stream end
-constexpr std::size_t SourceBlockSize = 65536; // bytes taken from the stream at once
+constexpr char CtrlZ = 0x1A;                 // ends the input like the end of the file
+constexpr std::size_t ReadBlockSize = 65536; // bytes asked of the file at once
 
 // True when first and second form one of the sixteen two-character
 // operators: "!=", "&=", "()", "++", "+=", "+<", "--", "-=", "-<", "<=",
@@ -51,19 +49,20 @@ bool isOperatorPair(char first, char second) {
 
 // The end of the name characters from pos on.
 std::size_t nameEnd(const Compiler &c, std::size_t pos) {
-    while (isNameChar(charAt(c, pos)))
+    std::string_view line = c.srcText;
+    while (pos < line.size() && isNameChar(line[pos]))
         ++pos;
     return pos;
 }
 
 // Appends the line's characters from srcPos to end to text; srcPos moves to end.
-void takeText(Compiler &c, LineText &text, std::size_t end) {
+void takeText(Compiler &c, TokenText &text, std::size_t end) {
     text.append(c.srcText.substr(c.srcPos, end - c.srcPos));
     c.srcPos = end;
 }
 
 // Quoted literal at srcPos: up to the equal quote or the line end, closed by a quote.
-[[gnu::noinline]] TokenKind scanLiteral(Compiler &c, LineText &text) {
+TokenKind scanLiteral(Compiler &c, TokenText &text) {
     char quote = c.srcText[c.srcPos];
     std::size_t end = std::min(c.srcText.find(quote, c.srcPos + 1), c.srcText.size());
     if (end < c.srcText.size()) {
@@ -71,7 +70,7 @@ void takeText(Compiler &c, LineText &text, std::size_t end) {
         return TokLiteral;
     }
     takeText(c, text, end);
-    text.appendCopy(std::string_view(&quote, 1));
+    text.push_back(quote);
     return TokLiteral;
 }
 
@@ -80,17 +79,15 @@ constexpr bool isHexMark(char ch) {
     return ch == 'x' || ch == 'X';
 }
 
-// A name or a number; "$1F", "0x1F" and "7x10" are rewritten to 01Fh, 01Fh
-// and 710h. (scanToken takes the other names and numbers itself.)
-[[gnu::noinline]] TokenKind scanWord(Compiler &c, LineText &text) {
+// A name or a number; "$1F", "0x1F" and "7x10" are rewritten to 01Fh, 01Fh and 710h.
+TokenKind scanWord(Compiler &c, TokenText &text) {
     char first = currentChar(c);
     char next = charAt(c, c.srcPos + 1);
     if (first == '$' || (isDigit(first) && isHexMark(next))) {
-        char lead = first == '$' ? '0' : first;
-        text.appendCopy(std::string_view(&lead, 1));
+        text.push_back(first == '$' ? '0' : first);
         c.srcPos += first == '$' ? 1 : 2;
         takeText(c, text, nameEnd(c, c.srcPos));
-        text.appendCopy("h");
+        text.push_back('h');
         return TokNumber;
     }
     takeText(c, text, nameEnd(c, c.srcPos + 1));
@@ -98,7 +95,7 @@ constexpr bool isHexMark(char ch) {
 }
 
 // Skips a block comment whose "*" stands at srcPos, up to behind its "*/".
-[[gnu::noinline]] void skipBlockComment(Compiler &c) {
+void skipBlockComment(Compiler &c) {
     std::size_t from = c.srcPos + 1;
     for (;;) {
         std::size_t end = c.srcText.find("*/", from);
@@ -112,22 +109,21 @@ constexpr bool isHexMark(char ch) {
     }
 }
 
-// Copies the lines of a raw block to the output, up to a line starting "*}".
-[[gnu::noinline]] void copyRawBlock(Compiler &c) {
+// Queues the lines of a raw block for the writer, up to a line starting "*}".
+void readRawBlock(Compiler &c) {
     while (nextSourceLine(c) != 0) {
         if (c.srcText.size() >= 2 && c.srcText[0] == '*' && c.srcText[1] == '}') {
             c.srcPos = 2;
             return;
         }
-        emitPlainLine(c, "", c.srcText);
+        c.pending.push_back({PendingKind::RawLine, c.srcText, c.srcLineNo, false});
     }
 }
 
-// Every token but a plain name or number, at srcPos: a literal, a rewritten
-// number, an operator of one or two characters, or the start of a raw block;
-// TokNone when a comment was skipped. Kept out of scanToken, whose loop runs
-// for every token.
-[[gnu::noinline]] TokenKind scanOtherToken(Compiler &c, LineText &text) {
+// One token at srcPos, which is no blank: a name, a number, a literal, an
+// operator of one or two characters, or the start of a raw block; TokNone
+// when a comment was skipped.
+TokenKind scanAt(Compiler &c, TokenText &text) {
     char ch = currentChar(c);
     if (ch == '$' || isNameChar(ch))
         return scanWord(c, text);
@@ -151,9 +147,8 @@ constexpr bool isHexMark(char ch) {
         break;
     case '{':
         if (next == '*') {
-            ++c.srcPos;
-            text.appendCopy("{"); // the line is left for the raw block's lines
-            copyRawBlock(c);
+            text.push_back('{');
+            readRawBlock(c);
             return TokEnd;
         }
         break;
@@ -169,70 +164,75 @@ constexpr bool isHexMark(char ch) {
     if (kind == static_cast<unsigned char>(ch) && isOperatorPair(ch, next))
         kind = tokenPair(ch, next);
     std::size_t length = kind > 0xFF && kind != TokColon ? 2 : 1;
-    text.append(std::string_view(c.srcText.data() + c.srcPos, length));
-    c.srcPos += length;
+    takeText(c, text, c.srcPos + length);
     return kind;
 }
 
 // The stream's next token appended to text, without looking at the
-// lookahead. A character that is no name, number or literal is a token of
-// its own, or with the character right behind it an operator, a comment or
-// the start of a raw block.
-TokenKind scanToken(Compiler &c, LineText &text) {
+// lookahead; line and column tell where it starts (line 0 at the end of input).
+TokenKind scanToken(Compiler &c, TokenText &text, std::uint64_t &line, std::size_t &column) {
     for (;;) {
-        std::string_view line = c.srcText;
-        std::size_t pos = c.srcPos;
-        while (pos < line.size() && isBlank(line[pos]))
-            ++pos;
-        c.srcPos = pos;
-        if (pos == line.size()) {
-            if (nextSourceLine(c) == 0)
+        skipBlanks(c);
+        if (atLineEnd(c)) {
+            if (nextSourceLine(c) == 0) {
+                line = 0;
+                column = 0;
                 return TokEnd;
+            }
             continue;
         }
-        char ch = line[pos];
-        if (isNameChar(ch) && !(isDigit(ch) && isHexMark(charAt(c, pos + 1)))) {
-            std::size_t end = pos + 1;
-            while (end < line.size() && isNameChar(line[end]))
-                ++end;
-            text.append(std::string_view(line.data() + pos, end - pos));
-            c.srcPos = end;
-            return isDigit(ch) ? TokNumber : TokName;
-        }
-        TokenKind kind = scanOtherToken(c, text);
+        line = c.srcLineNo;
+        column = c.srcPos + 1;
+        TokenKind kind = scanAt(c, text);
         if (kind != TokNone)
             return kind;
     }
 }
 
-// The lookahead appended to text; the lookahead is empty again.
-TokenKind takeLookahead(Compiler &c, LineText &text) {
+// The next token appended to text: the lookahead if one waits, else the
+// stream's next token. The first token of an item tells where the item starts.
+TokenKind appendToken(Compiler &c, TokenText &text) {
     TokenKind kind = c.pushedToken.kind;
-    text.append(c.pushedToken.text);
-    c.pushedToken.kind = TokNone;
-    c.pushedToken.text.clear();
+    std::uint64_t line = c.pushedToken.line;
+    std::size_t column = c.pushedToken.column;
+    if (kind == TokNone) {
+        kind = scanToken(c, text, line, column);
+    } else {
+        text.append(c.pushedToken.text);
+        c.pushedToken.kind = TokNone;
+        c.pushedToken.text.clear();
+    }
+    if (c.itemStarting) {
+        c.itemLine = line;
+        c.itemColumn = column;
+        c.itemStarting = false;
+    }
     return kind;
 }
 
-// The next token appended to text: the lookahead if one waits, else the
-// stream's next token.
-TokenKind appendToken(Compiler &c, LineText &text) {
-    if (c.pushedToken.kind != TokNone)
-        return takeLookahead(c, text);
-    return scanToken(c, text);
+// Reading an item begins: its first token tells where it starts.
+void startItem(Compiler &c, TokenText &text) {
+    text.clear();
+    c.itemStarting = true;
+}
+
+// A group that is not closed on its line: reported where the line ends.
+void groupNotClosed(Compiler &c, std::string_view closing) {
+    compileErrorAt(c, Cause::MissingGroupEnd, closing, c.srcLineNo, c.srcText.size() + 1);
+    dropRestOfLine(c);
 }
 
 // Inside a group: one blank or TAB right behind an item is kept.
-void keepFollowingBlank(Compiler &c, LineText &text) {
+void keepFollowingBlank(Compiler &c, TokenText &text) {
     if (isBlank(currentChar(c)))
         text.append(c.srcText.substr(c.srcPos++, 1));
 }
 
 // The rest of a bracket group whose "[" was read, up to its "]".
-[[gnu::noinline]] TokenKind appendBracketRest(Compiler &c, LineText &text) {
+TokenKind appendBracketRest(Compiler &c, TokenText &text) {
     for (;;) {
         if (atLineEnd(c)) {
-            compileError(c, " Missing ", "]");
+            groupNotClosed(c, "]");
             return TokEnd;
         }
         TokenKind item = appendToken(c, text);
@@ -243,22 +243,21 @@ void keepFollowingBlank(Compiler &c, LineText &text) {
 }
 
 // bracketGroup = token | "[" { token } "]"   (on one line)
-TokenKind appendBracketGroup(Compiler &c, LineText &text) {
+TokenKind appendBracketGroup(Compiler &c, TokenText &text) {
     TokenKind kind = appendToken(c, text);
     return kind == '[' ? appendBracketRest(c, text) : kind;
 }
 
 // The rest of a group whose "(" was read, up to its ")"; start is where the
 // "(" stands in text.
-[[gnu::noinline]] TokenKind appendParenthesisRest(Compiler &c, LineText &text, bool inner,
-                                                  std::size_t start) {
+TokenKind appendParenthesisRest(Compiler &c, TokenText &text, bool inner, std::size_t start) {
     if (inner)
-        text.truncate(start);
+        text.resize(start);
     std::size_t depth = 1;
     for (;;) {
         if (atLineEnd(c)) {
             for (; depth > 0; --depth)
-                compileError(c, " Missing ", ")");
+                groupNotClosed(c, ")");
             return TokEnd;
         }
         TokenKind item = appendBracketGroup(c, text);
@@ -268,7 +267,7 @@ TokenKind appendBracketGroup(Compiler &c, LineText &text) {
         }
         if (item == ')' && --depth == 0) {
             if (inner)
-                text.truncate(text.view().size() - 1);
+                text.resize(text.size() - 1);
             return TokGroup;
         }
         keepFollowingBlank(c, text);
@@ -278,14 +277,14 @@ TokenKind appendBracketGroup(Compiler &c, LineText &text) {
 // group = bracketGroup | "(" { group } ")"   (on one line; inner drops the
 // outer parentheses). Each open level whose line ends reports its own error,
 // as a reader that called itself per level would.
-TokenKind appendGroup(Compiler &c, LineText &text, bool inner) {
-    std::size_t start = text.view().size();
+TokenKind appendGroup(Compiler &c, TokenText &text, bool inner) {
+    std::size_t start = text.size();
     TokenKind kind = appendBracketGroup(c, text);
     return kind == '(' ? appendParenthesisRest(c, text, inner, start) : kind;
 }
 
 // An index "[...]" directly behind a name or number is part of the operand.
-TokenKind appendIndex(Compiler &c, LineText &text, TokenKind kind) {
+TokenKind appendIndex(Compiler &c, TokenText &text, TokenKind kind) {
     if ((kind == TokName || kind == TokNumber) && currentChar(c) == '[') {
         appendGroup(c, text, true);
         return TokName;
@@ -293,231 +292,8 @@ TokenKind appendIndex(Compiler &c, LineText &text, TokenKind kind) {
     return kind;
 }
 
-} // namespace
-
-void LineText::appendCopy(std::string_view piece) {
-    if (!stored_)
-        store();
-    store_.append(piece);
-    view_ = store_;
-}
-
-void LineText::store() {
-    store_.assign(view_);
-    view_ = store_;
-    stored_ = true;
-}
-
-void resetReader(Compiler &c, std::FILE *source) {
-    c.source = source;
-    c.srcBlock.assign(SourceBlockSize + 1, '\n'); // an LF stays behind the bytes read
-    c.srcBlockPos = 0;
-    c.srcBlockEnd = 0;
-    c.srcStreamDone = false;
-    c.srcStreamError = 0;
-    c.srcText = {};
-    c.srcLineStore.clear();
-    c.srcPos = 0;
-    c.srcLineNo = 0;
-    c.srcAtEnd = false;
-    c.srcStreamEnded = false;
-    c.srcReadError = 0;
-    c.pushedToken.kind = TokNone;
-    c.pushedToken.text.clear();
-    c.groupText.clear();
-}
-
-namespace {
-
-// Reads the next block of the stream; false at its end or after a failed
-// read, which is then kept in srcReadError.
-bool readSourceBlock(Compiler &c) {
-    if (!c.srcStreamDone) {
-        c.srcBlockPos = 0;
-        c.srcBlockEnd = std::fread(c.srcBlock.data(), 1, SourceBlockSize, c.source);
-        c.srcBlock[c.srcBlockEnd] = '\n';
-        if (c.srcBlockEnd < SourceBlockSize) {
-            c.srcStreamDone = true;
-            if (std::ferror(c.source))
-                c.srcStreamError = errno != 0 ? errno : EIO;
-        }
-        if (c.srcBlockEnd > 0)
-            return true;
-    }
-    c.srcReadError = c.srcStreamError; // the bytes before a failed read were all taken
-    return false;
-}
-
-// The next byte of the source, or EOF.
-int nextSourceByte(Compiler &c) {
-    if (c.srcBlockPos == c.srcBlockEnd && !readSourceBlock(c))
-        return EOF;
-    return static_cast<unsigned char>(c.srcBlock[c.srcBlockPos++]);
-}
-
-// Whether each byte value is one that readSourceLine looks at one by one.
-inline constexpr std::array<bool, 256> lineControls = [] {
-    std::array<bool, 256> table{};
-    table['\n'] = table['\r'] = table['\0'] = table[CtrlZ] = true;
-    return table;
-}();
-
-// The end of the bytes of the block from srcBlockPos up to the next line
-// control byte, or up to srcBlockEnd, where the LF behind the block stops the loop.
-std::size_t plainBytesEnd(const Compiler &c) {
-    const char *bytes = c.srcBlock.data();
-    std::size_t end = c.srcBlockPos;
-    while (!lineControls[static_cast<unsigned char>(bytes[end])])
-        ++end;
-    return end;
-}
-
-// Takes the bytes of the block up to the next line control byte in one
-// piece, appended to srcLineStore unless the line was cut; false when none.
-bool takePlainBytes(Compiler &c, bool cut) {
-    std::size_t end = plainBytesEnd(c);
-    if (end == c.srcBlockPos)
-        return false;
-    if (!cut)
-        c.srcLineStore.append(c.srcBlock.data() + c.srcBlockPos, end - c.srcBlockPos);
-    c.srcBlockPos = end;
-    return true;
-}
-
-// A line that ends with an LF in the block, without other control bytes,
-// becomes a view of the block; false when the line is not such a one.
-bool takeLineInBlock(Compiler &c) {
-    std::size_t end = plainBytesEnd(c);
-    if (end == c.srcBlockEnd || c.srcBlock[end] != '\n')
-        return false;
-    c.srcText = std::string_view(c.srcBlock.data() + c.srcBlockPos, end - c.srcBlockPos);
-    c.srcBlockPos = end + 1;
-    return true;
-}
-
-// Any other line is put together in srcLineStore.
-[[gnu::noinline]] int readLineInPieces(Compiler &c) {
-    c.srcLineStore.clear();
-    bool anyRead = false;
-    bool cut = false;
-    for (;;) {
-        anyRead = takePlainBytes(c, cut) || anyRead;
-        int ch = nextSourceByte(c);
-        if (ch == '\r')
-            ch = nextSourceByte(c);
-        if (ch == '\n')
-            break;
-        if (ch == EOF && c.srcReadError != 0) { // no end of file: the line is lost
-            c.srcAtEnd = true;
-            return 0;
-        }
-        if (ch == EOF || ch == CtrlZ) {
-            if (!anyRead) {
-                c.srcAtEnd = true;
-                return 0;
-            }
-            c.srcStreamEnded = true;
-            break;
-        }
-        anyRead = true;
-        cut = cut || ch == '\0';
-        if (!cut)
-            c.srcLineStore.push_back(static_cast<char>(ch));
-    }
-    c.srcText = c.srcLineStore;
-    return 1;
-}
-
-} // namespace
-
-// A CR is dropped and the character after it taken in its place; an LF ends
-// the line. The stream end or Ctrl-Z ends the input; a last line that ends
-// there without an LF is still returned, and the next call reports the end.
-// A read error ends the input at once and is kept in srcReadError.
-// A NUL ends the line's text (the rest up to the LF is read and dropped).
-// The lookahead and the group being read are kept before the line goes.
-int readSourceLine(Compiler &c) {
-    c.pushedToken.text.keep();
-    c.groupText.keep();
-    c.srcPos = 0;
-    c.srcText = {};
-    if (c.srcAtEnd)
-        return 0;
-    if (c.srcStreamEnded) {
-        c.srcAtEnd = true;
-        return 0;
-    }
-    if (!takeLineInBlock(c) && readLineInPieces(c) == 0)
-        return 0;
-    ++c.srcLineNo;
-    return 1;
-}
-
-int nextSourceLine(Compiler &c) {
-    if (readSourceLine(c) == 0)
-        return 0;
-    unsigned char first = c.srcText.empty() ? 0 : static_cast<unsigned char>(c.srcText[0]);
-    c.nameInColumnOne = first >= 0x40 && first <= 0x7F;
-    if (c.options.remarkMode)
-        writeRemarkLine(c, c.srcLineNo, c.srcText);
-    return 1;
-}
-
-std::string_view restOfLine(Compiler &c) {
-    std::string_view rest;
-    if (c.srcPos < c.srcText.size())
-        rest = c.srcText.substr(c.srcPos);
-    c.srcPos = c.srcText.size();
-    return rest;
-}
-
-namespace {
-
-// The text of a finished read; text is left empty, so that no later line
-// read copies it, while its store keeps a copied text for the caller.
-std::string_view handOver(LineText &text) {
-    std::string_view finished = text.view();
-    text.clear();
-    return finished;
-}
-
-} // namespace
-
-TokenKind getToken(Compiler &c, std::string_view &text) {
-    c.groupText.clear();
-    TokenKind kind = appendToken(c, c.groupText);
-    text = handOver(c.groupText);
-    return kind;
-}
-
-const Token &peekToken(Compiler &c) {
-    if (c.pushedToken.kind == TokNone) {
-        c.pushedToken.text.clear();
-        c.pushedToken.kind = scanToken(c, c.pushedToken.text);
-    }
-    return c.pushedToken;
-}
-
-void expectToken(Compiler &c, std::string_view expected) {
-    c.groupText.clear();
-    appendToken(c, c.groupText);
-    if (handOver(c.groupText) != expected)
-        compileError(c, "Missing ", expected);
-}
-
-namespace {
-
-// Runs a group reader on groupText and hands its text over.
-template <typename Reader>
-TokenKind readIntoText(Compiler &c, std::string_view &text, Reader reader) {
-    c.groupText.clear();
-    TokenKind kind = reader(c.groupText);
-    text = handOver(c.groupText);
-    return kind;
-}
-
 // operand = group [ ":" innerGroup ] [ "[" ... "]" ]
-TokenKind appendOperand(Compiler &c, LineText &text) {
+TokenKind appendOperand(Compiler &c, TokenText &text) {
     TokenKind kind = appendGroup(c, text, false);
     if (kind == TokGroup)
         kind = TokName;
@@ -532,33 +308,171 @@ TokenKind appendOperand(Compiler &c, LineText &text) {
 }
 
 // firstOperand = innerGroup [ "[" ... "]" ]
-TokenKind appendFirstOperand(Compiler &c, LineText &text) {
+TokenKind appendFirstOperand(Compiler &c, TokenText &text) {
     TokenKind kind = appendGroup(c, text, true);
     if (kind == TokGroup)
         kind = TokName;
     return appendIndex(c, text, kind);
 }
 
+// A CR is dropped and the byte after it kept as it is (so a second CR
+// stays); a Ctrl-Z ends the input.
+void dropCarriageReturns(std::string &text) {
+    std::size_t out = std::min(text.find('\r'), text.find(CtrlZ));
+    if (out == std::string::npos)
+        return;
+    for (std::size_t in = out; in < text.size(); ++in) {
+        char ch = text[in];
+        if (ch == '\r') {
+            if (++in == text.size())
+                break;
+            ch = text[in];
+        }
+        if (ch == CtrlZ)
+            break;
+        text[out++] = ch;
+    }
+    text.resize(out);
+}
+
+// Reads file to its end into text, but not more than MaxSourceSize + 1
+// bytes; "" on success, else the reason.
+std::string readWhole(std::FILE *file, std::string &text) {
+    struct stat status {};
+    if (::fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode))
+        text.reserve(std::min(static_cast<std::size_t>(status.st_size), MaxSourceSize) + 1);
+    for (;;) {
+        if (text.size() == text.capacity())
+            text.reserve(std::min(std::max(2 * text.capacity(), ReadBlockSize), MaxSourceSize + 1));
+        std::size_t size = text.size();
+        std::size_t wanted = std::min(ReadBlockSize, text.capacity() - size);
+        text.resize(size + wanted);
+        errno = 0;
+        std::size_t got = std::fread(text.data() + size, 1, wanted, file);
+        text.resize(size + got);
+        if (text.size() > MaxSourceSize)
+            return "larger than 64 MiB";
+        if (got < wanted)
+            return std::ferror(file) ? std::strerror(errno != 0 ? errno : EIO) : "";
+    }
+}
+
 } // namespace
 
-TokenKind readBracketGroup(Compiler &c, std::string_view &text) {
-    return readIntoText(c, text, [&](LineText &group) { return appendBracketGroup(c, group); });
+std::string loadSource(Compiler &c, std::FILE *file) {
+    std::string text;
+    std::string failure = readWhole(file, text);
+    if (!failure.empty())
+        text.clear();
+    startSource(c, std::move(text));
+    return failure;
 }
 
-TokenKind readGroup(Compiler &c, std::string_view &text) {
-    return readIntoText(c, text, [&](LineText &group) { return appendGroup(c, group, false); });
+void startSource(Compiler &c, std::string text) {
+    dropCarriageReturns(text);
+    c.srcBuffer = std::move(text);
+    c.srcNext = 0;
+    c.srcText = {};
+    c.srcPos = 0;
+    c.srcLineNo = 0;
+    c.srcAtEnd = false;
+    c.pushedToken.kind = TokNone;
+    c.pushedToken.text.clear();
+    c.itemLine = 0;
+    c.itemColumn = 0;
+    c.pending.clear();
+    c.pendingMessages.clear();
 }
 
-TokenKind readInnerGroup(Compiler &c, std::string_view &text) {
-    return readIntoText(c, text, [&](LineText &group) { return appendGroup(c, group, true); });
+// An LF ends a line; a last line without one is a line too. A NUL ends the
+// line's text (the rest up to the LF is passed over).
+int readSourceLine(Compiler &c) {
+    c.srcPos = 0;
+    c.srcText = {};
+    if (c.srcAtEnd || c.srcNext == c.srcBuffer.size()) {
+        c.srcAtEnd = true;
+        return 0;
+    }
+    std::string_view rest = std::string_view(c.srcBuffer).substr(c.srcNext);
+    std::size_t lineFeed = rest.find('\n');
+    std::string_view line = rest.substr(0, lineFeed);
+    c.srcNext += lineFeed == std::string_view::npos ? rest.size() : lineFeed + 1;
+    c.srcText = line.substr(0, line.find('\0'));
+    ++c.srcLineNo;
+    return 1;
 }
 
-TokenKind readOperand(Compiler &c, std::string_view &text) {
-    return readIntoText(c, text, [&](LineText &group) { return appendOperand(c, group); });
+int nextSourceLine(Compiler &c) {
+    if (readSourceLine(c) == 0)
+        return 0;
+    unsigned char first = c.srcText.empty() ? 0 : static_cast<unsigned char>(c.srcText[0]);
+    c.nameInColumnOne = first >= 0x40 && first <= 0x7F;
+    if (c.options.remarkMode)
+        c.pending.push_back({PendingKind::Remark, c.srcText, c.srcLineNo, false});
+    return 1;
 }
 
-TokenKind readFirstOperand(Compiler &c, std::string_view &text) {
-    return readIntoText(c, text, [&](LineText &group) { return appendFirstOperand(c, group); });
+std::string_view restOfLine(Compiler &c) {
+    std::string_view rest;
+    if (c.srcPos < c.srcText.size())
+        rest = c.srcText.substr(c.srcPos);
+    c.srcPos = c.srcText.size();
+    return rest;
+}
+
+void sourceError(Compiler &c, Cause cause, std::string_view detail) {
+    compileError(c, cause, detail);
+    dropRestOfLine(c);
+}
+
+void dropRestOfLine(Compiler &c) {
+    c.srcPos = c.srcText.size();
+}
+
+TokenKind getToken(Compiler &c, TokenText &text) {
+    startItem(c, text);
+    return appendToken(c, text);
+}
+
+const Token &peekToken(Compiler &c) {
+    if (c.pushedToken.kind == TokNone) {
+        c.pushedToken.text.clear();
+        c.pushedToken.kind =
+            scanToken(c, c.pushedToken.text, c.pushedToken.line, c.pushedToken.column);
+    }
+    return c.pushedToken;
+}
+
+void expectToken(Compiler &c, std::string_view expected) {
+    TokenText token;
+    getToken(c, token);
+    if (token != expected)
+        sourceError(c, Cause::MissingToken, expected);
+}
+
+TokenKind readBracketGroup(Compiler &c, TokenText &text) {
+    startItem(c, text);
+    return appendBracketGroup(c, text);
+}
+
+TokenKind readGroup(Compiler &c, TokenText &text) {
+    startItem(c, text);
+    return appendGroup(c, text, false);
+}
+
+TokenKind readInnerGroup(Compiler &c, TokenText &text) {
+    startItem(c, text);
+    return appendGroup(c, text, true);
+}
+
+TokenKind readOperand(Compiler &c, TokenText &text) {
+    startItem(c, text);
+    return appendOperand(c, text);
+}
+
+TokenKind readFirstOperand(Compiler &c, TokenText &text) {
+    startItem(c, text);
+    return appendFirstOperand(c, text);
 }
 
 } // namespace morvel

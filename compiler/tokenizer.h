@@ -1,10 +1,10 @@
-// Source reader and tokenizer: reads the source one line at a time (CR
-// dropped, LF ends a line, Ctrl-Z or the stream end ends the input), hands
-// each line to the writer as a remark (-r) and the lines of raw blocks
-// {* ... *} as they are, skips comments, and cuts the rest into tokens with
-// one token of lookahead. The group readers on top
-// pick up whole operands; they work without recursion, so nesting depth is
-// limited only by the line.
+// Source reader and tokenizer: holds each source whole for its file (CR
+// dropped, LF ends a line, Ctrl-Z or the end ends the input), skips comments,
+// and cuts the lines into tokens with one token of lookahead. The group
+// readers on top pick up whole operands; they work without recursion, so
+// nesting depth is limited only by the line. The reader writes nothing: the
+// lines the writer copies (remarks with -r, the lines of raw blocks {* ... *})
+// are queued for it in the run state.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "diagnostics.h"
 #include "morvel.h"
 
 namespace morvel {
@@ -55,40 +56,41 @@ inline void skipBlanks(Compiler &c) {
         ++c.srcPos;
 }
 
-// Starts reading a new file: no line yet, line number 0, lookahead empty.
-void resetReader(Compiler &c, std::FILE *source);
+inline constexpr std::size_t MaxSourceSize = 64 * 1024 * 1024; // bytes of a source at most
 
-// Fills srcText with the next line; 1 when a line was read, 0 at the end.
+// Reads all of file and starts reading it as the source: "" on success, else
+// the reason it cannot be read (then the source is empty).
+std::string loadSource(Compiler &c, std::FILE *file);
+// Starts reading text as the source: no line yet, line number 0, lookahead empty.
+void startSource(Compiler &c, std::string text);
+
+// Makes the next line current; 1 when a line was read, 0 at the end.
 int readSourceLine(Compiler &c);
-// readSourceLine, then sets nameInColumnOne and has the remark line written (-r).
+// readSourceLine, then sets nameInColumnOne and queues the remark line (-r).
 int nextSourceLine(Compiler &c);
 // The rest of the current line from srcPos; srcPos moves to the line end.
 std::string_view restOfLine(Compiler &c);
+// Reports an error about the item read last (compileError) and drops the
+// rest of the current line, which is not translated.
+void sourceError(Compiler &c, Cause cause, std::string_view detail);
+// Drops the rest of the current line after an error reported otherwise.
+void dropRestOfLine(Compiler &c);
 
 // The next token of the stream into text (0 at the end or after a raw block).
-// Here and in the group readers, text stays valid until the next token is
-// read or peeked at; a caller that keeps it longer copies it.
-TokenKind getToken(Compiler &c, std::string_view &text);
+TokenKind getToken(Compiler &c, TokenText &text);
 // The next token, left pending as the lookahead.
 const Token &peekToken(Compiler &c);
 // Consumes one token; reports "Missing " with expected when its text differs.
 void expectToken(Compiler &c, std::string_view expected);
 
 // The group readers set text to what they read. A group must end on its line;
-// otherwise they report " Missing " with ")" or "]" and return 0. The
-// translator reads groups through readInnerGroup, readOperand and
-// readFirstOperand; readBracketGroup and readGroup are the two inner rules on
-// their own, for the tests.
+// otherwise they report " Missing " with ")" or "]" and return 0.
 
-// A token, or a whole group in square brackets (TokGroup).
-TokenKind readBracketGroup(Compiler &c, std::string_view &text);
-// As readBracketGroup, or a whole nested group in parentheses, kept.
-TokenKind readGroup(Compiler &c, std::string_view &text);
-// As readGroup, but the outer parentheses are removed.
-TokenKind readInnerGroup(Compiler &c, std::string_view &text);
+// As readGroup (group_readers.h), but the outer parentheses are removed.
+TokenKind readInnerGroup(Compiler &c, TokenText &text);
 // An operand: a group (as TokName), a qualified name es:[bx] or an indexed name t[bx].
-TokenKind readOperand(Compiler &c, std::string_view &text);
+TokenKind readOperand(Compiler &c, TokenText &text);
 // The first operand after a statement's leading name: outer parentheses removed.
-TokenKind readFirstOperand(Compiler &c, std::string_view &text);
+TokenKind readFirstOperand(Compiler &c, TokenText &text);
 
 } // namespace morvel

@@ -106,6 +106,13 @@ TEST(ControlStatementsTest, WhileLoops) {
 
 TEST(ControlStatementsTest, ForLoops) {
     checkRows({
+        // The raw line belongs to the outer step, which the inner for's own
+        // step mark leaves alone.
+        {"a raw block in a step before an inner for",
+         "\tfor (; z; {\n{*\nraw\n*}\n\tfor (; c; nop;) inc a\n\t}) dec a\n",
+         {"__fo000:", "\tjp\tnz,\t__of000", "\tinc\ta", "__fo001:", "\tjnc\t__of001", "\tnop",
+          "\tjp\t__fo001", "__of001:", "\tdec\ta", "raw", "\tjp\t__fo000", "__of000:"},
+         {}},
         {"for",
          "\tfor (b = 10; nz; b--) { inc hl; }\n",
          {"\tld\tb,10", "__fo000:", "\tjp\tz,\t__of000", "\tinc\thl", "\tdec\tb", "\tjp\t__fo000",

@@ -1,5 +1,6 @@
-// Diagnostics tests: the error line format, what an error does to the line
-// being read, and the fatal error that carries its line up to the driver.
+// Diagnostics tests: the error line format in both forms, what an error of
+// the source does to the line being read, and the fatal error that carries
+// its line up to the driver.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 namespace {
 
+using morvel::Cause;
 using morveltest::thrownFatal;
 using morveltest::TranslatorHarness;
 
@@ -18,21 +20,25 @@ TEST(DiagnosticsTest, ErrorLinesNameTheFileAndTheLine) {
     h.c.translatedName = "sub/prog.m";
     for (int i = 0; i < 3; ++i)
         morvel::readSourceLine(h.c);
-    morvel::compileError(h.c, "Illegal Operator", "y");
-    morvel::compileError(h.c, "", "");
+    morvel::compileError(h.c, Cause::IllegalOperator, "y");
+    morvel::compileError(h.c, Cause::MissingToken, "");
     EXPECT_EQ(h.console(), "sub/prog.m(3):*** Error Illegal Operator (y)***\n"
-                           "sub/prog.m(3):*** Error  ()***\n");
+                           "sub/prog.m(3):*** Error Missing  ()***\n");
     EXPECT_EQ(h.c.errorCount, 2u);
 }
 
-TEST(DiagnosticsTest, ErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
+TEST(DiagnosticsTest, ASourceErrorDropsTheRestOfTheLineButKeepsTheLookahead) {
     TranslatorHarness h("a b c\nd\n");
-    std::string_view text;
+    morvel::TokenText text;
     morvel::peekToken(h.c);
-    morvel::compileError(h.c, "Missing ", ")");
-    EXPECT_EQ(h.console(), "prog.m(1):*** Error Missing  ())***\n");
+    std::size_t pos = h.c.srcPos;
+    morvel::compileError(h.c, Cause::MissingToken, ")"); // reports only
+    EXPECT_EQ(h.c.srcPos, pos);
+    morvel::sourceError(h.c, Cause::MissingToken, ")");
+    EXPECT_EQ(h.console(), "prog.m(1):*** Error Missing  ())***\n"
+                           "prog.m(1):*** Error Missing  ())***\n");
     EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
-    EXPECT_EQ(h.c.errorCount, 1u);
+    EXPECT_EQ(h.c.errorCount, 2u);
     EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokName);
     EXPECT_EQ(text, "a");
     EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokName);
@@ -43,12 +49,38 @@ TEST(DiagnosticsTest, FatalErrorCarriesItsLineAndStatus9) {
     TranslatorHarness h("a b\n");
     morvel::readSourceLine(h.c);
     morvel::FatalError fatal =
-        thrownFatal([&] { morvel::fatalError(h.c, "NESTING LEVEL UNDERFLOW"); });
+        thrownFatal([&] { morvel::fatalError(h.c, Cause::NestingUnderflow); });
     EXPECT_EQ(fatal.message, "prog.m(1):*** Error  FATAL>  (NESTING LEVEL UNDERFLOW)***");
     EXPECT_EQ(fatal.status, 9);
     EXPECT_EQ(h.console(), "");
     EXPECT_EQ(h.c.errorCount, 1u);
-    EXPECT_EQ(h.c.srcPos, h.c.srcText.size());
+}
+
+// The gnu form: the file and line, a column only for an item on that line,
+// quoted words cut at 40 characters and escaped.
+TEST(DiagnosticsTest, GnuLines) {
+    using morvel::ErrorFormat;
+    using morvel::Report;
+    struct Row {
+        Report report;
+        std::string line;
+    };
+    const std::string long50(50, 'w');
+    const Row rows[] = {
+        {{Cause::IllegalOperator, "v.m", 3, 13, "}", {}}, "v.m:3:13: error: illegal operator '}'"},
+        {{Cause::MissingToken, "v.m", 3, 0, ")", {}}, "v.m:3: error: missing ')'"},
+        {{Cause::IllegalCondition, "v.m", 1, 5, long50, {}},
+         "v.m:1:5: error: illegal condition '" + std::string(40, 'w') + "...'"},
+        {{Cause::IllegalCondition, "d\x1b.m", 1, 5, "a\tb\x80", {}},
+         "d\\x1B.m:1:5: error: illegal condition 'a\\x09b\\x80'"},
+        {{Cause::CannotOpenSource, "x.m", 0, 0, {}, "No such file or directory"},
+         "x.m: error: cannot open: No such file or directory"},
+        {{Cause::OutOfMemory, {}, 0, 0, {}, {}}, "morvel: fatal error: out of memory"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(morvel::messageLine(ErrorFormat::Gnu, row.report), row.line);
+    }
 }
 
 } // namespace

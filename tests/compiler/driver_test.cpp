@@ -14,6 +14,7 @@
 
 #include "command_line.h"
 #include "driver.h"
+#include "file_names.h"
 #include "run_program.h"
 #include "translation_runner.h"
 
@@ -79,7 +80,7 @@ class DriverTest : public ::testing::Test {
         RunResult result;
         {
             morveltest::WorkingDirectory inDir(dir.path());
-            result.status = morvel::runCompiler(args, out, err);
+            result.status = morvel::run(args, out, err);
         }
         result.out = out.str();
         result.err = err.str();
@@ -408,7 +409,7 @@ StreamRun runInProcess(const std::vector<std::string> &args) {
     std::ostringstream console;
     std::ostringstream errors;
     StreamRun run;
-    run.status = morvel::runCompiler(args, console, errors);
+    run.status = morvel::run(args, console, errors);
     run.console = console.str();
     run.errors = errors.str();
     return run;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "diagnostics.h"
 #include "output_writer.h"
+#include "tokenizer.h"
 #include "translator_harness.h"
 
 namespace {
@@ -87,102 +89,122 @@ TEST(OutputWriterTest, LineTagsWithBlankSeparatorsFollowTheText) {
 }
 
 TEST(OutputWriterTest, PlainLinesAndRemarksAreNeverTagged) {
-    TranslatorHarness h;
+    TranslatorHarness h("remark\nremark\n");
     h.c.options.lineTagMode = true;
+    h.c.options.remarkMode = true;
     morvel::emitPlainLine(h.c, "\t", " org 100h");
     morvel::emitPlainLine(h.c, "\t.", "");
     morvel::emitPlainLine(h.c, "", "raw");
-    morvel::writeRemarkLine(h.c, 12, "remark");
+    morvel::nextSourceLine(h.c);
+    morvel::writePending(h.c);
     h.c.options.tabMode = false;
-    morvel::writeRemarkLine(h.c, 12, "remark");
-    EXPECT_EQ(h.output(), "\t org 100h\r\n\t.\r\nraw\r\n;remark\r\n;12:\t\t\t\tremark\r\n");
+    morvel::nextSourceLine(h.c);
+    EXPECT_EQ(h.output(), "\t org 100h\r\n\t.\r\nraw\r\n;remark\r\n;2:\t\t\t\tremark\r\n");
 }
 
-// A remark read while a line is being built goes out before that line: to a
-// stream at once, and before a line captured for a step as well.
+// A remark read while a line is being built goes out before that line, also
+// before a line captured for a step.
 TEST(OutputWriterTest, RemarksGoBeforeTheLineBeingBuilt) {
-    TranslatorHarness h;
+    TranslatorHarness h("one\ntwo\n");
+    h.c.options.remarkMode = true;
     morvel::emitText(h.c, "\tdb\t1 ");
-    morvel::writeRemarkLine(h.c, 1, "one");
-    EXPECT_EQ(h.output(), ";one\r\n");
-    morvel::writeRemarkLine(h.c, 2, "two");
+    morvel::nextSourceLine(h.c);
+    morvel::nextSourceLine(h.c);
     morvel::emitText(h.c, "2");
+    EXPECT_EQ(h.output(), ";one\r\n;two\r\n");
     morvel::endLine(h.c);
     EXPECT_EQ(h.output(), ";one\r\n;two\r\n\tdb\t1 2\r\n");
 
-    TranslatorHarness step;
-    step.c.stepCapture = true;
+    TranslatorHarness step("three\n");
+    step.c.options.remarkMode = true;
+    morvel::startStepCapture(step.c);
     morvel::emitText(step.c, "\tinc");
-    morvel::writeRemarkLine(step.c, 3, "three");
+    morvel::nextSourceLine(step.c);
     morvel::endLine(step.c);
-    step.c.stepCapture = false;
+    morvel::stopStepCapture(step.c);
     morvel::flushStepLines(step.c, 0);
     EXPECT_EQ(step.output(), ";three\r\n\tinc\r\n");
 }
 
+// Messages and lines queued by the reader go out in the order they arose.
+TEST(OutputWriterTest, QueuedLinesAndMessagesKeepTheirOrder) {
+    TranslatorHarness h("\tx {*\nraw\n*}\n");
+    h.c.options.remarkMode = true;
+    morvel::TokenText token;
+    morvel::getToken(h.c, token);                                   // x
+    morvel::compileError(h.c, morvel::Cause::IllegalOperator, "{"); // on line 1
+    morvel::getToken(h.c, token);                                   // the raw block: TokEnd
+    morvel::emitText(h.c, "\tld\t");
+    morvel::endLine(h.c);
+    EXPECT_EQ(h.output(), ";\tx {*\r\n;raw\r\nraw\r\n;*}\r\n\tld\t\r\n");
+    EXPECT_EQ(h.console(), "prog.m(1):*** Error Illegal Operator ({)***\n");
+}
+
 TEST(OutputWriterTest, StepLinesAreHeldUntilFlushed) {
-    TranslatorHarness h;
-    h.c.stepCapture = true;
+    TranslatorHarness h("r\n");
+    h.c.options.remarkMode = true;
+    morvel::startStepCapture(h.c);
     morvel::emitOp1(h.c, "dec", "b");
     morvel::emitOp1(h.c, "inc", "c");
-    std::size_t innerMark = h.c.stepCount;
+    std::size_t innerMark = h.c.stepCount; // as a for statement takes its mark
     morvel::emitOp0(h.c, "nop");
-    morvel::writeRemarkLine(h.c, 1, "r"); // remarks bypass the store
-    h.c.stepCapture = false;
+    morvel::nextSourceLine(h.c); // remarks bypass the store
+    morvel::stopStepCapture(h.c);
     EXPECT_EQ(h.output(), ";r\r\n");
-    EXPECT_EQ(h.c.stepCount, 3u);
-    std::size_t fillBeforeInner = h.c.stepLines[2];
 
     morvel::flushStepLines(h.c, innerMark);
     EXPECT_EQ(h.output(), ";r\r\n\tnop\r\n");
-    EXPECT_EQ(h.c.stepCount, 2u);
-    EXPECT_EQ(h.c.stepFill, fillBeforeInner);
+    morvel::flushStepLines(h.c, innerMark); // nothing captured since this mark
+    EXPECT_EQ(h.output(), ";r\r\n\tnop\r\n");
 
-    std::size_t fill = h.c.stepFill;
-    morvel::flushStepLines(h.c, 2); // nothing captured since this mark
-    EXPECT_EQ(h.c.stepFill, fill);
-    EXPECT_EQ(h.c.stepCount, 2u);
-
+    morvel::startStepCapture(h.c);
+    morvel::emitOp0(h.c, "halt"); // in the places the nop had
+    morvel::stopStepCapture(h.c);
     morvel::flushStepLines(h.c, 0);
-    EXPECT_EQ(h.output(), ";r\r\n\tnop\r\n\tdec\tb\r\n\tinc\tc\r\n");
-    EXPECT_EQ(h.c.stepCount, 0u);
-    EXPECT_EQ(h.c.stepFill, 0u);
+    EXPECT_EQ(h.output(), ";r\r\n\tnop\r\n\tdec\tb\r\n\tinc\tc\r\n\thalt\r\n");
 }
 
 TEST(OutputWriterTest, FlushedLinesInsideAnOuterStepAreCapturedAgain) {
     TranslatorHarness h;
     h.c.options.lineTagMode = true;
     h.c.srcLineNo = 3;
-    h.c.stepCapture = true;
+    morvel::startStepCapture(h.c);
     morvel::emitOp0(h.c, "outer");
     morvel::emitOp0(h.c, "inner");
     h.c.srcLineNo = 9; // the tags made at capture time stay
     morvel::flushStepLines(h.c, 1);
     EXPECT_EQ(h.output(), "");
-    EXPECT_EQ(h.c.stepCount, 2u);
-    h.c.stepCapture = false;
+    morvel::stopStepCapture(h.c);
     morvel::flushStepLines(h.c, 0);
     EXPECT_EQ(h.output(), "\touter\t\t\t;~prog.m(3)\r\n\tinner\t\t\t;~prog.m(3)\r\n");
 }
 
+// Each line takes its length and a NUL; a line that would take the store's
+// last place is fatal.
 TEST(OutputWriterTest, StepStoreKeepsItsLastPlaceFree) {
-    TranslatorHarness h;
-    morvel::captureStepLine(h.c, std::string(4094, 'x')); // fills places 0..4094
-    EXPECT_EQ(h.c.stepFill, 4095u);
-    morvel::FatalError fatal = thrownFatal([&] { morvel::captureStepLine(h.c, ""); });
-    EXPECT_EQ(fatal.message, "prog.m(0):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***");
-    EXPECT_EQ(fatal.status, 9);
-    EXPECT_EQ(h.console(), ""); // the driver prints it where the run ends
-    EXPECT_EQ(h.c.errorCount, 1u);
+    for (std::size_t first : {4091u, 4092u}) { // with its CR LF
+        SCOPED_TRACE(first);
+        TranslatorHarness h;
+        morvel::startStepCapture(h.c);
+        morvel::emitText(h.c, std::string(first - 2, 'x'));
+        morvel::emitNewline(h.c);
+        if (first == 4091) {
+            morvel::emitNewline(h.c); // 4092 + 3 places: 4095
+            continue;
+        }
+        morvel::FatalError fatal = thrownFatal([&] { morvel::emitNewline(h.c); });
+        EXPECT_EQ(fatal.message, "prog.m(0):*** Error  FATAL>  ( 'FOR' STACK OVERFLOW)***");
+        EXPECT_EQ(fatal.status, 9);
+        EXPECT_EQ(h.console(), ""); // the driver prints it where the run ends
+    }
 }
 
 TEST(OutputWriterTest, StepLineTableHoldsThirtyTwoLines) {
     TranslatorHarness h;
     h.c.srcLineNo = 5;
-    h.c.stepCapture = true;
+    morvel::startStepCapture(h.c);
     for (int i = 0; i < 32; ++i)
         morvel::emitOp0(h.c, "nop");
-    EXPECT_EQ(h.c.stepCount, 32u);
     EXPECT_EQ(h.console(), "");
     morvel::FatalError fatal = thrownFatal([&] { morvel::emitOp0(h.c, "nop"); });
     EXPECT_EQ(fatal.message, "prog.m(5):*** Error  FATAL>  ( 'FOR' LINE TABLE OVERFLOW(32))***");

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "group_readers.h"
 #include "tokenizer.h"
 #include "translator_harness.h"
 
@@ -38,12 +39,12 @@ constexpr TokenKind Literal = morvel::TokLiteral;
 // All tokens of source up to the end of input; a TokEnd before it is listed.
 std::vector<Tok> tokensOf(TranslatorHarness &h) {
     std::vector<Tok> tokens;
-    std::string_view text;
+    morvel::TokenText text;
     for (;;) {
         TokenKind kind = morvel::getToken(h.c, text);
         if (kind == morvel::TokEnd && h.c.srcAtEnd)
             return tokens;
-        tokens.push_back({kind, std::string(text)});
+        tokens.push_back({kind, std::string(text.view())});
     }
 }
 
@@ -133,7 +134,7 @@ TEST(TokenizerTest, CommentsActAsWhiteSpaceAcrossLines) {
 TEST(TokenizerTest, BlockCommentCountsAndRemarksBothLines) {
     TranslatorHarness h("/* one\ntwo */ nop\n");
     h.c.options.remarkMode = true;
-    std::string_view text;
+    morvel::TokenText text;
     EXPECT_EQ(morvel::getToken(h.c, text), Name);
     EXPECT_EQ(text, "nop");
     EXPECT_EQ(h.c.srcLineNo, 2u);
@@ -150,7 +151,7 @@ TEST(TokenizerTest, RawBlockIsCopiedUntouched) {
 
 TEST(TokenizerTest, RawBlockEndsWithTheInput) {
     TranslatorHarness h("{*\nline\n");
-    std::string_view text;
+    morvel::TokenText text;
     EXPECT_EQ(morvel::getToken(h.c, text), morvel::TokEnd);
     EXPECT_TRUE(h.c.srcAtEnd);
     EXPECT_EQ(h.output(), "line\r\n");
@@ -188,35 +189,26 @@ TEST(TokenizerTest, ReadsLinesWithCrAndCtrlZ) {
     }
 }
 
-TEST(TokenizerTest, AReadErrorEndsTheInputAndIsKept) {
-    struct Row {
-        std::string source; // bytes read before the error
-        std::vector<std::string> lines;
-    };
-    const std::vector<Row> rows = {
-        {"", {}}, // the first read fails (as on a directory)
-        {"a\nb\n", {"a", "b"}},
-        {"a\nb", {"a"}}, // a line cut by the error is no line
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(testing::PrintToString(row.source));
+// A source that cannot be read to its end is no source: nothing of it is read.
+TEST(TokenizerTest, AReadErrorLeavesNoLines) {
+    for (std::string bytes : {"", "a\nb\n", "a\nb"}) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
         TranslatorHarness h;
-        std::string bytes = row.source;
         std::FILE *failing = testsupport::failingAfter(bytes);
         ASSERT_NE(failing, nullptr);
-        morvel::resetReader(h.c, failing);
-        std::vector<std::string> lines;
-        while (morvel::readSourceLine(h.c) == 1)
-            lines.emplace_back(h.c.srcText);
-        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(morvel::loadSource(h.c, failing), std::strerror(EIO));
+        EXPECT_EQ(morvel::readSourceLine(h.c), 0);
         EXPECT_TRUE(h.c.srcAtEnd);
-        EXPECT_EQ(h.c.srcReadError, EIO);
         std::fclose(failing);
     }
-    TranslatorHarness clean("a\n");
-    while (morvel::readSourceLine(clean.c) == 1) {
-    }
-    EXPECT_EQ(clean.c.srcReadError, 0);
+    std::FILE *clean = std::tmpfile();
+    std::fputs("a\r\n", clean);
+    std::rewind(clean);
+    TranslatorHarness h;
+    EXPECT_EQ(morvel::loadSource(h.c, clean), "");
+    EXPECT_EQ(morvel::readSourceLine(h.c), 1);
+    EXPECT_EQ(h.c.srcText, "a");
+    std::fclose(clean);
 }
 
 TEST(TokenizerTest, RestOfLineTakesTheLineFromTheCursor) {
@@ -270,9 +262,9 @@ TEST(TokenizerTest, RemarkLinesInBothTabModes) {
 
 TEST(TokenizerTest, LookaheadAndExpectToken) {
     TranslatorHarness h("a b\n)\n");
-    std::string_view text;
+    morvel::TokenText text;
     EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
-    EXPECT_EQ(morvel::peekToken(h.c).text.view(), "a");
+    EXPECT_EQ(morvel::peekToken(h.c).text, "a");
     EXPECT_EQ(morvel::peekToken(h.c).kind, Name);
     EXPECT_EQ(morvel::getToken(h.c, text), Name);
     EXPECT_EQ(text, "a");
@@ -287,7 +279,7 @@ TEST(TokenizerTest, LookaheadAndExpectToken) {
 // Reader under test, by name.
 enum class Reader { Bracket, Group, Inner, Operand, First };
 
-TokenKind readWith(Reader reader, morvel::Compiler &c, std::string_view &text) {
+TokenKind readWith(Reader reader, morvel::Compiler &c, morvel::TokenText &text) {
     switch (reader) {
     case Reader::Bracket:
         return morvel::readBracketGroup(c, text);
@@ -343,10 +335,11 @@ TEST(TokenizerTest, GroupReaders) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         TranslatorHarness h(row.source);
-        std::string_view text = "old";
+        morvel::TokenText text;
+        text.append("old");
         EXPECT_EQ(readWith(row.reader, h.c, text), row.kind);
         EXPECT_EQ(text, row.text);
-        std::string_view next;
+        morvel::TokenText next;
         morvel::getToken(h.c, next);
         EXPECT_EQ(next, row.rest);
         EXPECT_EQ(h.console(), "");
@@ -372,49 +365,46 @@ TEST(TokenizerTest, GroupsMustEndOnTheirLine) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.source);
         TranslatorHarness h(row.source);
-        std::string_view text;
+        morvel::TokenText text;
         EXPECT_EQ(readWith(row.reader, h.c, text), morvel::TokEnd);
         EXPECT_EQ(h.console(), row.console);
         EXPECT_EQ(h.c.srcLineNo, 1u);
     }
 }
 
-// A comment line of length bytes with its LF, so that what follows starts there.
-std::string commentLineOf(std::size_t length) {
-    return "//" + std::string(length - 3, 'p') + "\n";
+// The source is held for the whole file, so texts read before a new line
+// (a group that a comment carries on to the next line, a lookahead) stay.
+TEST(TokenizerTest, TextsStayWhenTheLineChanges) {
+    TranslatorHarness group("(a /*\r\n */ b)\r\n");
+    morvel::TokenText text;
+    EXPECT_EQ(morvel::readGroup(group.c, text), morvel::TokGroup);
+    EXPECT_EQ(text, "(a b)");
+
+    TranslatorHarness lookahead("a\r\nb\r\n");
+    EXPECT_EQ(morvel::peekToken(lookahead.c).text, "a");
+    EXPECT_EQ(morvel::nextSourceLine(lookahead.c), 1); // as a statement at the line end does
+    EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
+    EXPECT_EQ(text, "a");
+    EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
+    EXPECT_EQ(text, "b");
 }
 
-// Tokens are views of the line; those still needed when a new line is read
-// (a group that a comment carries on to the next line, a lookahead) are
-// kept, also when the new line comes from the next block of the source,
-// which overwrites the block, or is put together in the same store (CR LF).
-TEST(TokenizerTest, TextsStayWhenTheLineChangesAtABlockBoundary) {
-    constexpr std::size_t blockSize = 65536;
-    const std::string later = commentLineOf(blockSize); // fills the next block
-    for (std::size_t end = blockSize - 8; end <= blockSize + 8; ++end) {
-        SCOPED_TRACE(end);
-        std::string groupLine = end % 2 == 0 ? "(a /*\n" : "(a /*\r\n";
-        TranslatorHarness group(commentLineOf(end - groupLine.size()) + groupLine + " */ b)\r\n" +
-                                later);
-        std::string_view text;
-        EXPECT_EQ(morvel::readGroup(group.c, text), morvel::TokGroup);
-        EXPECT_EQ(text, "(a b)");
-
-        TranslatorHarness lookahead(commentLineOf(end - 3) + "a\r\nb\r\n" + later);
-        EXPECT_EQ(morvel::peekToken(lookahead.c).text.view(), "a");
-        EXPECT_EQ(morvel::nextSourceLine(lookahead.c), 1); // as a statement at the line end does
-        EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
-        EXPECT_EQ(text, "a");
-        EXPECT_EQ(morvel::getToken(lookahead.c, text), Name);
-        EXPECT_EQ(text, "b");
-    }
+// A text taken from the lookahead keeps what it read when the lookahead's
+// own storage is used again (a rewritten number is a copy, not a view).
+TEST(TokenizerTest, ATextTakenFromTheLookaheadStays) {
+    TranslatorHarness h("$ret x\n");
+    morvel::peekToken(h.c);
+    morvel::TokenText text;
+    EXPECT_EQ(morvel::readOperand(h.c, text), Number);
+    EXPECT_EQ(morvel::peekToken(h.c).text, "x");
+    EXPECT_EQ(text, "0reth");
 }
 
 TEST(TokenizerTest, DeeplyNestedGroupNeedsNoDeepStack) {
     constexpr std::size_t depth = 100000;
     std::string group = std::string(depth, '(') + "a" + std::string(depth, ')');
     TranslatorHarness h(group + ",b\n");
-    std::string_view text;
+    morvel::TokenText text;
     EXPECT_EQ(morvel::readGroup(h.c, text), morvel::TokGroup);
     EXPECT_EQ(text, group);
     EXPECT_EQ(morvel::getToken(h.c, text), ',');

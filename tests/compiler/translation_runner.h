@@ -62,7 +62,7 @@ inline Translation translateFiles(const std::vector<std::pair<std::string, std::
     Translation t;
     {
         WorkingDirectory inDir(dir.path());
-        t.status = morvel::runCompiler(args, out, err);
+        t.status = morvel::run(args, out, err);
     }
     t.console = afterBanner(out.str());
     EXPECT_EQ(err.str(), "");

@@ -1,4 +1,5 @@
-// Hostile input for the built morvel (translate only, -S): a megabyte line,
+// Hostile input for the built morvel (translate only, -S): a source past
+// 64 MiB and /dev/zero as a source, a megabyte line,
 // NUL bytes, bytes 128-255, 100,000 nested parentheses in a group, 17 nested
 // statements, for steps that fill the step store, and the assembly file on a
 // full device or past a file-size limit. Where the result of a line longer
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -80,6 +82,27 @@ struct ExactRow {
     std::string source;
     std::string asmText; // between the empty first and last lines of every output
 };
+
+// A source is held whole, so one past 64 MiB is refused before it is
+// translated, as an unreadable one is; /dev/zero never ends and is refused too.
+TEST(MorvelHostile, ASourcePast64MiBIsRefused) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.m");
+    {
+        std::ofstream big(dir / "big.m", std::ios::binary);
+        const std::string line = std::string(1023, ';') + "\n";
+        for (int i = 0; i < 64 * 1024; ++i)
+            big << line;
+        big << "\tnop\n"; // 64 MiB and 5 bytes
+    }
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(morvelPath, {"-S", "zero.m", "big.m"}, run);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "cannot read 'zero.m': larger than 64 MiB\n"
+                          "cannot read 'big.m': larger than 64 MiB\n");
+    EXPECT_EQ(readFileIfExists(dir / "big.asm"), "\r\n\r\n");
+}
 
 TEST(MorvelHostile, StrangeBytesTranslateExactly) {
     const std::string high = byteRange(128);
@@ -194,18 +217,21 @@ TEST(MorvelHostile, TheAssemblyFileOnAFullDevice) {
 
 // Under a file-size limit of 50 blocks (25,600 bytes for the shell's ulimit)
 // a write past it fails: the run reports it and ends with a status of its
-// own instead of being killed by the signal.
+// own instead of being killed by the signal. In view mode the text goes to
+// standard output, whose failure is one more failed step.
 TEST(MorvelHostile, AFileSizeLimit) {
     const std::string source = repeatLine("\tld a,1", 20000); // 180,000 bytes of assembly
     struct Row {
         const char *options;
+        int status;
         std::string err;
     };
     const Row rows[] = {
-        {"-S", "cannot write 'prog.asm': File too large\n"},
+        {"-S", 1, "cannot write 'prog.asm': File too large\n"},
         // The view goes to standard output: the console device, then the stream.
-        {"-v", "cannot write 'con': File too large\n"
-               "cannot write 'standard output': File too large\n"},
+        {"-v", 2,
+         "cannot write 'con': File too large\n"
+         "cannot write 'standard output': File too large\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.options);
@@ -215,7 +241,7 @@ TEST(MorvelHostile, AFileSizeLimit) {
         run.cwd = dir.path();
         RunResult result = runProgram(
             "/bin/sh", {"-c", "ulimit -f 50; exec \"$0\" $1 prog.m", morvelPath, row.options}, run);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(result.err, row.err);
     }
 }
