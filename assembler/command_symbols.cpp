@@ -3,6 +3,7 @@
 // that the value on the command line was not what they meant.
 #include "command_symbols.h"
 
+#include "expressions.h"
 #include "lexer.h"
 #include "talbrin.h"
 
@@ -19,29 +20,6 @@ int hexDigit(char c) {
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
-}
-
-// The radix a prefix letter after a leading 0 selects, or 0.
-unsigned prefixRadix(char c) {
-    switch (c) {
-    case 'X':
-    case 'x':
-        return 16;
-    case 'D':
-    case 'd':
-        return 10;
-    case 'O':
-    case 'o':
-    case 'Q':
-    case 'q':
-    case '@':
-        return 8;
-    case 'B':
-    case 'b':
-        return 2;
-    default:
-        return 0;
-    }
 }
 
 bool endsInHexSuffix(std::string_view text) {
@@ -73,7 +51,7 @@ bool readNumber(std::string_view text, unsigned &value) {
     bool suffix = endsInHexSuffix(text);
     unsigned radix = 10;
     if (text.size() > 1 && text[0] == '0') {
-        unsigned chosen = prefixRadix(text[1]);
+        auto chosen = static_cast<unsigned>(prefixRadix(text[1]));
         bool hexDigitPrefix = hexDigit(text[1]) >= 0; // B or D
         if (chosen != 0 && !(hexDigitPrefix && suffix)) {
             radix = chosen;

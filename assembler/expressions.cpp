@@ -58,29 +58,6 @@ constexpr std::array<uint8_t, 256> binaryPriority = [] {
     return table;
 }();
 
-// The radix that a prefix character after a leading 0 selects, or 0.
-int prefixRadix(int c) {
-    switch (c) {
-    case 'X':
-    case 'x':
-        return 16;
-    case 'D':
-    case 'd':
-        return 10;
-    case 'O':
-    case 'o':
-    case 'Q':
-    case 'q':
-    case '@':
-        return 8;
-    case 'B':
-    case 'b':
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 // True when the hexadecimal digits starting at the cursor end in the suffix H.
 bool hexSuffixFollows(const Assembler &as) {
     int i = as.input.lineCursor;
@@ -291,6 +268,29 @@ void combine(Assembler &as, Expr &e, Expr &r, int op) {
 }
 
 } // namespace
+
+// The radix that a prefix character after a leading 0 selects, or 0.
+int prefixRadix(int c) {
+    switch (c) {
+    case 'X':
+    case 'x':
+        return 16;
+    case 'D':
+    case 'd':
+        return 10;
+    case 'O':
+    case 'o':
+    case 'Q':
+    case 'q':
+    case '@':
+        return 8;
+    case 'B':
+    case 'b':
+        return 2;
+    default:
+        return 0;
+    }
+}
 
 // expr = term { binary-operator term }, taking operators above `priority`
 void evalExpr(Assembler &as, Expr &e, int priority) {

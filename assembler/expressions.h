@@ -20,4 +20,8 @@ uint16_t evalLastingAbsolute(Assembler &as);
 // Error r and the Expr made absolute (value kept) unless it is absolute.
 void requireAbsolute(Assembler &as, Expr &e);
 
+// The radix that a prefix character after a leading 0 selects (x 16, d 10,
+// o q @ 8, b 2, either case), or 0.
+int prefixRadix(int c);
+
 } // namespace talbrin
