@@ -56,10 +56,9 @@ void putByteRow(const Assembler &as, std::string &out, size_t column, const uint
     const RadixForm &form = radixForm(as.options.listRadix);
     const auto field = static_cast<size_t>(1 + form.byteDigits);
     const size_t shown = rowFields(form, count);
-    for (size_t i = 0; i < shown; ++i) {
+    for (size_t i = 0; i < shown; ++i)
         out[column + i * field] = markChar(as.options.flagLevel, marks[i]);
-        putByteDigits(&out[column + i * field + 1], as.options.listRadix, bytes[i]);
-    }
+    putByteFields(out, column + 1, field, bytes, shown, as.options.listRadix);
 }
 
 // The rows after the first of a line with more bytes than one row holds; their
@@ -116,8 +115,8 @@ void listLine(Assembler &as) {
         text[static_cast<size_t>(i)] = as.errors.lineErrors[i];
     int count = std::clamp(as.code.lineByteCount, 0, LineByteCapacity);
     if (as.listing.listMode != ListSource) {
-        NumberText address(as.listing.listValue, form.base, form.wordDigits, '0');
-        address.view().copy(&text[ErrorColumns + form.addressLead], address.view().size());
+        putDigits(text, ErrorColumns + form.addressLead, form.wordDigits, as.listing.listValue,
+                  form.base);
         if (as.listing.listMode == ListCode)
             putByteRow(as, text, static_cast<size_t>(ErrorColumns + addressWidth(form)),
                        as.code.lineBytes, as.code.lineMarks, count);
@@ -146,17 +145,18 @@ void pageCheck(Assembler &as, OutputFile &file) {
     if (old < PageLength)
         return;
     ++as.listing.pageNumber;
-    file.write("\fTalbrin Assembler ");
-    file.write(versionText);
-    file.write("  (");
-    file.write(cpuName);
-    file.write("), page ");
-    file.write(NumberText(as.listing.pageNumber, 10, 0, ' ').view());
-    file.write(".\n");
-    file.write(boundedText(as.listing.titleText, sizeof as.listing.titleText));
-    file.write("\n");
-    file.write(boundedText(as.listing.subtitleText, sizeof as.listing.subtitleText));
-    file.write("\n\n");
+    std::string header = "\fTalbrin Assembler ";
+    header += versionText;
+    header += "  (";
+    header += cpuName;
+    header += "), page ";
+    appendNumber(header, as.listing.pageNumber, 10, 0, ' ');
+    header += ".\n";
+    header += boundedText(as.listing.titleText, sizeof as.listing.titleText);
+    header += '\n';
+    header += boundedText(as.listing.subtitleText, sizeof as.listing.subtitleText);
+    header += "\n\n";
+    file.write(header);
     as.listing.pageLines = HeaderLines + 1;
 }
 

@@ -131,21 +131,20 @@ namespace {
 // The line is laid out in blanks first and each byte's digits put into its field.
 void appendByteLine(const Assembler &as, std::string &out, char letter, const uint8_t *bytes,
                     int count) {
-    const Radix radix = as.options.listRadix;
-    const auto field = static_cast<size_t>(1 + radixForm(radix).byteDigits);
+    const RadixForm &form = radixForm(as.options.listRadix);
+    const auto field = static_cast<size_t>(1 + form.byteDigits);
     const size_t start = out.size();
     out.append(1 + static_cast<size_t>(count) * field + 1, ' ');
     out[start] = letter;
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
-        putByteDigits(&out[start + 2 + i * field], radix, bytes[i]);
+    putByteFields(out, start + 2, field, bytes, static_cast<size_t>(count), as.options.listRadix);
     out.back() = '\n';
 }
 
 } // namespace
 
 void writeCodeLines(Assembler &as) {
-    std::string lines;
-    lines.reserve(2 * (2 + 4 * ObjectRecordSize)); // letter, a blank and 3 digits a byte, line end
+    std::string &lines = as.code.objectText;
+    lines.clear();
     appendByteLine(as, lines, 'T', as.code.codeRecord, as.code.codeLength);
     appendByteLine(as, lines, 'R', as.code.relocRecord, as.code.relocLength);
     as.objectFile->write(lines);

@@ -68,15 +68,16 @@ int appendEntry(const RadixForm &form, const Symbol &sym, std::string &out) {
     return static_cast<int>(out.size() - lettersStart);
 }
 
+// The entries, three a row; each row is composed in one string and written whole.
 void writeSymbolRows(Assembler &as, OutputFile &file, const SortEntry *entries, size_t count) {
     const RadixForm &form = radixForm(as.options.listRadix);
     std::string text;
     for (size_t k = 1; k <= count; ++k) {
-        text.clear();
         int letters = appendEntry(form, *entries[k - 1].second, text);
         if (k % EntriesPerRow == 0) {
             text += '\n';
             file.write(text);
+            text.clear();
             pageCheck(as, file);
             continue;
         }
@@ -84,9 +85,9 @@ void writeSymbolRows(Assembler &as, OutputFile &file, const SortEntry *entries, 
             appendBlanks(text, EntryLetters - letters);
             text += "| ";
         }
-        file.write(text);
     }
-    file.write("\n");
+    text += '\n';
+    file.write(text);
 }
 
 void startSymbolTable(Assembler &as, OutputFile &file) {
