@@ -100,8 +100,8 @@ void appendName(std::string &out, const Name &name) {
 }
 
 // line = errors ( blanks | address ( blanks | byte row " " ) ) line number " " source
-// The columns before the line number are laid out in blanks first, and the
-// error letters, the address and the byte fields put at their columns.
+// The whole line is laid out in blanks first, and the error letters, the
+// address, the byte fields, the line number and the source put at their columns.
 void listLine(Assembler &as) {
     if (!as.listFile || as.pass != 2 || as.listing.listMode == ListNone)
         return;
@@ -109,8 +109,15 @@ void listLine(Assembler &as) {
     const RadixForm &form = radixForm(as.options.listRadix);
     pageCheck(as, file);
 
+    // The line number field is LineNumberWidth wide or, for a larger number,
+    // as wide as its digits; the source follows it after one character.
+    const bool expanded = as.input.origin.expanded;
+    const int digits = expanded ? 0 : digitCount(as.input.lineNumber, 10);
+    const auto numberEnd = static_cast<size_t>(LineNumberColumn - 1 + std::max(LineNumberWidth, digits));
+    const std::string_view source = sourceText(as);
     std::string &text = as.listing.listText;
-    text.assign(LineNumberColumn - 1, ' ');
+    text.assign(numberEnd + 1 + source.size() + 1, ' ');
+
     for (int i = 0; i < ErrorColumns && i < as.errors.lineErrorCount; ++i)
         text[static_cast<size_t>(i)] = as.errors.lineErrors[i];
     int count = std::clamp(as.code.lineByteCount, 0, LineByteCapacity);
@@ -121,15 +128,12 @@ void listLine(Assembler &as) {
             putByteRow(as, text, static_cast<size_t>(ErrorColumns + addressWidth(form)),
                        as.code.lineBytes, as.code.lineMarks, count);
     }
-    if (as.input.origin.expanded) {
-        appendBlanks(text, LineNumberWidth);
-        text += '+'; // a line of an expansion
-    } else {
-        appendNumber(text, as.input.lineNumber, 10, LineNumberWidth, ' ');
-        text += ' ';
-    }
-    text += sourceText(as);
-    text += '\n';
+    if (expanded)
+        text[numberEnd] = '+'; // a line of an expansion: no number, a '+' after its field
+    else
+        putDigits(text, numberEnd - static_cast<size_t>(digits), digits, as.input.lineNumber, 10);
+    source.copy(&text[numberEnd + 1], source.size());
+    text.back() = '\n';
     file.write(text);
 
     if (as.listing.listMode == ListCode)

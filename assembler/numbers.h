@@ -52,6 +52,25 @@ template <unsigned Base> void putDigitsBefore(char *end, int count, unsigned val
     }
 }
 
+template <unsigned Base> int digitCountIn(unsigned value) {
+    int count = 1;
+    for (; value >= Base; value /= Base)
+        ++count;
+    return count;
+}
+
+// The number of digits of value in base (8, 10, else 16).
+inline int digitCount(unsigned value, unsigned base) {
+    switch (base) {
+    case 8:
+        return digitCountIn<8>(value);
+    case 10:
+        return digitCountIn<10>(value);
+    default:
+        return digitCountIn<16>(value);
+    }
+}
+
 // Puts the `count` lowest digits of value in base (8, 10, else 16),
 // zero-filled, into out[at, at + count) over what is there; nothing when that
 // room is not all in out.
