@@ -56,8 +56,9 @@ void putByteRow(const Assembler &as, std::string &out, size_t column, const uint
     const RadixForm &form = radixForm(as.options.listRadix);
     const auto field = static_cast<size_t>(1 + form.byteDigits);
     const size_t shown = rowFields(form, count);
-    for (size_t i = 0; i < shown; ++i)
-        out[column + i * field] = markChar(as.options.flagLevel, marks[i]);
+    if (as.options.flagLevel != FlagLevel::None) // else every flag stays a blank
+        for (size_t i = 0; i < shown; ++i)
+            out[column + i * field] = markChar(as.options.flagLevel, marks[i]);
     putByteFields(out, column + 1, field, bytes, shown, as.options.listRadix);
 }
 
@@ -84,6 +85,24 @@ std::string_view boundedText(const char *text, size_t capacity) {
 // The source text of the line, as far as its NUL.
 std::string_view sourceText(const Assembler &as) {
     return boundedText(as.input.lineBuffer, LineBufferSize);
+}
+
+// Starts the next page: a form feed and the page header.
+void startPage(Assembler &as, OutputFile &file) {
+    ++as.listing.pageNumber;
+    std::string header = "\fTalbrin Assembler ";
+    header += versionText;
+    header += "  (";
+    header += cpuName;
+    header += "), page ";
+    appendNumber(header, as.listing.pageNumber, 10, 0, ' ');
+    header += ".\n";
+    header += boundedText(as.listing.titleText, sizeof as.listing.titleText);
+    header += '\n';
+    header += boundedText(as.listing.subtitleText, sizeof as.listing.subtitleText);
+    header += "\n\n";
+    file.write(header);
+    as.listing.pageLines = HeaderLines + 1;
 }
 
 } // namespace
@@ -145,23 +164,8 @@ void startNewPage(Assembler &as) {
 }
 
 void pageCheck(Assembler &as, OutputFile &file) {
-    unsigned old = as.listing.pageLines++;
-    if (old < PageLength)
-        return;
-    ++as.listing.pageNumber;
-    std::string header = "\fTalbrin Assembler ";
-    header += versionText;
-    header += "  (";
-    header += cpuName;
-    header += "), page ";
-    appendNumber(header, as.listing.pageNumber, 10, 0, ' ');
-    header += ".\n";
-    header += boundedText(as.listing.titleText, sizeof as.listing.titleText);
-    header += '\n';
-    header += boundedText(as.listing.subtitleText, sizeof as.listing.subtitleText);
-    header += "\n\n";
-    file.write(header);
-    as.listing.pageLines = HeaderLines + 1;
+    if (as.listing.pageLines++ >= PageLength)
+        startPage(as, file);
 }
 
 } // namespace talbrin
