@@ -132,7 +132,8 @@ void listLine(Assembler &as) {
     // as wide as its digits; the source follows it after one character.
     const bool expanded = as.input.origin.expanded;
     const int digits = expanded ? 0 : digitCount(as.input.lineNumber, 10);
-    const auto numberEnd = static_cast<size_t>(LineNumberColumn - 1 + std::max(LineNumberWidth, digits));
+    const auto numberEnd =
+        static_cast<size_t>(LineNumberColumn - 1 + std::max(LineNumberWidth, digits));
     const std::string_view source = sourceText(as);
     std::string &text = as.listing.listText;
     text.assign(numberEnd + 1 + source.size() + 1, ' ');

@@ -47,7 +47,8 @@ using SortEntry = std::pair<uint64_t, const Symbol *>;
 // number of attribute letters written.
 int appendEntry(const RadixForm &form, const Symbol &sym, std::string &out) {
     const int refDigits = sym.area != nullptr ? digitCount(sym.area->ref, form.base) : 0;
-    const auto areaWidth = static_cast<size_t>(AreaColumn + std::max(refDigits - form.byteDigits, 0));
+    const auto areaWidth =
+        static_cast<size_t>(AreaColumn + std::max(refDigits - form.byteDigits, 0));
     const bool global = (sym.flags & SymGlobal) != 0;
     const bool relocatable = sym.area != nullptr;
     const bool undefined = sym.type == 0;
@@ -61,9 +62,10 @@ int appendEntry(const RadixForm &form, const Symbol &sym, std::string &out) {
     out.append(letter + static_cast<size_t>(letters) - start, ' ');
 
     if (relocatable)
-        putDigits(out, name - 1 - static_cast<size_t>(refDigits), refDigits, sym.area->ref, form.base);
-    std::replace_copy(sym.name.begin(), sym.name.end(), out.begin() + static_cast<std::ptrdiff_t>(name),
-                      '\0', ' ');
+        putDigits(out, name - 1 - static_cast<size_t>(refDigits), refDigits, sym.area->ref,
+                  form.base);
+    std::replace_copy(sym.name.begin(), sym.name.end(),
+                      out.begin() + static_cast<std::ptrdiff_t>(name), '\0', ' ');
     if (sym.flags & SymAssigned)
         out[marker] = '=';
     if (undefined) // no value
