@@ -39,9 +39,10 @@ inline constexpr const RadixForm &radixForm(Radix radix) {
 // The digit characters of every radix.
 inline constexpr char digitChars[] = "0123456789ABCDEF";
 
-// The one number formatter. Numbers are written in base 8, 10 or 16
-// (upper-case digits) straight into the string being composed: no text
-// is made per number.
+// The one number formatter: numbers in base 8, 10 or 16 (upper-case digits)
+// are written by putDigitsBefore straight into the string being composed,
+// in place (putDigits, putByteFields) or appended (appendNumber); no text is
+// made per number.
 
 // Writes the `count` lowest digits of value in Base backwards, ending before
 // end. A constant base lets the compiler divide by shifts and multiplications.
