@@ -56,10 +56,10 @@ void putByteRow(const Assembler &as, std::string &out, size_t column, const uint
     const RadixForm &form = radixForm(as.options.listRadix);
     const auto field = static_cast<size_t>(1 + form.byteDigits);
     const size_t shown = rowFields(form, count);
-    for (size_t i = 0; i < shown; ++i) {
-        out[column + i * field] = markChar(as.options.flagLevel, marks[i]);
-        putByteDigits(&out[column + i * field + 1], as.options.listRadix, bytes[i]);
-    }
+    if (as.options.flagLevel != FlagLevel::None) // else every flag stays a blank
+        for (size_t i = 0; i < shown; ++i)
+            out[column + i * field] = markChar(as.options.flagLevel, marks[i]);
+    putByteFields(out, column + 1, field, bytes, shown, as.options.listRadix);
 }
 
 // The rows after the first of a line with more bytes than one row holds; their
@@ -87,6 +87,24 @@ std::string_view sourceText(const Assembler &as) {
     return boundedText(as.input.lineBuffer, LineBufferSize);
 }
 
+// Starts the next page: a form feed and the page header.
+void startPage(Assembler &as, OutputFile &file) {
+    ++as.listing.pageNumber;
+    std::string header = "\fTalbrin Assembler ";
+    header += versionText;
+    header += "  (";
+    header += cpuName;
+    header += "), page ";
+    appendNumber(header, as.listing.pageNumber, 10, 0, ' ');
+    header += ".\n";
+    header += boundedText(as.listing.titleText, sizeof as.listing.titleText);
+    header += '\n';
+    header += boundedText(as.listing.subtitleText, sizeof as.listing.subtitleText);
+    header += "\n\n";
+    file.write(header);
+    as.listing.pageLines = HeaderLines + 1;
+}
+
 } // namespace
 
 void appendBlanks(std::string &out, int count) {
@@ -101,8 +119,8 @@ void appendName(std::string &out, const Name &name) {
 }
 
 // line = errors ( blanks | address ( blanks | byte row " " ) ) line number " " source
-// The columns before the line number are laid out in blanks first, and the
-// error letters, the address and the byte fields put at their columns.
+// The whole line is laid out in blanks first, and the error letters, the
+// address, the byte fields, the line number and the source put at their columns.
 void listLine(Assembler &as) {
     if (!as.listFile || as.pass != 2 || as.listing.listMode == ListNone)
         return;
@@ -110,27 +128,32 @@ void listLine(Assembler &as) {
     const RadixForm &form = radixForm(as.options.listRadix);
     pageCheck(as, file);
 
+    // The line number field is LineNumberWidth wide or, for a larger number,
+    // as wide as its digits; the source follows it after one character.
+    const bool expanded = as.input.origin.expanded;
+    const int digits = expanded ? 0 : digitCount(as.input.lineNumber, 10);
+    const auto numberEnd =
+        static_cast<size_t>(LineNumberColumn - 1 + std::max(LineNumberWidth, digits));
+    const std::string_view source = sourceText(as);
     std::string &text = as.listing.listText;
-    text.assign(LineNumberColumn - 1, ' ');
+    text.assign(numberEnd + 1 + source.size() + 1, ' ');
+
     for (int i = 0; i < ErrorColumns && i < as.errors.lineErrorCount; ++i)
         text[static_cast<size_t>(i)] = as.errors.lineErrors[i];
     int count = std::clamp(as.code.lineByteCount, 0, LineByteCapacity);
     if (as.listing.listMode != ListSource) {
-        NumberText address(as.listing.listValue, form.base, form.wordDigits, '0');
-        address.view().copy(&text[ErrorColumns + form.addressLead], address.view().size());
+        putDigits(text, ErrorColumns + form.addressLead, form.wordDigits, as.listing.listValue,
+                  form.base);
         if (as.listing.listMode == ListCode)
             putByteRow(as, text, static_cast<size_t>(ErrorColumns + addressWidth(form)),
                        as.code.lineBytes, as.code.lineMarks, count);
     }
-    if (as.input.origin.expanded) {
-        appendBlanks(text, LineNumberWidth);
-        text += '+'; // a line of an expansion
-    } else {
-        appendNumber(text, as.input.lineNumber, 10, LineNumberWidth, ' ');
-        text += ' ';
-    }
-    text += sourceText(as);
-    text += '\n';
+    if (expanded)
+        text[numberEnd] = '+'; // a line of an expansion: no number, a '+' after its field
+    else
+        putDigits(text, numberEnd - static_cast<size_t>(digits), digits, as.input.lineNumber, 10);
+    source.copy(&text[numberEnd + 1], source.size());
+    text.back() = '\n';
     file.write(text);
 
     if (as.listing.listMode == ListCode)
@@ -142,22 +165,8 @@ void startNewPage(Assembler &as) {
 }
 
 void pageCheck(Assembler &as, OutputFile &file) {
-    unsigned old = as.listing.pageLines++;
-    if (old < PageLength)
-        return;
-    ++as.listing.pageNumber;
-    file.write("\fTalbrin Assembler ");
-    file.write(versionText);
-    file.write("  (");
-    file.write(cpuName);
-    file.write("), page ");
-    file.write(NumberText(as.listing.pageNumber, 10, 0, ' ').view());
-    file.write(".\n");
-    file.write(boundedText(as.listing.titleText, sizeof as.listing.titleText));
-    file.write("\n");
-    file.write(boundedText(as.listing.subtitleText, sizeof as.listing.subtitleText));
-    file.write("\n\n");
-    as.listing.pageLines = HeaderLines + 1;
+    if (as.listing.pageLines++ >= PageLength)
+        startPage(as, file);
 }
 
 } // namespace talbrin

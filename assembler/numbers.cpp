@@ -1,20 +1,22 @@
-// Numbers in the outputs: NumberText, the one number formatter.
+// Numbers in the outputs: appendNumber, built on digitCount and putDigits.
 #include "numbers.h"
 
 #include <algorithm>
 
 namespace talbrin {
 
-NumberText::NumberText(unsigned value, unsigned base, int width, char fill) {
-    end_ = text_.size();
-    start_ = end_;
-    do {
-        text_[--start_] = digitChars[value % base];
-        value /= base;
-    } while (value != 0);
-    size_t least = text_.size() - std::min(static_cast<size_t>(std::max(width, 0)), MaxWidth);
-    while (start_ > least)
-        text_[--start_] = fill;
+namespace {
+
+constexpr int MaxWidth = 16; // the widest width honoured
+
+} // namespace
+
+void appendNumber(std::string &out, unsigned value, unsigned base, int width, char fill) {
+    const int digits = digitCount(value, base);
+    const int length = std::max(digits, std::clamp(width, 0, MaxWidth));
+    const size_t start = out.size();
+    out.append(static_cast<size_t>(length), fill);
+    putDigits(out, start + static_cast<size_t>(length - digits), digits, value, base);
 }
 
 } // namespace talbrin

@@ -1,14 +1,12 @@
 // Numbers in the outputs: the REL, LST and SYM files write every number in
 // the radix chosen by -x, -q or -d. One table gives the widths of each radix;
-// the byte fields of the REL and LST lines have their digits put in place,
-// every other number is formatted as a NumberText.
+// byte fields and addresses have their digits put in place in the line being
+// composed, every other number is appended to it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <iterator>
 #include <string>
-#include <string_view>
 
 #include "talbrin.h"
 
@@ -41,47 +39,89 @@ inline constexpr const RadixForm &radixForm(Radix radix) {
 // The digit characters of every radix.
 inline constexpr char digitChars[] = "0123456789ABCDEF";
 
-// Puts the byteDigits digits of a byte value in the radix at out: two
-// hexadecimal digits, three octal or three decimal ones, zero-filled.
-static_assert(radixForm(Radix::Hex).byteDigits == 2 && radixForm(Radix::Octal).byteDigits == 3 &&
-              radixForm(Radix::Decimal).byteDigits == 3);
-inline void putByteDigits(char *out, Radix radix, uint8_t value) {
-    switch (radix) {
-    case Radix::Hex:
-        out[0] = digitChars[value >> 4];
-        out[1] = digitChars[value & 0xF];
+// The one number formatter: numbers in base 8, 10 or 16 (upper-case digits)
+// are written by putDigitsBefore straight into the string being composed,
+// in place (putDigits, putByteFields) or appended (appendNumber); no text is
+// made per number.
+
+// Writes the `count` lowest digits of value in Base backwards, ending before
+// end. A constant base lets the compiler divide by shifts and multiplications.
+template <unsigned Base> void putDigitsBefore(char *end, int count, unsigned value) {
+    for (int i = 0; i < count; ++i) {
+        *--end = digitChars[value % Base];
+        value /= Base;
+    }
+}
+
+template <unsigned Base> int digitCountIn(unsigned value) {
+    int count = 1;
+    for (; value >= Base; value /= Base)
+        ++count;
+    return count;
+}
+
+// The number of digits of value in base (8, 10, else 16).
+inline int digitCount(unsigned value, unsigned base) {
+    switch (base) {
+    case 8:
+        return digitCountIn<8>(value);
+    case 10:
+        return digitCountIn<10>(value);
+    default:
+        return digitCountIn<16>(value);
+    }
+}
+
+// Puts the `count` lowest digits of value in base (8, 10, else 16),
+// zero-filled, into out[at, at + count) over what is there; nothing when that
+// room is not all in out.
+inline void putDigits(std::string &out, size_t at, int count, unsigned value, unsigned base) {
+    if (count <= 0 || at + static_cast<size_t>(count) > out.size())
+        return;
+    char *end = out.data() + at + count;
+    switch (base) {
+    case 8:
+        putDigitsBefore<8>(end, count, value);
         break;
-    case Radix::Octal:
-        out[0] = digitChars[value >> 6];
-        out[1] = digitChars[(value >> 3) & 0x7];
-        out[2] = digitChars[value & 0x7];
+    case 10:
+        putDigitsBefore<10>(end, count, value);
         break;
-    case Radix::Decimal:
-        out[0] = digitChars[value / 100];
-        out[1] = digitChars[value / 10 % 10];
-        out[2] = digitChars[value % 10];
+    default:
+        putDigitsBefore<16>(end, count, value);
         break;
     }
 }
 
-// A number formatted in base 8, 10 or 16 (upper-case digits) with at least
-// width characters (at most 16), filled on the left with fill ('0' or ' '),
-// as printf's "%0*X", "%*o", "%*u" do; the text lives in the object.
-class NumberText {
-  public:
-    NumberText(unsigned value, unsigned base, int width, char fill);
-    std::string_view view() const { return std::string_view(&text_[start_], end_ - start_); }
-
-  private:
-    static constexpr size_t MaxWidth = 16; // the widest width honoured
-    std::array<char, 32> text_;            // the text at its end: room for any 32-bit number
-    size_t start_ = 0;                     // first character of the text
-    size_t end_ = 0;                       // one past its last
-};
-
-// Appends value formatted as NumberText does.
-inline void appendNumber(std::string &out, unsigned value, unsigned base, int width, char fill) {
-    out += NumberText(value, base, width, fill).view();
+// Puts the byteDigits digits of each of count bytes in the radix into out,
+// the first at `at` and each next one `stride` characters further, over what
+// is there; nothing when that room is not all in out. The radix is chosen
+// once for the whole run of bytes.
+inline void putByteFields(std::string &out, size_t at, size_t stride, const uint8_t *bytes,
+                          size_t count, Radix radix) {
+    const auto digits = static_cast<size_t>(radixForm(radix).byteDigits);
+    if (count == 0 || stride < digits || at + (count - 1) * stride + digits > out.size())
+        return;
+    char *field = out.data() + at;
+    switch (radix) {
+    case Radix::Hex:
+        for (size_t i = 0; i < count; ++i, field += stride)
+            putDigitsBefore<16>(field + 2, 2, bytes[i]);
+        break;
+    case Radix::Octal:
+        for (size_t i = 0; i < count; ++i, field += stride)
+            putDigitsBefore<8>(field + 3, 3, bytes[i]);
+        break;
+    case Radix::Decimal:
+        for (size_t i = 0; i < count; ++i, field += stride)
+            putDigitsBefore<10>(field + 3, 3, bytes[i]);
+        break;
+    }
 }
+static_assert(radixForm(Radix::Hex).byteDigits == 2 && radixForm(Radix::Octal).byteDigits == 3 &&
+              radixForm(Radix::Decimal).byteDigits == 3);
+
+// Appends value with at least width characters (at most 16), filled on the
+// left with fill ('0' or ' '), as printf's "%0*X", "%*o", "%*u" do.
+void appendNumber(std::string &out, unsigned value, unsigned base, int width, char fill);
 
 } // namespace talbrin

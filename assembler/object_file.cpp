@@ -127,27 +127,33 @@ void writeObjectHeader(Assembler &as) {
 
 namespace {
 
-// One T or R line: the letter, then a blank and the zero-filled digits of each byte.
-// The line is laid out in blanks first and each byte's digits put into its field.
-void appendByteLine(const Assembler &as, std::string &out, char letter, const uint8_t *bytes,
-                    int count) {
-    const Radix radix = as.options.listRadix;
-    const auto field = static_cast<size_t>(1 + radixForm(radix).byteDigits);
-    const size_t start = out.size();
-    out.append(1 + static_cast<size_t>(count) * field + 1, ' ');
-    out[start] = letter;
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
-        putByteDigits(&out[start + 2 + i * field], radix, bytes[i]);
-    out.back() = '\n';
+// The length of a T or R line of count bytes: the letter, a blank and the
+// digits of each byte, the line end.
+size_t byteLineLength(const RadixForm &form, int count) {
+    return 1 + static_cast<size_t>(count) * static_cast<size_t>(1 + form.byteDigits) + 1;
+}
+
+// Puts one T or R line into out from `at` on, over the blanks there: the
+// letter, the digits of each byte after their blank, the line end.
+void putByteLine(const Assembler &as, std::string &out, size_t at, char letter,
+                 const uint8_t *bytes, int count) {
+    const RadixForm &form = radixForm(as.options.listRadix);
+    out[at] = letter;
+    putByteFields(out, at + 2, static_cast<size_t>(1 + form.byteDigits), bytes,
+                  static_cast<size_t>(count), as.options.listRadix);
+    out[at + byteLineLength(form, count) - 1] = '\n';
 }
 
 } // namespace
 
+// The pair is laid out in blanks whole and both lines put in place.
 void writeCodeLines(Assembler &as) {
-    std::string lines;
-    lines.reserve(2 * (2 + 4 * ObjectRecordSize)); // letter, a blank and 3 digits a byte, line end
-    appendByteLine(as, lines, 'T', as.code.codeRecord, as.code.codeLength);
-    appendByteLine(as, lines, 'R', as.code.relocRecord, as.code.relocLength);
+    const RadixForm &form = radixForm(as.options.listRadix);
+    const size_t codeLength = byteLineLength(form, as.code.codeLength);
+    std::string &lines = as.code.objectText;
+    lines.assign(codeLength + byteLineLength(form, as.code.relocLength), ' ');
+    putByteLine(as, lines, 0, 'T', as.code.codeRecord, as.code.codeLength);
+    putByteLine(as, lines, codeLength, 'R', as.code.relocRecord, as.code.relocLength);
     as.objectFile->write(lines);
 }
 

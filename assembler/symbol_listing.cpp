@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,42 +42,55 @@ uint64_t sortKey(const Name &name) {
 using SortEntry = std::pair<uint64_t, const Symbol *>;
 
 // One entry: area column, name, '=' marker, value column, attribute letters.
-// Returns the number of attribute letters written.
+// The entry is laid out in blanks first and its fields put in place; an area
+// number longer than a byte's digits widens the area column. Returns the
+// number of attribute letters written.
 int appendEntry(const RadixForm &form, const Symbol &sym, std::string &out) {
-    if (sym.area != nullptr) {
-        appendBlanks(out, AreaColumn - 1 - form.byteDigits);
-        appendNumber(out, sym.area->ref, form.base, form.byteDigits, ' ');
-        out += ' ';
-    } else {
-        appendBlanks(out, AreaColumn);
-    }
-    appendName(out, sym.name);
-    out += (sym.flags & SymAssigned) ? '=' : ' ';
-    appendBlanks(out, ValueColumn - 1 - form.wordDigits);
-    if (sym.type == 0)
-        out.append(static_cast<size_t>(form.wordDigits), '*'); // no value
+    const int refDigits = sym.area != nullptr ? digitCount(sym.area->ref, form.base) : 0;
+    const auto areaWidth =
+        static_cast<size_t>(AreaColumn + std::max(refDigits - form.byteDigits, 0));
+    const bool global = (sym.flags & SymGlobal) != 0;
+    const bool relocatable = sym.area != nullptr;
+    const bool undefined = sym.type == 0;
+    const int letters = int{global} + int{relocatable} + int{undefined};
+
+    const size_t start = out.size();
+    const size_t name = start + areaWidth;
+    const size_t marker = name + std::tuple_size_v<Name>;
+    const size_t value = marker + 1 + static_cast<size_t>(ValueColumn - 1 - form.wordDigits);
+    size_t letter = marker + 1 + ValueColumn;
+    out.append(letter + static_cast<size_t>(letters) - start, ' ');
+
+    if (relocatable)
+        putDigits(out, name - 1 - static_cast<size_t>(refDigits), refDigits, sym.area->ref,
+                  form.base);
+    std::replace_copy(sym.name.begin(), sym.name.end(),
+                      out.begin() + static_cast<std::ptrdiff_t>(name), '\0', ' ');
+    if (sym.flags & SymAssigned)
+        out[marker] = '=';
+    if (undefined) // no value
+        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(value), form.wordDigits, '*');
     else
-        appendNumber(out, sym.value, form.base, form.wordDigits, '0');
-    out += ' ';
-    size_t lettersStart = out.size();
-    if (sym.flags & SymGlobal)
-        out += 'G';
-    if (sym.area != nullptr)
-        out += 'R';
-    if (sym.type == 0)
-        out += 'X';
-    return static_cast<int>(out.size() - lettersStart);
+        putDigits(out, value, form.wordDigits, sym.value, form.base);
+    if (global)
+        out[letter++] = 'G';
+    if (relocatable)
+        out[letter++] = 'R';
+    if (undefined)
+        out[letter] = 'X';
+    return letters;
 }
 
+// The entries, three a row; each row is composed in one string and written whole.
 void writeSymbolRows(Assembler &as, OutputFile &file, const SortEntry *entries, size_t count) {
     const RadixForm &form = radixForm(as.options.listRadix);
     std::string text;
     for (size_t k = 1; k <= count; ++k) {
-        text.clear();
         int letters = appendEntry(form, *entries[k - 1].second, text);
         if (k % EntriesPerRow == 0) {
             text += '\n';
             file.write(text);
+            text.clear();
             pageCheck(as, file);
             continue;
         }
@@ -84,9 +98,9 @@ void writeSymbolRows(Assembler &as, OutputFile &file, const SortEntry *entries, 
             appendBlanks(text, EntryLetters - letters);
             text += "| ";
         }
-        file.write(text);
     }
-    file.write("\n");
+    text += '\n';
+    file.write(text);
 }
 
 void startSymbolTable(Assembler &as, OutputFile &file) {

@@ -451,6 +451,7 @@ struct CodeState {
     uint8_t lineBytes[LineByteCapacity] = {};   // code bytes of this line (listing)
     uint16_t lineMarks[LineByteCapacity] = {};  // their marks
     int lineByteCount = 0;                      // entries held in lineBytes
+    std::string objectText; // the T and R lines being composed (their room kept for the next)
 
     // Line start: no bytes yet.
     void startLine() { lineByteCount = 0; }
