@@ -382,7 +382,7 @@ void beginMacro(Assembler &as) {
     if (text.peekNonBlank() == ',')
         text.skip(1);
     readMacroParams(as, base, text, *r.block);
-    skipInLine(as, text.position()); // the statement goes on after them
+    cursorAt(as, base, text); // the statement goes on after them
     r.dropped = taken;
 }
 

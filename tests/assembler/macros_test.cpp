@@ -202,6 +202,11 @@ const ErrorRow errorRows[] = {
      "\t.macro a p q\n\t.endm\n\t.macro b p, P\n\t.endm\n\t.macro c 1\n\t.endm\n"
      "\t.macro d p,\n\t.endm\n\ta\n\tb\n\tc\n\td\n",
      "q 0001\nq 0003\nq 0005\nq 0007\no 0009\no 0010\no 0011\no 0012\n", ""},
+    // The words after a ";" on an opening line with parameters are read as
+    // statements, whether the list has one parameter or several.
+    {"a comment after one parameter and after several reads the same",
+     "\t.macro a p ; two words\n\t.endm\n\t.macro b p, q=1 ; two words\n\t.endm\n",
+     "o 0001\no 0003\n", ""},
     {"a taken name with faulty parameters: m, then q", "\t.macro ld a b\n\t.endm\n", "mq 0001\n",
      ""},
     {"an invocation before the definition", "\tm\n\t.macro m\n\t.db 1\n\t.endm\n\tm\n", "o 0001\n",
