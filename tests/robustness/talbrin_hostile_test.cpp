@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -236,3 +237,221 @@ TEST(TalbrinHostile, IncbinReadsOnlyRegularFiles) {
 }
 
 } // namespace
+
+// ---- Hostile input in the gnu message form ----
+
+namespace gnu {
+
+// Where a run of talbrin --error-format=gnu -o prog left its messages.
+struct GnuRun {
+    int status;
+    std::string err;
+};
+
+GnuRun assembleGnu(const std::string &source) {
+    RunResult result = assemble(source, {"--error-format=gnu", "-o"});
+    return {result.status, result.err};
+}
+
+// Counts the characters of the original inside a quoted word: \xNN is one byte.
+size_t originalLength(const std::string &quoted) {
+    size_t count = 0;
+    for (size_t i = 0; i < quoted.size(); ++i, ++count)
+        if (quoted.compare(i, 2, "\\x") == 0 && i + 3 < quoted.size() &&
+            std::isxdigit(static_cast<unsigned char>(quoted[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(quoted[i + 3])))
+            i += 3;
+    return count;
+}
+
+// Checks one message line against the limits of the gnu form: printable ASCII
+// only, TEXT after the severity at most 240 bytes, quoted words at most 40
+// characters of the original (then "..."). Returns "" or what is wrong.
+std::string limitFault(const std::string &line) {
+    for (char c : line)
+        if (c < ' ' || c > '~')
+            return "a byte outside blank..tilde";
+    size_t severity = std::string::npos;
+    for (const char *word : {": error: ", ": warning: ", ": note: ", ": fatal error: "}) {
+        size_t at = line.find(word);
+        if (at != std::string::npos && at < severity)
+            severity = at + std::string(word).size();
+    }
+    if (severity == std::string::npos)
+        return "no severity";
+    std::string text = line.substr(severity);
+    if (text.size() > 240)
+        return "TEXT of " + std::to_string(text.size()) + " bytes";
+    // Quoted words stand between pairs of single quotes; a quote character
+    // itself is quoted as '''.
+    for (size_t open = text.find('\''); open != std::string::npos;) {
+        size_t close = text.find('\'', open + (text.compare(open, 3, "'''") == 0 ? 2 : 1));
+        if (close == std::string::npos)
+            return "an unclosed quote";
+        std::string word = text.substr(open + 1, close - open - 1);
+        bool cut = word.size() >= 3 && word.compare(word.size() - 3, 3, "...") == 0;
+        size_t length = originalLength(cut ? word.substr(0, word.size() - 3) : word);
+        if (length > 40 || (cut && length != 40))
+            return "a quoted word of " + std::to_string(length) + " characters";
+        open = text.find('\'', close + 1);
+    }
+    return "";
+}
+
+// Every line of err within the limits; err ends with a line end.
+void expectWithinLimits(const std::string &err) {
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back(), '\n');
+    size_t start = 0;
+    for (size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = err.substr(start, end - start);
+        EXPECT_EQ(limitFault(line), "") << line;
+    }
+}
+
+// The bytes 1-31 except the line end, 127 and 128-255.
+std::string controlAndHighBytes() {
+    std::string bytes;
+    for (int c = 1; c < 256; ++c)
+        if ((c < ' ' && c != '\n') || c >= 127)
+            bytes += static_cast<char>(c);
+    return bytes;
+}
+
+// bytes as \xNN each.
+std::string escaped(const std::string &bytes) {
+    std::string out;
+    char hex[8];
+    for (char c : bytes) {
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+        out += hex;
+    }
+    return out;
+}
+
+} // namespace gnu
+
+TEST(TalbrinHostileGnu, ControlBytesAndLongWordsStayWithinTheLimits) {
+    const std::string bytes = gnu::controlAndHighBytes();
+    const std::string word(10000, 'w');
+    const std::string cutWord = std::string(40, 'w') + "...";
+    struct Row {
+        const char *what;
+        std::string source;
+        std::string err;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"a control byte where a value starts", "\t.byte \x01\n",
+         "prog.ASM:1:8: error: expected a value, found '\\x01' [q]\n"},
+        {"a byte 200 where a value starts", "\t.byte \xC8\x01\n",
+         "prog.ASM:1:8: error: expected a value, found '\\xC8' [q]\n"},
+        {"a control byte after an operation word", "\tdjnx\x01\x7F\n",
+         "prog.ASM:1:2: error: unknown instruction or directive 'djnx' [o]\n"},
+        {"a control byte at a statement", "\tjp 0\x1B\n",
+         "prog.ASM:1:6: error: expected a label or an operation, found '\\x1B' [q]\n"},
+        {"a character constant of a control byte, unclosed", "\t.byte '\x01\n",
+         "prog.ASM:1:10: error: expected ''' after the character of a constant, found the end of "
+         "the line [q]\n"},
+        // The 40 bytes 196-235 of the 60 bytes 196-255 are kept, each as \xNN.
+        {"an include name of control and high bytes", "\t.include \"" + bytes.substr(100) + "\"\n",
+         "prog.ASM:1:2: error: cannot open include file '" + gnu::escaped(bytes.substr(100, 40)) +
+         "...': No such file or directory [i]\n"},
+        {"a control byte in a macro argument", "\t.macro m p\n\tjp \\p\n\t.endm\n\tm \x01\n",
+         "prog.ASM:2: error: expected a value, found '\\x01' [q]\n"
+         "prog.ASM:4:2: note: in expansion of macro 'm'\n"},
+        {"a word of 40 characters", "\t" + std::string(40, 'q') + "\n",
+         "prog.ASM:1:2: error: unknown instruction or directive '" + std::string(40, 'q') +
+         "' [o]\n"},
+        {"a word of 41 characters", "\t" + std::string(41, 'q') + "\n",
+         "prog.ASM:1:2: error: unknown instruction or directive '" + std::string(40, 'q') +
+         "...' [o]\n"},
+        // 10,001 characters are 78 pieces of 127 and one of 95: each piece is an
+        // operation word, at column 2 of the first piece and at 128 + 127n after.
+        {"a word of 10,000 characters", "\t" + word + "\n",
+         [&] {
+             std::string err;
+             for (int column = 1; column <= 10001; column += 127)
+                 err += "prog.ASM:1:" + std::to_string(column == 1 ? 2 : column) +
+                        ": error: unknown instruction or directive '" + cutWord + "' [o]\n";
+             return err;
+         }()},
+    };
+    // clang-format on
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        gnu::GnuRun run = gnu::assembleGnu(row.source);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, row.err);
+        gnu::expectWithinLimits(run.err);
+    }
+}
+
+TEST(TalbrinHostileGnu, AFileNameOfControlAndHighBytesIsEscaped) {
+    TempDir dir;
+    writeFile(dir / "p\x01\xC8.ASM", "\tdjnx\n");
+    RunOptions run;
+    run.cwd = dir.path();
+    RunResult result = runProgram(talbrinPath, {"--error-format=gnu", "-o", "p\x01\xC8"}, run);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "p\\x01\\xC8.ASM:1:2: error: unknown instruction or directive 'djnx' [o]\n");
+}
+
+// 64 macros, m1 invoking m2 and so on; m64 holds the fault. With rept, each
+// macro's body is a .rept 1 block around its line, so 32 macros open 64
+// expansions. The message points to the innermost body line, then one note per
+// open expansion, innermost first: at body lines without a column, and at the
+// invocation of m1 (a line of the file) with its column.
+std::string nestedSource(int macros, bool rept) {
+    std::string source;
+    for (int i = 1; i <= macros; ++i) {
+        source += "\t.macro m" + std::to_string(i) + "\n" + (rept ? "\t.rept 1\n" : "");
+        source += i < macros ? "\tm" + std::to_string(i + 1) + "\n" : std::string("\tdjnx\n");
+        source += rept ? "\t.endr\n\t.endm\n" : "\t.endm\n";
+    }
+    return source + "\tm1\n\tnop\n";
+}
+
+std::string nestedMessages(int macros, bool rept) {
+    const int linesPerMacro = rept ? 5 : 3;
+    auto bodyLine = [&](int macro) {
+        return std::to_string(linesPerMacro * macro - (rept ? 2 : 1));
+    };
+    std::string err =
+        "prog.ASM:" + bodyLine(macros) + ": error: unknown instruction or directive 'djnx' [o]\n";
+    for (int i = macros; i >= 1; --i) {
+        if (rept)
+            err += "prog.ASM:" + std::to_string(linesPerMacro * i - 3) +
+                   ": note: in repetition 1 of .rept\n";
+        std::string where =
+            i > 1 ? bodyLine(i - 1) : std::to_string(linesPerMacro * macros + 1) + ":2";
+        err += "prog.ASM:" + where + ": note: in expansion of macro 'm" + std::to_string(i) + "'\n";
+    }
+    return err;
+}
+
+TEST(TalbrinHostileGnu, SixtyFourNestedExpansions) {
+    struct Row {
+        const char *what;
+        std::string source;
+        std::string err;
+    };
+    // The recursion is refused at its 65th invocation, inside 64 open expansions.
+    std::string recursion = "prog.ASM:2: error: expansions nested deeper than 64 [i]\n";
+    for (int i = 0; i < 63; ++i)
+        recursion += "prog.ASM:2: note: in expansion of macro 'r'\n";
+    recursion += "prog.ASM:4:2: note: in expansion of macro 'r'\n";
+    const Row rows[] = {
+        {"64 macros", nestedSource(64, false), nestedMessages(64, false)},
+        {"32 macros, each around a .rept 1", nestedSource(32, true), nestedMessages(32, true)},
+        {"a recursion without end", "\t.macro r\n\tr\n\t.endm\n\tr\n", recursion},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        gnu::GnuRun run = gnu::assembleGnu(row.source);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, row.err);
+        gnu::expectWithinLimits(run.err);
+    }
+}
