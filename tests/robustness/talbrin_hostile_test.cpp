@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -454,4 +457,90 @@ TEST(TalbrinHostileGnu, SixtyFourNestedExpansions) {
         EXPECT_EQ(run.err, row.err);
         gnu::expectWithinLimits(run.err);
     }
+}
+
+// Ten faulty lines of different causes; the label x and the temporary label 1$
+// are defined on every tenth line, so each of their m messages has 16 notes and
+// one of the definitions left out.
+const char *const faultyLines[] = {
+    "x: djnx 1\n",   "\tld a,(zz\n",     "\tjr 1000\n", "\t.byte undefsym\n", "\tbogus\n",
+    "\t.byte 300\n", "\tld 200(ix),a\n", "\tbit 9,a\n", "\t.byte \x01\n",     "1$: jr 2$\n",
+};
+
+// n faulty lines (n a multiple of ten), then one more.
+std::string faultySource(int n) {
+    std::string source;
+    source.reserve(static_cast<size_t>(n) * 12);
+    for (int i = 0; i < n; ++i)
+        source += faultyLines[i % 10];
+    return source + "\tdjnx\n";
+}
+
+// The first 18 and the last message lines of n faulty lines.
+std::string faultyHead(int n) {
+    std::string head = "prog.ASM:1:1: error: 'x' is defined twice [m]\n";
+    for (int line = 11; line <= 161; line += 10)
+        head += "prog.ASM:" + std::to_string(line) + ":1: note: 'x' is also defined here\n";
+    return head + "prog.ASM:1:1: note: " + std::to_string(n / 10 - 17) + " more definitions\n";
+}
+
+std::string faultyTail(int n) {
+    return "prog.ASM:" + std::to_string(n + 1) +
+           ":2: error: unknown instruction or directive 'djnx' [o]\n";
+}
+
+// The first and the last count bytes of a file.
+std::pair<std::string, std::string> headAndTail(const std::filesystem::path &file, size_t count) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(count, '\0'), tail(count, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(count));
+    in.seekg(-static_cast<std::streamoff>(count), std::ios::end);
+    in.read(tail.data(), static_cast<std::streamsize>(count));
+    return {head, tail};
+}
+
+// Assembles n faulty lines in the gnu form under an address-space limit of
+// 64 MiB, messages to a file; checks the run and returns its wall time in seconds.
+double timeFaultyLines(int n) {
+    TempDir dir;
+    writeFile(dir / "prog.ASM", faultySource(n));
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit = ":"; // an address space limit does not work under AddressSanitizer
+#else
+    const std::string limit = "ulimit -v 65536";
+#endif
+    RunOptions run;
+    run.cwd = dir.path();
+    auto start = std::chrono::steady_clock::now();
+    RunResult result = runProgram(
+        "/bin/sh",
+        {"-c", limit + " && exec \"$0\" --error-format=gnu -o prog 2>messages", talbrinPath}, run);
+    std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "");
+    std::string head = faultyHead(n), tail = faultyTail(n);
+    auto [fileHead, fileTail] = headAndTail(dir / "messages", head.size());
+    EXPECT_EQ(fileHead, head);
+    EXPECT_EQ(fileTail.substr(fileTail.size() - tail.size()), tail);
+    std::printf("%d faulty lines: %.2f s, %ju bytes of messages\n", n, seconds.count(),
+                static_cast<uintmax_t>(std::filesystem::file_size(dir / "messages")));
+    return seconds.count();
+}
+
+TEST(TalbrinHostileGnu, AMillionFaultyLinesInLinearTimeAndBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    const int small = 10000; // the sanitizer build runs many times slower
+#else
+    const int small = 100000;
+#endif
+    double smallSeconds = timeFaultyLines(small);
+    double largeSeconds = timeFaultyLines(small * 10);
+    EXPECT_LT(largeSeconds, 15 * smallSeconds);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The largest resident set of any child so far: at most that of the runs above.
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    std::printf("peak resident set: %ld KiB\n", usage.ru_maxrss);
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024);
+#endif
 }
