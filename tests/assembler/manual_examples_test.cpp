@@ -59,17 +59,35 @@ std::vector<Example> pageExamples(const std::string &page) {
     return examples;
 }
 
-// The bytes the listing shows for source line number (its first row).
+// The bytes of a listing row (columns 9-25), without trailing blanks.
+std::string rowBytes(const std::string &row) {
+    std::string bytes = row.size() > 8 ? row.substr(8, 17) : "";
+    return bytes.substr(0, bytes.find_last_not_of(' ') + 1);
+}
+
+// The bytes the listing shows for source line number: its own row, its
+// continuation rows (bytes only) and the rows of the expansion it opens or
+// closes ("+" in column 32), joined by blanks.
 std::string listedBytes(const std::string &listing, int number) {
     std::istringstream lines(listing);
     char field[8];
     std::snprintf(field, sizeof field, "%5d", number);
-    for (std::string line; std::getline(lines, line);)
-        if (line.size() > 32 && line.compare(26, 5, field) == 0) {
-            std::string bytes = line.substr(8, 17);
-            return bytes.substr(0, bytes.find_last_not_of(' ') + 1);
-        }
-    return "(line not listed)";
+    std::string bytes;
+    bool found = false;
+    for (std::string row; std::getline(lines, row);) {
+        bool numbered = row.size() > 32 && row.compare(26, 5, field) == 0;
+        bool expanded = row.size() > 31 && row[31] == '+';
+        bool continued = row.size() > 8 && row.find_first_not_of(' ') == 8 && row.size() <= 26;
+        if (!found && !numbered)
+            continue;
+        if (found && !expanded && !continued)
+            break;
+        found = true;
+        std::string part = rowBytes(row);
+        if (!part.empty())
+            bytes += (bytes.empty() ? "" : " ") + part;
+    }
+    return found ? bytes : "(line not listed)";
 }
 
 // Assembles the example as prog.ASM beside the files the page's examples
