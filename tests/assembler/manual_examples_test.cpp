@@ -91,7 +91,7 @@ std::string listedBytes(const std::string &listing, int number) {
 }
 
 // Assembles the example as prog.ASM beside the files the page's examples
-// read (data.bin of 3 bytes, big.bin of 70,000) and returns what differs from
+// read (defs.inc, data.bin of 3 bytes, big.bin of 70,000) and returns what differs from
 // what its comments say, one text per difference ("" when all holds).
 std::string differences(const Example &example) {
     const std::regex errorComment(";\\s*error ([.a-z]+)(?: at line ([0-9]+))?");
@@ -101,7 +101,8 @@ std::string differences(const Example &example) {
         source += line + "\n";
     TempDir dir;
     writeFile(dir / "prog.ASM", source);
-    writeFile(dir / "data.bin", std::string(3, '\x55'));
+    writeFile(dir / "defs.inc", "five = 5\n");
+    writeFile(dir / "data.bin", "UUU");
     writeFile(dir / "big.bin", std::string(70000, '\0'));
     RunOptions options;
     options.cwd = dir.path();
