@@ -56,25 +56,26 @@ bool phaseMoved(const Assembler &as, const Area *area, uint16_t value) {
 void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
     Symbol *symbol = lookupSymbol(as, name, key);
     as.symbols.localScope = symbol;
-    std::string_view spelling = nameAt(as, as.messages.statementStart);
+    // The label as written, found only for a message or the gnu form's record.
+    auto spelling = [&as] { return nameAt(as, as.messages.statementStart); };
     if (symbol == &as.symbols.dot)
         reportError(as, Cause::DotAsLabel);
     if (as.pass == 0 && symbol->type == 1 && (symbol->flags & SymAssigned) == 0)
         symbol->flags |= SymMultiple;
     size_t self = 0;
     if (as.messages.gnu && (as.pass < 2 || (symbol->flags & SymMultiple)))
-        self = recordDefinition(as, {symbol, -1}, spelling, &symbol->name);
+        self = recordDefinition(as, {symbol, -1}, spelling(), &symbol->name);
     if (as.pass < 2) {
         symbol->type = 1;
         symbol->area = as.symbols.dot.area;
         symbol->value = as.symbols.dot.value;
     } else {
         if (symbol->flags & SymMultiple)
-            reportDefinedTwice(as, {symbol, -1}, self, spelling, Detail{});
+            reportDefinedTwice(as, {symbol, -1}, self, spelling(), Detail{});
         if (phaseMoved(as, symbol->area, symbol->value))
             reportPhase(
                 as, symbol->flags & SymMultiple ? Cause::ValueChangedLater : Cause::ValueChanged,
-                spelling, symbol->area, symbol->value);
+                spelling(), symbol->area, symbol->value);
     }
     if (global)
         symbol->flags |= SymGlobal;
@@ -134,7 +135,7 @@ void defineTemporaryLabel(Assembler &as, int c) {
 // assignment = name "=" expr | name "==" expr
 void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
     Expr e;
-    std::string_view spelling = nameAt(as, as.messages.statementStart); // the line stays as it is
+    int nameStart = as.messages.statementStart; // the line stays as it is
     evalLasting(as, e);
     Symbol *symbol = lookupSymbol(as, name, key);
     if (symbol == &as.symbols.dot) {
@@ -147,7 +148,7 @@ void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
         }
     } else if (symbol->type == 1 && (symbol->flags & SymAssigned) == 0) {
         // a label; the assignment is still made
-        reportDefinedTwice(as, {symbol, -1}, SIZE_MAX, spelling, Detail{});
+        reportDefinedTwice(as, {symbol, -1}, SIZE_MAX, nameAt(as, nameStart), Detail{});
     }
     if (e.flags != 0) {
         // A symbol cannot hold a value relative to an external symbol: keep the offset.
