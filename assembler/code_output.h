@@ -22,10 +22,12 @@ void flushCode(Assembler &as);
 // else the item of a data list just read.
 void warnValueOutOfRange(Assembler &as, const Expr &e, bool inInstruction);
 inline void warnByteValue(Assembler &as, const Expr &e, bool inInstruction) {
+    if (!as.messages.gnu || as.pass != 2)
+        return; // the classic form has no such warning
     // Only values from 0100 (0080 for a displacement) to FF7F fail their
     // range: the rest costs a test or two.
     unsigned low = e.mode == ModeIndexIX || e.mode == ModeIndexIY ? 0x80 : 0x100;
-    if (as.messages.gnu && as.pass == 2 && static_cast<unsigned>(e.value) - low < 0xFF80u - low)
+    if (static_cast<unsigned>(e.value) - low < 0xFF80u - low)
         warnValueOutOfRange(as, e, inInstruction);
 }
 
