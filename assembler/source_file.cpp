@@ -79,14 +79,12 @@ int SourceFile::readLine(char *buf, int capacity) {
     std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
-    if (midLine_) {
-        pieceStart_ += pieceLength_;
-    } else {
+    // Only the first piece of a line starts at 0: a piece that takes no line
+    // end is never empty, so the next piece of its line starts further on.
+    pieceStart_ = nextPieceStart_;
+    if (pieceStart_ == 0)
         ++physicalLine_;
-        pieceStart_ = 0;
-    }
-    pieceLength_ = static_cast<unsigned>(length);
-    midLine_ = consumed == length; // no line end taken: the next piece goes on with the line
+    nextPieceStart_ = consumed == length ? pieceStart_ + static_cast<unsigned>(length) : 0;
     return static_cast<int>(length);
 }
 
@@ -97,8 +95,7 @@ void SourceFile::rewind() {
     atEnd_ = failed_;
     physicalLine_ = 0;
     pieceStart_ = 0;
-    pieceLength_ = 0;
-    midLine_ = false;
+    nextPieceStart_ = 0;
 }
 
 } // namespace talbrin

@@ -52,10 +52,9 @@ class SourceFile {
     bool failed_ = false; // a read or rewind failed
     int openError_ = 0;
     int readError_ = 0;
-    unsigned physicalLine_ = 0; // line of the last piece read
-    unsigned pieceStart_ = 0;   // offset of that piece in its line
-    unsigned pieceLength_ = 0;  // its length
-    bool midLine_ = false;      // that piece did not end its line
+    unsigned physicalLine_ = 0;   // line of the last piece read
+    unsigned pieceStart_ = 0;     // offset of that piece in its line
+    unsigned nextPieceStart_ = 0; // offset of the next piece in its line: 0 after a line end
     char buffer_[Capacity];
 };
 
