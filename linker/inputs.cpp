@@ -82,7 +82,9 @@ std::string findLibrary(Linker &linker, const std::string &name) {
         struct stat info {};
         if (::stat(place.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
             return place;
-        tried += (tried.empty() ? "" : ", ") + shownName(place);
+        if (!tried.empty())
+            tried += ", ";
+        tried += shownName(place);
     }
     report(linker, "veslin", Cause::LibraryNotFound, {name, tried});
     return {};

@@ -3,6 +3,7 @@
 // and the gnu form, --defsym against the same source with its "NAME = VALUE"
 // line written out, the include search of .include and .incbin, and the
 // make rule of --MD with its escaping, refusals and removal.
+#include "command_line.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -27,28 +28,10 @@ using testsupport::writeFile;
 
 const std::string talbrinPath = TALBRIN_PATH;
 
-const std::string usageText = "\nTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180)\n\n"
-                              "Usage: [-dqxgalosf] file1 [file2 file3 ...]\n"
-                              "  d\tdecimal\tlisting\n"
-                              "  q\toctal\tlisting\n"
-                              "  x\thex\tlisting (default)\n"
-                              "  g\tundefined symbols made global\n"
-                              "  a\tall user symbols made global\n"
-                              "  l\tcreate list   output file1[LST]\n"
-                              "  o\tcreate object output file1[REL]\n"
-                              "  s\tcreate symbol output file1[SYM]\n"
-                              "  f\tflag relocatable references by  `   in listing file\n"
-                              " ff\tflag relocatable references by mode in listing file\n";
-
-const std::string helpText =
-    usageText + "  -I DIR, -IDIR           look for .include and .incbin files in DIR too\n"
-                "  --MD FILE, --MD=FILE    write a make rule of the run's inputs to FILE\n"
-                "  --defsym NAME[=VALUE]   define NAME (as NAME = VALUE, 1 by default) before\n"
-                "                          the first source line; also --defsym=NAME[=VALUE]\n"
-                "  --error-format=gnu      messages as FILE:LINE:COLUMN: error: TEXT\n"
-                "  --error-format=classic  error letters and line numbers (the default)\n"
-                "  --help                  show this text\n"
-                "  --version               show the version\n";
+// The texts as the program prints them; README.md and talbrin(1) are checked
+// against them elsewhere.
+const std::string usageText = talbrin::usageText;
+const std::string helpText = usageText + talbrin::longOptionsText;
 
 // Files written into a fresh directory (name relative to it -> bytes).
 using Files = std::map<std::string, std::string>;

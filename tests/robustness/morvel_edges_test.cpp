@@ -3,6 +3,7 @@
 // error unwritable, an assembly file that cannot be written, and running out
 // of memory under a virtual-memory limit. morvel counts a standard output or
 // error that did not take everything as one more failed step.
+#include "command_line.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,8 @@ const std::string morvelPath = MORVEL_PATH;
 
 constexpr const char *Banner = "Morvel80 Structured Assembly Compiler  Release 0.01\n"
                                "Copyright (C) the Morvel80 developers. All rights reserved.\n";
-constexpr const char *Usage = "Syntax is: MORVEL [ options ] file[s]\n"
-                              "\t-S\tgenerate assembly\n"
-                              "\t-e\tgenerate executable\n"
-                              "\t-c\tgenerate .com file \n"
-                              "\t-r\tInsert remarks\n"
-                              "\t-v\tView output\n"
-                              "\t-t\tnoTab\n"
-                              "\t-l\tLinenumber\n";
+// The banner and the usage text, as the program prints them for a usage error.
+const std::string BannerAndUsage = std::string(Banner).append(morvel::UsageText).append("\n");
 
 struct Row {
     const char *what;
@@ -44,8 +39,8 @@ TEST(MorvelEdges, TheEdgesOfARun) {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     const std::vector<Row> rows = {
-        {"a bad option", "exec \"$0\" -x prog.m", 1, std::string(Banner) + Usage, ""},
-        {"no file name", "exec \"$0\" -S", 1, std::string(Banner) + Usage, ""},
+        {"a bad option", "exec \"$0\" -x prog.m", 1, BannerAndUsage, ""},
+        {"no file name", "exec \"$0\" -S", 1, BannerAndUsage, ""},
         {"standard output on a full device", "exec \"$0\" -S prog.m >/dev/full", 1, "",
          "cannot write 'standard output': No space left on device\n"},
         // A source that cannot be read is one failure, its report the second.

@@ -4,6 +4,7 @@
 // running out under an address-space limit. Each row runs talbrin through a
 // shell that sets the limit and the redirections, and gives the whole status,
 // standard output and standard error expected.
+#include "command_line.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,8 @@ using testsupport::writeFile;
 
 const std::string talbrinPath = TALBRIN_PATH;
 
-const std::string usageText = "\nTalbrin Assembler V01.50  (Zilog Z80 / Hitachi HD64180)\n\n"
-                              "Usage: [-dqxgalosf] file1 [file2 file3 ...]\n"
-                              "  d\tdecimal\tlisting\n"
-                              "  q\toctal\tlisting\n"
-                              "  x\thex\tlisting (default)\n"
-                              "  g\tundefined symbols made global\n"
-                              "  a\tall user symbols made global\n"
-                              "  l\tcreate list   output file1[LST]\n"
-                              "  o\tcreate object output file1[REL]\n"
-                              "  s\tcreate symbol output file1[SYM]\n"
-                              "  f\tflag relocatable references by  `   in listing file\n"
-                              " ff\tflag relocatable references by mode in listing file\n"
-                              "\n";
+// The usage text as the program prints it on standard error, then its line end.
+const std::string usageText = std::string(talbrin::usageText) + "\n";
 
 // One byte and an unknown operation on line 2 (a source error: status 2).
 const std::string smallSource = "\t.byte 7\n\tbogus\n";
