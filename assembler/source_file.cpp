@@ -63,20 +63,22 @@ int SourceFile::readLine(char *buf, int capacity) {
         return -1;
     }
     const char *text = buffer_ + start_;
+    // One pass up to the line feed, copying the characters that fit.
     size_t window = avail < room + 2 ? avail : room + 2;
-    const char *lf = static_cast<const char *>(std::memchr(text, '\n', window));
+    size_t scanned = 0;
+    for (; scanned < window && text[scanned] != '\n'; ++scanned)
+        if (scanned < room)
+            buf[scanned] = text[scanned];
     size_t length =
         avail < room ? avail : room; // no line end in reach: a full piece or the last line
     size_t consumed = length;
-    if (lf != nullptr) {
-        size_t before = static_cast<size_t>(lf - text);
-        size_t line = before > 0 && text[before - 1] == '\r' ? before - 1 : before;
+    if (scanned < window) {
+        size_t line = scanned > 0 && text[scanned - 1] == '\r' ? scanned - 1 : scanned;
         if (line < room) {
             length = line;
-            consumed = before + 1;
+            consumed = scanned + 1;
         }
     }
-    std::memcpy(buf, text, length);
     buf[length] = '\0';
     start_ += consumed;
     // Only the first piece of a line starts at 0: a piece that takes no line
