@@ -1,5 +1,5 @@
 // Buffered source input: POSIX reads into a 64 KiB buffer, lines cut out of
-// it with memchr. The buffer always holds a whole line piece plus the CR LF
+// it with memccpy. The buffer always holds a whole line piece plus the CR LF
 // that may end it, so a CR LF pair is recognised even across a read boundary.
 #include "source_file.h"
 
@@ -62,21 +62,20 @@ int SourceFile::readLine(char *buf, int capacity) {
             buf[0] = '\0';
         return -1;
     }
-    const char *text = buffer_ + start_;
-    // One pass up to the line feed, copying the characters that fit.
-    size_t window = avail < room + 2 ? avail : room + 2;
-    size_t scanned = 0;
-    for (; scanned < window && text[scanned] != '\n'; ++scanned)
-        if (scanned < room)
-            buf[scanned] = text[scanned];
+    // A line end counts where the line before it fits: its LF may stand at
+    // index room when a CR precedes it, so the copy takes up to room + 1
+    // bytes (the buffer's whole capacity) and stops after an LF.
+    size_t window = avail < room + 1 ? avail : room + 1;
+    auto *copyEnd = static_cast<char *>(::memccpy(buf, buffer_ + start_, '\n', window));
     size_t length =
         avail < room ? avail : room; // no line end in reach: a full piece or the last line
     size_t consumed = length;
-    if (scanned < window) {
-        size_t line = scanned > 0 && text[scanned - 1] == '\r' ? scanned - 1 : scanned;
+    if (copyEnd != nullptr) {
+        size_t before = static_cast<size_t>(copyEnd - buf) - 1; // characters before the LF
+        size_t line = before > 0 && buf[before - 1] == '\r' ? before - 1 : before;
         if (line < room) {
             length = line;
-            consumed = scanned + 1;
+            consumed = before + 1;
         }
     }
     buf[length] = '\0';
