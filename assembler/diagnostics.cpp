@@ -518,6 +518,11 @@ void flushConsole(Assembler &as) {
     as.errors.consoleText.clear();
 }
 
+void wantDefinitionsRecorded(Assembler &as) {
+    if (as.messages.gnu && as.pass == 0)
+        as.fixPassNeeded = true;
+}
+
 size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling,
                         const Name *stored) {
     MessageState &ms = as.messages;
@@ -550,8 +555,8 @@ std::string_view spellingOf(const Assembler &as, const DefinitionKey &key,
     return nameText(static_cast<const Symbol *>(key.owner)->name);
 }
 
-// Keeps, of the definitions of the pass before pass 2, those of the names
-// that were defined twice (or that are labels assigned by "=" too).
+// Keeps, of the definitions pass 1 recorded, those of the names that were
+// defined twice (or that are labels assigned by "=" too).
 void keepDefinitionsDefinedTwice(Assembler &as) {
     MessageState &ms = as.messages;
     ms.definitionsBefore.clear();

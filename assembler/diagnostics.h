@@ -211,10 +211,14 @@ void reportOnLineOfItsOwn(Assembler &as, const Place &where, Cause cause, Detail
 // Writes the console lines held back so far (they are written in large blocks).
 void flushConsole(Assembler &as);
 
-// Gnu form: keeps a definition of a name at the current statement (in pass
-// 2 only for names defined twice); returns its number among the name's
-// definitions in this pass. stored: the symbol's own spelling of the name
-// (none for a temporary label).
+// Gnu form, pass 0: a name is defined twice (or is a label and assigned
+// too), so pass 1 runs and records where each definition of such names is,
+// for the notes of their messages in pass 2.
+void wantDefinitionsRecorded(Assembler &as);
+// Gnu form, passes 1 and 2, for a name defined twice: keeps its definition
+// at the current statement; returns its number among the name's definitions
+// in this pass. stored: the symbol's own spelling of the name (none for a
+// temporary label).
 size_t recordDefinition(Assembler &as, const DefinitionKey &key, std::string_view spelling,
                         const Name *stored);
 // Error m for a name defined more than once: its message (why two spellings

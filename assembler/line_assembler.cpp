@@ -62,8 +62,12 @@ void defineLabel(Assembler &as, const Name &name, uint64_t key, bool global) {
         reportError(as, Cause::DotAsLabel);
     if (as.pass == 0 && symbol->type == 1 && (symbol->flags & SymAssigned) == 0)
         symbol->flags |= SymMultiple;
+    bool twice = (symbol->flags & (SymMultiple | SymAssigned)) != 0; // as its notes count
+    if (as.pass == 0 && twice)
+        wantDefinitionsRecorded(as);
     size_t self = 0;
-    if (as.messages.gnu && (as.pass < 2 || (symbol->flags & SymMultiple)))
+    if (as.messages.gnu &&
+        (as.pass == 1 ? twice : as.pass == 2 && (symbol->flags & SymMultiple) != 0))
         self = recordDefinition(as, {symbol, -1}, spelling(), &symbol->name);
     if (as.pass < 2) {
         symbol->type = 1;
@@ -95,8 +99,8 @@ void defineTemporaryLabel(Assembler &as, int c) {
         reportFound(as, colon, Cause::TemporaryLabelColon);
     int n = static_cast<int>(number);
     LocalLabel *label = findLocalLabel(as, as.symbols.localScope, n);
-    size_t self = 0;
-    if (as.messages.gnu && (as.pass < 2 || (label != nullptr && (label->flags & SymMultiple))))
+    size_t self = 0; // pass 0 found it defined twice: then pass 1 runs
+    if (as.messages.gnu && as.pass > 0 && label != nullptr && (label->flags & SymMultiple))
         self = recordDefinition(as, {as.symbols.localScope, n}, "", nullptr);
     if (as.pass == 0) {
         // A number above 127 gets an entry under its low byte, which later
@@ -148,6 +152,7 @@ void assignSymbol(Assembler &as, const Name &name, uint64_t key, bool global) {
         }
     } else if (symbol->type == 1 && (symbol->flags & SymAssigned) == 0) {
         // a label; the assignment is still made
+        wantDefinitionsRecorded(as);
         reportDefinedTwice(as, {symbol, -1}, SIZE_MAX, nameAt(as, nameStart), Detail{});
     }
     if (e.flags != 0) {

@@ -1,6 +1,8 @@
 // Test seam of the driver: when pass 1 runs. The program leaves pass 1 out
 // when pass 0 found it unnecessary; the tests also run it always or never,
-// to show that the outcome is the same.
+// to show that the outcome is the same. (Never also leaves out the gnu
+// form's notes at the other definitions of a name defined twice: pass 1
+// records them.)
 #pragma once
 
 #include <ostream>

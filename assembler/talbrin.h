@@ -241,7 +241,7 @@ struct MessageState {
     int operationStart = 0; // its operation word,
     std::array<std::string, MaxLineErrors> lineTexts; // the message of each letter, notes included
     int keptSlot = -1;                                // the message the last raise kept (-1: none)
-    std::vector<std::pair<DefinitionKey, Definition>> definitionLog; // every definition, this pass
+    std::vector<std::pair<DefinitionKey, Definition>> definitionLog; // pass 1: names defined twice
     std::vector<std::string> spellings; // spellings that differ from the symbol's (index 0: none)
     DefinitionTable definitionsBefore;  // the pass before: those of the names defined twice
     std::unordered_map<DefinitionKey, size_t, DefinitionKeyHash> definitionsSeen; // in pass 2
