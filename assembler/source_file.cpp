@@ -65,14 +65,15 @@ int SourceFile::readLine(char *buf, int capacity) {
     // A line end counts where the line before it fits: its LF may stand at
     // index room when a CR precedes it, so the copy takes up to room + 1
     // bytes (the buffer's whole capacity) and stops after an LF.
+    const char *text = buffer_ + start_;
     size_t window = avail < room + 1 ? avail : room + 1;
-    auto *copyEnd = static_cast<char *>(::memccpy(buf, buffer_ + start_, '\n', window));
+    auto *copyEnd = static_cast<char *>(::memccpy(buf, text, '\n', window));
     size_t length =
         avail < room ? avail : room; // no line end in reach: a full piece or the last line
     size_t consumed = length;
     if (copyEnd != nullptr) {
         size_t before = static_cast<size_t>(copyEnd - buf) - 1; // characters before the LF
-        size_t line = before > 0 && buf[before - 1] == '\r' ? before - 1 : before;
+        size_t line = before > 0 && text[before - 1] == '\r' ? before - 1 : before;
         if (line < room) {
             length = line;
             consumed = before + 1;
