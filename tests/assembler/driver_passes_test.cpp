@@ -78,6 +78,26 @@ TEST(Passes, ProgramsWithoutLastingForwardValuesTakeTwoPasses) {
     expectSameOutputs(chosen, full, programWithLabelDefinedTwice);
 }
 
+// The gnu form's notes name every definition of a name defined twice, which
+// pass 1 records: it runs for such a name, and only for one, with the
+// outputs of the classic form's two passes.
+TEST(Passes, GnuFormRunsPassOneForANameDefinedTwice) {
+    const std::vector<std::string> gnu = {"-los", "--error-format=gnu"};
+    Outcome classic = assembleWith(programWithLabelDefinedTwice, FixPass::WhenNeeded);
+    Outcome notes = assembleWith(programWithLabelDefinedTwice, FixPass::WhenNeeded, gnu);
+    EXPECT_EQ(classic.passes, 2);
+    EXPECT_EQ(notes.passes, 3);
+    EXPECT_NE(notes.err.find("prog.ASM:3:1: note: 'a' is also defined here"), std::string::npos)
+        << notes.err;
+    EXPECT_EQ(notes.status, classic.status);
+    EXPECT_EQ(notes.rel, classic.rel);
+    EXPECT_EQ(notes.lst, classic.lst);
+    EXPECT_EQ(notes.sym, classic.sym);
+    const std::string assigned = "a:\t.db 1\na = 5\n\t.dw a\n"; // a label assigned too
+    EXPECT_EQ(assembleWith(assigned, FixPass::WhenNeeded, gnu).passes, 3);
+    EXPECT_EQ(assembleWith(programWithoutLastingForwardValues, FixPass::WhenNeeded, gnu).passes, 2);
+}
+
 // Each case defines `later` (or a temporary label) after a line whose lasting
 // value rests on it; without pass 1 the outputs differ, so pass 0 asks for it.
 struct LastingCase {
