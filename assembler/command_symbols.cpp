@@ -3,6 +3,8 @@
 // that the value on the command line was not what they meant.
 #include "command_symbols.h"
 
+#include <algorithm>
+
 #include "expressions.h"
 #include "lexer.h"
 #include "talbrin.h"
@@ -101,12 +103,7 @@ bool readCharacter(std::string_view text, unsigned &value) {
 bool isName(std::string_view text) {
     if (text.empty() || text == ".")
         return false;
-    if (!(charClass(static_cast<uint8_t>(text[0])) & ClassLetter))
-        return false;
-    for (char c : text)
-        if (!(charClass(static_cast<uint8_t>(c)) & (ClassLetter | ClassDigit)))
-            return false;
-    return true;
+    return isLetter(text[0]) && std::all_of(text.begin(), text.end(), isNameChar);
 }
 
 } // namespace

@@ -38,6 +38,16 @@ inline uint8_t charClass(int c) {
     return c >= 0 && c < 128 ? charClassTable[static_cast<size_t>(c)] : 0;
 }
 
+// A letter: what a name starts with.
+inline bool isLetter(char c) {
+    return (charClass(static_cast<uint8_t>(c)) & ClassLetter) != 0;
+}
+
+// A letter or digit: what a name goes on with.
+inline bool isNameChar(char c) {
+    return (charClass(static_cast<uint8_t>(c)) & (ClassLetter | ClassDigit)) != 0;
+}
+
 // End mark returned by getStringChar at the closing delimiter.
 inline constexpr int StringEnd = -1;
 
@@ -97,10 +107,10 @@ inline int nameEnd(const Assembler &as, int start) {
     int i = start;
     if (as.input.lineBuffer[i] == '\0')
         return i;
-    if ((charClass(static_cast<uint8_t>(as.input.lineBuffer[i])) & ClassLetter) == 0)
+    if (!isLetter(as.input.lineBuffer[i]))
         return i + 1;
     ++i;
-    while (charClass(static_cast<uint8_t>(as.input.lineBuffer[i])) & (ClassLetter | ClassDigit))
+    while (isNameChar(as.input.lineBuffer[i]))
         ++i;
     return i;
 }
@@ -113,8 +123,7 @@ inline std::string_view nameAt(const Assembler &as, int start) {
 // follows a name character directly).
 inline int lastNameStart(const Assembler &as) {
     int i = as.input.lineCursor;
-    while (i > 0 && (charClass(static_cast<uint8_t>(as.input.lineBuffer[i - 1])) &
-                     (ClassLetter | ClassDigit)))
+    while (i > 0 && isNameChar(as.input.lineBuffer[i - 1]))
         --i;
     return i;
 }

@@ -17,14 +17,6 @@ namespace talbrin {
 
 namespace {
 
-bool isNameChar(char c) {
-    return (charClass(static_cast<uint8_t>(c)) & (ClassLetter | ClassDigit)) != 0;
-}
-
-bool isLetter(char c) {
-    return (charClass(static_cast<uint8_t>(c)) & ClassLetter) != 0;
-}
-
 // The index of a file name in fileNames, entered when new.
 uint32_t fileIndexOf(InputState &input, const std::string &name) {
     auto [entry, added] = input.fileIndex.try_emplace(name, 0);

@@ -20,14 +20,6 @@ namespace talbrin {
 
 namespace {
 
-bool isNameChar(char c) {
-    return (charClass(static_cast<uint8_t>(c)) & (ClassLetter | ClassDigit)) != 0;
-}
-
-bool isLetter(char c) {
-    return (charClass(static_cast<uint8_t>(c)) & ClassLetter) != 0;
-}
-
 bool isOctal(char c) {
     return c >= '0' && c <= '7';
 }
