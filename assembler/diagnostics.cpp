@@ -555,24 +555,13 @@ std::string_view spellingOf(const Assembler &as, const DefinitionKey &key,
     return nameText(static_cast<const Symbol *>(key.owner)->name);
 }
 
-// Keeps, of the definitions pass 1 recorded, those of the names that were
-// defined twice (or that are labels assigned by "=" too).
-void keepDefinitionsDefinedTwice(Assembler &as) {
+// Keeps the definitions pass 1 recorded (only names defined twice have
+// them) by name: the first DefinitionsKept of each and their count.
+void keepRecordedDefinitions(Assembler &as) {
     MessageState &ms = as.messages;
     ms.definitionsBefore.clear();
     ms.definitionsSeen.clear();
     for (auto &[key, definition] : ms.definitionLog) {
-        bool twice;
-        if (key.number < 0) {
-            const auto *symbol = static_cast<const Symbol *>(key.owner);
-            twice = (symbol->flags & (SymMultiple | SymAssigned)) != 0;
-        } else {
-            const LocalLabel *label =
-                findLocalLabel(as, static_cast<const Symbol *>(key.owner), key.number);
-            twice = label != nullptr && (label->flags & SymMultiple) != 0;
-        }
-        if (!twice)
-            continue;
         NameDefinitions &kept = ms.definitionsBefore[key];
         if (kept.first.size() < DefinitionsKept)
             kept.first.push_back(definition);
@@ -662,7 +651,7 @@ void startMessagePass(Assembler &as) {
     if (!ms.gnu)
         return;
     if (as.pass == 2)
-        keepDefinitionsDefinedTwice(as); // their spellings stay
+        keepRecordedDefinitions(as); // their spellings stay
     else
         ms.spellings.clear();
     ms.definitionLog.clear();
